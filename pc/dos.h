@@ -1,0 +1,112 @@
+#pragma once
+// DOS services over the current Linux directory: directory search with 8.3 names,
+// handle-based file access, file date and time, running a command through the command
+// interpreter, and ending the program. Every call returns 0 or a DOS error code.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// DOS error codes.
+enum : int {
+  kDosOk = 0,
+  kDosInvalidFunction = 1,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosNotEnoughMemory = 8,
+  kDosInvalidAccess = 12,
+  kDosInvalidDrive = 15,
+  kDosNoMoreFiles = 18,
+  kDosWriteProtected = 19,
+  kDosNotReady = 21,
+  kDosGeneralFailure = 31,
+  kDosSharingViolation = 32,
+  kDosDiskFull = 39,  // reported by callers as a short write, never returned by write()
+};
+
+// The one mapping from errno to a DOS error code.
+int dosErrorFromErrno(int error);
+
+// Directory entry attributes.
+enum : uint8_t {
+  kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,
+  kAttrDirectory = 0x10, kAttrArchive = 0x20,
+};
+
+// Open access modes.
+enum : int { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
+// Seek origins.
+enum : int { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
+
+// The DOS find result (the disk transfer area of find first / find next), 43 bytes:
+// offsets 0-20 reserved, 21 attribute, 22 time, 24 date, 26 size, 30 the name with its
+// terminating NUL (13 bytes).
+struct FindData {
+  uint8_t bytes[43] = {};
+};
+
+// A DOS-valid 8.3 name: 1-8 name characters, optionally "." and 1-3 extension
+// characters; letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only.
+bool isDosName(std::string_view name);
+// DOS pattern match, case-insensitive, with * and ? in name and extension.
+bool dosPatternMatches(std::string_view pattern, std::string_view name);
+
+// DOS packed date and time of a Unix time, in local time.
+uint16_t dosPackedDate(int64_t unixTime);
+uint16_t dosPackedTime(int64_t unixTime);
+
+class Dos {
+ public:
+  static constexpr int kMaxHandles = 20;
+
+  // Closes every open file and forgets the search.
+  void powerOn();
+
+  // Find first (4Eh) / find next (4Fh) in the current directory. `attributes` is the
+  // search mask: directories only with bit 4; hidden and system entries only with bits
+  // 1 and 2 (the Linux view has none). Only regular files and directories with 8.3
+  // names are seen, in the directory's own order. Error 18 at the end.
+  int findFirst(std::string_view pattern, uint8_t attributes, FindData& result);
+  int findNext(FindData& result);
+
+  // Files. Names are found case-insensitively in the current directory (an exact match
+  // first). Write access to a read-only file (owner has no write permission) is refused
+  // with error 5 by this layer itself, whoever runs the program.
+  int open(std::string_view name, int access, int& handle);
+  // Creates or empties the named file with normal attributes, opened for read and write.
+  int create(std::string_view name, int& handle);
+  int seek(int handle, int32_t offset, int origin, uint32_t& position);
+  int read(int handle, void* buffer, uint16_t count, uint16_t& done);
+  int write(int handle, const void* buffer, uint16_t count, uint16_t& done);
+  int close(int handle);
+  int fileDateTime(int handle, uint16_t& date, uint16_t& time);
+  // Attributes of a named file or directory (43h).
+  int attributes(std::string_view name, uint8_t& attributes);
+
+  // Renames a file; used to replace a file in one step.
+  int rename(std::string_view from, std::string_view to);
+  int remove(std::string_view name);
+
+  // Runs `program` with `commandTail` (4Bh) and waits for it; `exitCode` gets its exit
+  // code. The program "\COMMAND.COM" (the default when no COMSPEC is set) is /bin/sh;
+  // any other names a real program. A tail "/C command line" runs that command line
+  // through the interpreter; each word whose characters the shell would act on is
+  // quoted, so a file name can never run a command of its own. The host steps aside
+  // meanwhile. Error 2 when the program cannot be started.
+  int exec(std::string_view program, std::string_view commandTail, int& exitCode);
+
+  // The value of an environment variable, empty when unset.
+  std::string environment(std::string_view name) const;
+
+  // Ends the program (4Ch) through the host; `message` is left on the normal output.
+  [[noreturn]] void terminate(int exitCode, std::string_view message = {});
+};
+
+Dos& dos();
+
+}  // namespace pc

@@ -1,0 +1,40 @@
+#include "pc/host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace pc {
+
+namespace {
+// Used before a real host is set: never waits, prints the message and exits.
+class NullHost final : public Host {
+ public:
+  void idle() override {}
+  void present() override {}
+  uint64_t milliseconds() override {
+    using namespace std::chrono;
+    return duration_cast<std::chrono::milliseconds>(steady_clock::now() - start_).count();
+  }
+  void waitUntil(uint64_t) override {}
+  void suspend() override {}
+  void resume() override {}
+  [[noreturn]] void endProgram(int exitCode, std::string_view message) override {
+    if (!message.empty()) std::fwrite(message.data(), 1, message.size(), stdout);
+    std::fflush(stdout);
+    std::exit(exitCode);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+NullHost nullHost;
+Host* current = &nullHost;
+}  // namespace
+
+void setHost(Host* host) { current = host ? host : &nullHost; }
+Host& host() { return *current; }
+
+}  // namespace pc

@@ -1,0 +1,18 @@
+#include "pc/machine.h"
+
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/timer.h"
+
+namespace pc {
+
+void powerOn(const MachineConfig& config) {
+  video().powerOn(config.adapter, config.display, config.initialMode);
+  keyboard().powerOn();
+  mouse().powerOn(config.mousePresent);
+  timer().powerOn();
+  dos().powerOn();
+}
+
+}  // namespace pc

@@ -1,0 +1,16 @@
+#pragma once
+// What a program tells the platform start-up about itself. Each program defines
+// kProgramInfo and ProgramMain; the platform's main() picks a host and calls it.
+
+namespace pc {
+
+struct ProgramInfo {
+  const char* name;  // for messages
+  bool fullScreen;   // alternate screen and full-screen window (the menu) or line-mode
+                     // text on the normal screen (the installer)
+};
+
+}  // namespace pc
+
+extern const pc::ProgramInfo kProgramInfo;
+void ProgramMain();

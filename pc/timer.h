@@ -1,0 +1,23 @@
+#pragma once
+// The BIOS timer: ticks at about 18.2 a second, counted from power-on.
+
+#include <cstdint>
+
+namespace pc {
+
+class Timer {
+ public:
+  static constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+
+  void powerOn();
+  uint32_t ticks();
+  // Waits for the start of the next tick.
+  void waitTick();
+
+ private:
+  uint64_t startMs_ = 0;
+};
+
+Timer& timer();
+
+}  // namespace pc
