@@ -1,0 +1,2 @@
+// The window kit; its operations are split over the files of this folder.
+#include "kit/kit.h"
