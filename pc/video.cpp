@@ -115,6 +115,7 @@ void Video::scrollWindowUp(uint8_t attr) {
 }
 
 void Video::teletype(uint8_t ch, uint8_t attr) {
+  if (tap_) tap_(ch, tapContext_);
   int column = std::clamp(cursorColumn_, windowLeft_, windowRight_);
   int row = std::clamp(cursorRow_, windowTop_, windowBottom_);
   switch (ch) {

@@ -91,6 +91,13 @@ class Video {
   // written with `attr` at the cursor, then the cursor advances, wrapping at the
   // window's right edge.
   void teletype(uint8_t ch, uint8_t attr);
+  // A host that also needs the teletype's output as a stream (plain lines on a pipe)
+  // sets a tap; it sees every byte teletype() gets.
+  using TeletypeTap = void (*)(uint8_t ch, void* context);
+  void setTeletypeTap(TeletypeTap tap, void* context) {
+    tap_ = tap;
+    tapContext_ = context;
+  }
 
   // Palette registers hold 6-bit EGA colour values (bits: 0 b, 1 g, 2 r, 3 B, 4 G, 5 R).
   uint8_t palette(int reg) const { return palette_[reg & 15]; }
@@ -124,6 +131,8 @@ class Video {
   int windowLeft_ = 0, windowTop_ = 0, windowRight_ = kColumns - 1, windowBottom_ = kRows - 1;
   bool brightBackground_ = false;
   Damage damage_;
+  TeletypeTap tap_ = nullptr;
+  void* tapContext_ = nullptr;
 };
 
 Video& video();
