@@ -1,0 +1,136 @@
+#include "installer/variant.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "installer/questions.h"
+#include "installer/runtime_error.h"
+#include "pc/dos.h"
+#include "pc/dos_mode.h"
+
+const uint16_t VariantSizes[kVariantCount] = {
+    0x2B20, 0x2B20, 0x2EC0, 0x2EC0, 0x4F70, 0x4D20, 0x4F80, 0x4F80,
+    0x2ED0, 0x2CD0, 0x2ED0, 0x2ED0, 0x4D40, 0x4D40, 0x4F90, 0x4F90,
+};
+
+namespace {
+
+constexpr std::string_view kArchiveName = "puls.dat";
+constexpr std::string_view kPlayerName = "puls.exe";
+constexpr int kFindNameOffset = 30;
+constexpr int kFindAttributeOffset = 21;
+
+uint8_t copyBuffer[kCopyBufferSize];
+
+void Check(int error, ErrorPlace place) {
+  if (error != pc::kDosOk) RuntimeError(error, place);
+}
+
+// The name the player is stored under: an existing entry keeps its own spelling
+// (PULS.EXE stays PULS.EXE), an exact "puls.exe" first, as opening a name finds it.
+// `readOnly` tells whether that entry is marked read-only.
+std::string PlayerEntryName(bool& readOnly) {
+  readOnly = false;
+  std::string chosen;
+  pc::FindData found;
+  for (int error = pc::dos().findFirst(kPlayerName, 0, found); error == pc::kDosOk;
+       error = pc::dos().findNext(found)) {
+    const char* name = reinterpret_cast<const char*>(found.bytes + kFindNameOffset);
+    bool exact = kPlayerName == name;
+    if (chosen.empty() || exact) {
+      chosen = name;
+      readOnly = (found.bytes[kFindAttributeOffset] & pc::kAttrReadOnly) != 0;
+    }
+    if (exact) break;
+  }
+  return chosen.empty() ? std::string(kPlayerName) : chosen;
+}
+
+bool NameInUse(const std::string& name) {
+  uint8_t attributes = 0;
+  return pc::dos().attributes(name, attributes) != pc::kDosFileNotFound;
+}
+
+// A free 8.3 name beside puls.exe for the new contents: puls.$$$, else puls001.$$$ on.
+bool FreeTemporaryName(std::string& name) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char candidate[16];
+    if (attempt == 0) {
+      std::snprintf(candidate, sizeof candidate, "puls.$$$");
+    } else {
+      std::snprintf(candidate, sizeof candidate, "puls%03d.$$$", attempt);
+    }
+    if (!NameInUse(candidate)) {
+      name = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Ends the run after the temporary file has been taken away again.
+[[noreturn]] void FailAfterCreate(int error, ErrorPlace place, const std::string& temporary) {
+  pc::dos().remove(temporary);
+  RuntimeError(error, place);
+}
+
+}  // namespace
+
+uint32_t VariantStart(int n) {
+  uint32_t offset = 0;
+  for (int v = 0; v < n; ++v) offset += VariantSizes[v];
+  return offset;
+}
+
+uint32_t VariantLast(int n) { return VariantStart(n) + VariantSizes[n] - 1; }
+
+void CopyVariant(uint32_t start, uint32_t last) {
+  const uint16_t count = static_cast<uint16_t>(last - start + 1);
+  pc::Dos& dos = pc::dos();
+
+  int archive = 0;
+  Check(dos.open(kArchiveName, pc::kOpenReadWrite, archive), kPlaceOpenArchive);
+  uint32_t position = 0;
+  int error = dos.seek(archive, static_cast<int32_t>(start), pc::kSeekStart, position);
+  if (error != pc::kDosOk) {
+    dos.close(archive);
+    RuntimeError(error, kPlaceSeekArchive);
+  }
+  uint16_t done = 0;
+  error = dos.read(archive, copyBuffer, count, done);
+  if (error == pc::kDosOk && done < count) error = kErrorShortRead;
+  if (error != pc::kDosOk) {
+    dos.close(archive);
+    RuntimeError(error, kPlaceReadArchive);
+  }
+  Check(dos.close(archive), kPlaceCloseArchive);
+
+  // An existing read-only puls.exe is refused as creating it would be.
+  bool readOnly = false;
+  const std::string player = PlayerEntryName(readOnly);
+  if (readOnly) RuntimeError(pc::kDosAccessDenied, kPlaceCreatePlayer);
+  std::string temporary;
+  if (!FreeTemporaryName(temporary)) RuntimeError(pc::kDosAccessDenied, kPlaceCreatePlayer);
+
+  int output = 0;
+  Check(dos.create(temporary, output), kPlaceCreatePlayer);
+  error = dos.write(output, copyBuffer, count, done);
+  if (error == pc::kDosOk && done < count) error = kErrorShortWrite;
+  if (error != pc::kDosOk) {
+    dos.close(output);
+    FailAfterCreate(error, kPlaceWritePlayer, temporary);
+  }
+  error = dos.close(output);
+  if (error != pc::kDosOk) FailAfterCreate(error, kPlaceClosePlayer, temporary);
+  error = pc::setExecutable(temporary);
+  if (error != pc::kDosOk) FailAfterCreate(error, kPlaceModePlayer, temporary);
+  error = dos.rename(temporary, player);
+  if (error != pc::kDosOk) FailAfterCreate(error, kPlaceReplacePlayer, temporary);
+}
+
+void InstallVariant() {
+  int n = 8 * oscilloscope + 4 * channelOscilloscopes + 2 * spectrumAnalyser + highSamplingRate;
+  CopyVariant(VariantStart(n), VariantLast(n));
+}
