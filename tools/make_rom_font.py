@@ -2,7 +2,7 @@
 """Writes pc/host/rom_font.cpp, the adapter's 8x14 character set for the text modes,
 from the console font Uni2-VGA14 (Debian package console-setup-linux; see
 third_party/FONTS.md for source and licence). Code page 437 characters that the font
-lacks are taken from tools/rom_font_extra.txt when it has them, else left blank."""
+lacks are drawn in tools/rom_font_extra.txt; any still missing are listed on stderr."""
 import os, sys
 sys.path.insert(0, os.path.dirname(__file__))
 from psf import load
@@ -21,11 +21,12 @@ if os.path.exists(path):
     for line in open(path, encoding='utf-8'):
         line = line.rstrip('\n')
         if line.startswith('0x'):
-            code, rows = int(line, 16), []
-        elif code is not None and len(line) == 8:
+            code, rows = int(line.split()[0], 16), []
+        elif code is not None and len(line) == 8 and set(line) <= set('.#'):
             rows.append(int(line.replace('.', '0').replace('#', '1'), 2))
             if len(rows) == 14:
                 extra[code] = bytes(rows)
+                code = None
 out = []
 missing = []
 for byte in range(256):
