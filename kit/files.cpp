@@ -1,0 +1,73 @@
+// The kit's file services: FindFile (one step of a directory search) and FileStamp
+// (a named file's attribute, size and date).
+#include "kit/kit.h"
+#include "pc/dos.h"
+
+namespace kit {
+namespace {
+
+// Where the find record's 21 bytes start in the DOS find result.
+constexpr int kRecordStart = 21;
+constexpr size_t kRecordSize = 21;
+constexpr size_t kAlwaysCopied = 10;  // attribute, time, date, size, first name byte
+
+}  // namespace
+
+void FindFile(std::string& pattern, Int& attributes, Int& state, std::string& record) {
+  if (pattern.empty() || record.size() < kRecordSize || (state != 0 && state != 1)) {
+    state = -3;
+    return;
+  }
+  pc::FindData data;
+  int error = state == 0
+                  ? pc::dos().findFirst(pattern, static_cast<uint8_t>(attributes), data)
+                  : pc::dos().findNext(data);
+  if (error != pc::kDosOk) {
+    state = error == pc::kDosNoMoreFiles ? -1 : -2;
+    return;
+  }
+  for (size_t i = 0; i < kAlwaysCopied; ++i) {
+    record[i] = static_cast<char>(data.bytes[kRecordStart + i]);
+  }
+  // The rest of the name only up to its terminating NUL; what follows stays.
+  for (size_t i = kAlwaysCopied; i < kRecordSize; ++i) {
+    uint8_t byte = data.bytes[kRecordStart + i];
+    if (byte == 0) break;
+    record[i] = static_cast<char>(byte);
+  }
+  state = 1;
+}
+
+void FileStamp(std::string& name, Int& attribute, Long& size, Int& day, Int& month,
+               Int& year, Int& status) {
+  pc::Dos& dos = pc::dos();
+  uint8_t attributes = 0;
+  int error = dos.attributes(name, attributes);
+  if (error != pc::kDosOk) {
+    status = static_cast<Int>(error);
+    return;
+  }
+  attribute = attributes;
+  int handle = 0;
+  error = dos.open(name, pc::kOpenRead, handle);
+  if (error != pc::kDosOk) {
+    status = static_cast<Int>(error);
+    return;
+  }
+  uint32_t end = 0;
+  error = dos.seek(handle, 0, pc::kSeekEnd, end);
+  if (error == pc::kDosOk) {
+    size = static_cast<Long>(end);
+    uint16_t date = 0, time = 0;
+    error = dos.fileDateTime(handle, date, time);
+    if (error == pc::kDosOk) {
+      day = static_cast<Int>(date & 31);
+      month = static_cast<Int>((date >> 5) & 15);
+      year = static_cast<Int>(1980 + (date >> 9));
+    }
+  }
+  int closed = dos.close(handle);
+  status = static_cast<Int>(error != pc::kDosOk ? error : closed);
+}
+
+}  // namespace kit
