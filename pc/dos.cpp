@@ -12,7 +12,10 @@ Dos& dos() {
   return instance;
 }
 
-void Dos::powerOn() {}
+void Dos::powerOn() {
+  closeAll();
+  search_ = Search{};
+}
 
 std::string Dos::environment(std::string_view name) const {
   const char* value = std::getenv(std::string(name).c_str());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -19,6 +20,7 @@ enum : int {
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
   kDosNotEnoughMemory = 8,
+  kDosInvalidFormat = 11,
   kDosInvalidAccess = 12,
   kDosInvalidDrive = 15,
   kDosNoMoreFiles = 18,
@@ -27,6 +29,7 @@ enum : int {
   kDosGeneralFailure = 31,
   kDosSharingViolation = 32,
   kDosDiskFull = 39,  // reported by callers as a short write, never returned by write()
+  kDosInvalidParameter = 87,
 };
 
 // The one mapping from errno to a DOS error code.
@@ -56,13 +59,25 @@ bool isDosName(std::string_view name);
 // DOS pattern match, case-insensitive, with * and ? in name and extension.
 bool dosPatternMatches(std::string_view pattern, std::string_view name);
 
-// DOS packed date and time of a Unix time, in local time.
+// A command line made safe for the POSIX shell: split into words at blanks, and every
+// word holding a character the shell would act on single-quoted, so the shell sees the
+// words as plain text ("PULS SONG" stays as it is, "PULS $(id)" becomes "PULS '$(id)'").
+std::string shellQuotedLine(std::string_view line);
+
+// DOS packed date and time of a Unix time, in local time (clamped to 1980-2107).
 uint16_t dosPackedDate(int64_t unixTime);
 uint16_t dosPackedTime(int64_t unixTime);
 
 class Dos {
  public:
   static constexpr int kMaxHandles = 20;
+  // Handles 0-4 belong to the standard devices and are never handed out for files.
+  static constexpr int kFirstFileHandle = 5;
+
+  Dos() = default;
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+  ~Dos();
 
   // Closes every open file and forgets the search.
   void powerOn();
@@ -105,6 +120,27 @@ class Dos {
 
   // Ends the program (4Ch) through the host; `message` is left on the normal output.
   [[noreturn]] void terminate(int exitCode, std::string_view message = {});
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    int access = kOpenRead;
+  };
+  // The search of find first / find next: the matching names in directory order, taken
+  // when the search starts; each is examined again when its turn comes.
+  struct Search {
+    bool active = false;
+    uint8_t attributes = 0;
+    std::vector<std::string> names;
+    size_t next = 0;
+  };
+
+  OpenFile* file(int handle);
+  int addFile(int fd, int access, int& handle);
+  void closeAll();
+
+  OpenFile files_[kMaxHandles];
+  Search search_;
 };
 
 Dos& dos();
