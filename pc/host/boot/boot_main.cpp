@@ -1,0 +1,63 @@
+// The platform's start-up: picks a host and a display adapter, powers the stand-in PC
+// on and runs the program. The program ends through the host (endProgram), which puts
+// the terminal or window back as it was.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "pc/host.h"
+#include "pc/host/boot/display_choice.h"
+#include "pc/host/boot/window_module.h"
+#include "pc/host/terminal/terminal_host.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+
+int main() {
+  using namespace pc;
+  const ProgramInfo& info = kProgramInfo;
+  boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
+  boot::DisplayChoice choice = boot::chooseDisplay(env);
+  if (choice.unknownSetting) {
+    std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, colour, mono, vga-text, auto\n",
+                 info.name, env.setting.c_str());
+  }
+
+  Host* host = nullptr;
+  std::unique_ptr<term::TerminalHost> terminal;
+  if (choice.host == boot::HostKind::Window) {
+    std::string why;
+    host = boot::loadWindowHost(info, why);
+    if (!host) {
+      if (choice.explicitWindow) {
+        std::fprintf(stderr, "%s: no window (%s); using the terminal\n", info.name, why.c_str());
+      }
+      choice.machine = boot::terminalMachine(env);
+    }
+  }
+  if (!host) {
+    if (info.fullScreen && !term::TerminalHost::terminalAvailable()) {
+      std::fprintf(stderr,
+                   "%s: needs a terminal on standard input and output (or a graphical "
+                   "display with PC_DISPLAY=window)\n",
+                   info.name);
+      return 1;
+    }
+    choice.machine.mousePresent = info.fullScreen;
+    terminal = std::make_unique<term::TerminalHost>(info.fullScreen, term::capsFromEnvironment());
+    host = terminal.get();
+  }
+
+  setHost(host);
+  powerOn(choice.machine);
+  if (terminal) terminal->start();
+  try {
+    ProgramMain();
+  } catch (const std::exception& e) {
+    host->endProgram(70, std::string(info.name) + ": internal error: " + e.what() + "\n");
+  }
+  host->endProgram(0, {});
+}

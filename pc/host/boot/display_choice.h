@@ -1,0 +1,35 @@
+#pragma once
+// Which host and which display adapter the stand-in PC gets, from the platform setting
+// PC_DISPLAY and what the environment offers. Pure, so that it can be tested.
+
+#include <string>
+
+#include "pc/machine.h"
+
+namespace pc::boot {
+
+enum class HostKind { Window, Terminal };
+
+struct DisplayEnvironment {
+  std::string setting;          // PC_DISPLAY: window, colour, mono, vga-text, auto or empty
+  bool graphicalDisplay = false;  // DISPLAY or WAYLAND_DISPLAY set
+  bool fullScreen = true;       // the program's kind
+  bool terminalColours = true;  // the terminal shows colours and NO_COLOR is not set
+};
+
+struct DisplayChoice {
+  HostKind host = HostKind::Terminal;
+  MachineConfig machine;
+  bool explicitWindow = false;  // the window was asked for by name
+  bool unknownSetting = false;  // PC_DISPLAY held something else (auto is used)
+};
+
+DisplayChoice chooseDisplay(const DisplayEnvironment& env);
+// The terminal's half of the choice when the window cannot be had.
+MachineConfig terminalMachine(const DisplayEnvironment& env);
+
+// Reads the environment: PC_DISPLAY, DISPLAY, WAYLAND_DISPLAY, NO_COLOR, TERM (and the
+// terminal's colour count where TERM does not tell).
+DisplayEnvironment readDisplayEnvironment(bool fullScreen);
+
+}  // namespace pc::boot

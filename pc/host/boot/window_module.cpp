@@ -1,0 +1,42 @@
+#include "pc/host/boot/window_module.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+namespace pc::boot {
+
+namespace {
+
+// The directory of the running executable, with a trailing slash.
+std::string executableDirectory() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "./";
+  std::string text(path, static_cast<size_t>(n));
+  size_t slash = text.rfind('/');
+  return slash == std::string::npos ? "./" : text.substr(0, slash + 1);
+}
+
+}  // namespace
+
+Host* loadWindowHost(const ProgramInfo& info, std::string& why) {
+  std::string path = executableDirectory() + "libpc_window.so";
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    const char* error = dlerror();
+    why = error ? error : ("cannot load " + path);
+    return nullptr;
+  }
+  using Create = Host* (*)(const ProgramInfo*);
+  auto create = reinterpret_cast<Create>(dlsym(module, "pc_create_window_host"));
+  if (!create) {
+    why = path + " has no window host";
+    return nullptr;
+  }
+  Host* host = create(&info);
+  if (!host) why = "the window could not be opened";
+  return host;
+}
+
+}  // namespace pc::boot

@@ -1,0 +1,262 @@
+#include "pc/host/terminal/screen_painter.h"
+
+#include <string_view>
+
+#include "pc/cp437.h"
+
+namespace pc::term {
+
+namespace {
+
+// PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to ANSI order.
+constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+const std::array<std::string, 256>& glyphs() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (int i = 0; i < 256; ++i) t[i] = cp437GlyphUtf8(static_cast<uint8_t>(i));
+    return t;
+  }();
+  return table;
+}
+
+void number(std::string& out, int n) { out += std::to_string(n); }
+
+}  // namespace
+
+ScreenPainter::ScreenPainter(TerminalCaps caps, bool centred) : caps_(caps), centred_(centred) {}
+
+void ScreenPainter::resize(int columns, int rows) {
+  columns_ = columns > 0 ? columns : 80;
+  rows_ = rows > 0 ? rows : 25;
+  invalidate();
+}
+
+void ScreenPainter::invalidate() {
+  shown_ = View::Unknown;
+  penKnown_ = false;
+  atColumn_ = atRow_ = -1;
+  cursorShown_ = -1;
+}
+
+void ScreenPainter::moveTo(std::string& out, int column, int row) {
+  out += "\x1b[";
+  if (row > 0) number(out, row + 1);
+  if (column > 0) {
+    out += ';';
+    number(out, column + 1);
+  }
+  out += 'H';
+}
+
+ScreenPainter::Look ScreenPainter::lookOf(const Video& video, Cell cell) const {
+  Look look;
+  look.ch = cell.ch;
+  uint8_t a = cell.attr;
+  bool bit7 = a & 0x80;
+  if (video.mode() == kModeMonoText) {
+    // Monochrome: grey, bright white or black only, underline for foreground 1.
+    int fore = a & 7, back = (a >> 4) & 7;
+    if (back == 7 && fore == 0) {
+      look.fg = 0;
+      look.bg = (bit7 && video.brightBackground()) ? 15 : 7;
+    } else if (fore == 0) {
+      look.fg = look.bg = 0;
+    } else {
+      look.fg = (a & 8) ? 15 : 7;
+      look.bg = 0;
+      if (fore == 1) look.flags |= kUnderline;
+    }
+  } else {
+    look.fg = a & 15;
+    look.bg = video.brightBackground() ? (a >> 4) : ((a >> 4) & 7);
+  }
+  if (bit7 && !video.brightBackground()) look.flags |= kBlink;
+  return look;
+}
+
+ScreenPainter::Pen ScreenPainter::penOf(const Look& look) const {
+  Pen pen{look.fg, look.bg, look.flags};
+  if (caps_.linuxConsole && !caps_.trueColour) {
+    // The Linux console shows bold as a bright foreground and blink as a bright background.
+    if (pen.fg >= 8) pen.flags |= kBold;
+    if (pen.bg >= 8) pen.flags |= kBlink;
+  }
+  return pen;
+}
+
+void ScreenPainter::colourCode(std::string& out, const Video& video, uint8_t index,
+                               bool background) const {
+  if (caps_.trueColour) {
+    Rgb rgb = video.colour(index);
+    out += background ? "48;2;" : "38;2;";
+    number(out, rgb.r);
+    out += ';';
+    number(out, rgb.g);
+    out += ';';
+    number(out, rgb.b);
+    return;
+  }
+  int base = background ? 40 : 30;
+  if (index >= 8 && !caps_.linuxConsole) base += 60;
+  number(out, base + kAnsi[index & 7]);
+}
+
+void ScreenPainter::setPen(std::string& out, const Video& video, Pen pen, bool& known,
+                           Pen& current) const {
+  if (known && pen == current) return;
+  bool reset = !known || (current.flags & ~pen.flags);
+  out += "\x1b[";
+  bool first = true;
+  auto part = [&](auto&& write) {
+    if (!first) out += ';';
+    first = false;
+    write();
+  };
+  if (reset) part([&] { out += '0'; });
+  uint8_t newFlags = reset ? pen.flags : (pen.flags & ~current.flags);
+  if (newFlags & kBold) part([&] { out += '1'; });
+  if (newFlags & kUnderline) part([&] { out += '4'; });
+  if (newFlags & kBlink) part([&] { out += '5'; });
+  if (reset || pen.fg != current.fg) part([&] { colourCode(out, video, pen.fg, false); });
+  if (reset || pen.bg != current.bg) part([&] { colourCode(out, video, pen.bg, true); });
+  out += 'm';
+  known = true;
+  current = pen;
+}
+
+void ScreenPainter::notice(std::string& out, const char* text) {
+  out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+  penKnown_ = false;
+  cursorShown_ = 0;
+  // Word-wrapped to the terminal's width, from the top left.
+  std::string_view rest(text);
+  int row = 0;
+  int width = columns_ > 1 ? columns_ - 1 : 1;
+  while (!rest.empty() && row < rows_) {
+    size_t take = rest.size();
+    if (take > static_cast<size_t>(width)) {
+      take = rest.rfind(' ', width);
+      if (take == std::string_view::npos || take == 0) take = width;
+    }
+    moveTo(out, 0, row++);
+    out.append(rest.substr(0, take));
+    rest.remove_prefix(take);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  atColumn_ = atRow_ = -1;
+}
+
+void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& out) {
+  View view = View::Screen;
+  if (video.graphics()) {
+    view = View::Graphics;
+  } else if (columns_ < Video::kColumns || rows_ < Video::kRows) {
+    view = View::TooSmall;
+  }
+  if (view != View::Screen) {
+    if (shown_ == view) return;
+    shown_ = view;
+    if (view == View::Graphics) {
+      notice(out, "This program has switched to a graphics mode, which a terminal cannot "
+                  "show. Run it in a window with PC_DISPLAY=window.");
+    } else {
+      std::string text = "Please make the terminal at least 80 x 25 characters large (it is " +
+                         std::to_string(columns_) + " x " + std::to_string(rows_) + " now).";
+      notice(out, text.c_str());
+    }
+    return;
+  }
+
+  bool full = shown_ != View::Screen;
+  if (full) {
+    originColumn_ = centred_ ? (columns_ - Video::kColumns) / 2 : 0;
+    originRow_ = centred_ ? (rows_ - Video::kRows) / 2 : 0;
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    penKnown_ = false;
+    atColumn_ = atRow_ = 0;
+    shown_ = View::Screen;
+  }
+
+  int pointer = -1;
+  if (mouse.visible() && mouse.x() >= 0 && mouse.x() < Video::kColumns && mouse.y() >= 0 &&
+      mouse.y() < Video::kRows) {
+    pointer = mouse.y() * Video::kColumns + mouse.x();
+  }
+  const auto& glyph = glyphs();
+  for (int row = 0; row < Video::kRows; ++row) {
+    for (int column = 0; column < Video::kColumns; ++column) {
+      int index = row * Video::kColumns + column;
+      Look look = lookOf(video, video.cell(column, row));
+      if (index == pointer) std::swap(look.fg, look.bg);
+      if (!full && cells_[index] == look) continue;
+      int termColumn = originColumn_ + column, termRow = originRow_ + row;
+      if (atRow_ != termRow || atColumn_ != termColumn) {
+        // Over a short run of unchanged cells in the same pen it is cheaper to write them
+        // again than to move.
+        int gap = termColumn - atColumn_;
+        bool rewrite = atRow_ == termRow && gap > 0 && gap <= 4 && penKnown_;
+        for (int k = index - gap; rewrite && k < index; ++k) {
+          rewrite = penOf(cells_[k]) == pen_ && glyph[cells_[k].ch].size() == 1;
+        }
+        if (rewrite) {
+          for (int k = index - gap; k < index; ++k) out += glyph[cells_[k].ch];
+        } else {
+          moveTo(out, termColumn, termRow);
+        }
+      }
+      setPen(out, video, penOf(look), penKnown_, pen_);
+      out += glyph[look.ch];
+      cells_[index] = look;
+      atRow_ = termRow;
+      atColumn_ = termColumn + 1;
+      if (atColumn_ >= columns_) atColumn_ = atRow_ = -1;  // at the margin: place unknown
+    }
+  }
+
+  bool cursor = video.cursorVisible();
+  if (cursor) {
+    int termColumn = originColumn_ + video.cursorColumn();
+    int termRow = originRow_ + video.cursorRow();
+    if (atRow_ != termRow || atColumn_ != termColumn) {
+      moveTo(out, termColumn, termRow);
+      atRow_ = termRow;
+      atColumn_ = termColumn;
+    }
+  }
+  if (cursorShown_ != static_cast<int>(cursor)) {
+    out += cursor ? "\x1b[?25h" : "\x1b[?25l";
+    cursorShown_ = cursor;
+  }
+}
+
+std::string ScreenPainter::rowsAsLines(const Video& video, int lastRow, int lastColumn) const {
+  std::string out;
+  if (video.graphics()) return out;
+  const auto& glyph = glyphs();
+  bool known = false;
+  Pen pen;
+  for (int row = 0; row <= lastRow && row < Video::kRows; ++row) {
+    int end = row == lastRow ? lastColumn : Video::kColumns;
+    // Trailing blanks on black are left off, so that the terminal's own colours show.
+    while (end > 0) {
+      Look look = lookOf(video, video.cell(end - 1, row));
+      if (!(look.ch == ' ' || look.ch == 0 || look.ch == 255) || look.bg != 0 ||
+          (look.flags & kUnderline)) {
+        break;
+      }
+      --end;
+    }
+    for (int column = 0; column < end; ++column) {
+      Look look = lookOf(video, video.cell(column, row));
+      setPen(out, video, penOf(look), known, pen);
+      out += glyph[look.ch];
+    }
+    if (known) out += "\x1b[0m";
+    known = false;
+    if (row < lastRow) out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace pc::term

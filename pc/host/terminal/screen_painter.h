@@ -1,0 +1,79 @@
+#pragma once
+// Brings a terminal from what it shows to what the stand-in PC's screen holds: only the
+// cells that differ are written, colours as exact RGB with true colour or as the 16
+// ANSI colours, CP437 glyphs as UTF-8, the mouse pointer as an inverted cell. The
+// 80x25 screen sits centred in a larger terminal; a smaller one or the graphics mode
+// gets a notice instead.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "pc/mouse.h"
+#include "pc/video.h"
+
+namespace pc::term {
+
+struct TerminalCaps {
+  bool trueColour = false;    // COLORTERM=truecolor or 24bit
+  bool linuxConsole = false;  // TERM=linux: bright colours through bold and blink
+};
+
+class ScreenPainter {
+ public:
+  explicit ScreenPainter(TerminalCaps caps = {}, bool centred = true);
+
+  // The terminal's size; the next paint redraws everything.
+  void resize(int columns, int rows);
+  // The terminal's contents are unknown (after a child program or a suspension).
+  void invalidate();
+
+  // Appends to `out` what brings the terminal up to date with `video` and the pointer.
+  void paint(const Video& video, const Mouse& mouse, std::string& out);
+
+  // The screen's rows 0 to lastRow - 1 in full and row lastRow up to lastColumn, with
+  // their colours, as lines for the normal screen (trailing blanks dropped).
+  std::string rowsAsLines(const Video& video, int lastRow, int lastColumn) const;
+
+  // Where the screen's top-left cell is on the terminal (0-based).
+  int originColumn() const { return originColumn_; }
+  int originRow() const { return originRow_; }
+  bool showingScreen() const { return shown_ == View::Screen; }
+  // Writes a cursor move to the terminal's 0-based cell.
+  static void moveTo(std::string& out, int column, int row);
+
+ private:
+  enum class View : uint8_t { Unknown, Screen, TooSmall, Graphics };
+  enum : uint8_t { kBlink = 1, kUnderline = 2, kBold = 4 };
+
+  struct Look {
+    uint8_t ch = ' ';
+    uint8_t fg = 7, bg = 0;  // PC colour indices
+    uint8_t flags = 0;
+    friend bool operator==(Look, Look) = default;
+  };
+  struct Pen {
+    uint8_t fg = 7, bg = 0, flags = 0;
+    friend bool operator==(Pen, Pen) = default;
+  };
+
+  Look lookOf(const Video& video, Cell cell) const;
+  Pen penOf(const Look& look) const;
+  void setPen(std::string& out, const Video& video, Pen pen, bool& known, Pen& current) const;
+  void colourCode(std::string& out, const Video& video, uint8_t index, bool background) const;
+  void notice(std::string& out, const char* text);
+
+  TerminalCaps caps_;
+  bool centred_;
+  int columns_ = 80, rows_ = 25;
+  int originColumn_ = 0, originRow_ = 0;
+  View shown_ = View::Unknown;
+  std::array<Look, Video::kCells> cells_{};
+  // What the terminal has now: pen, cursor place (-1 unknown) and cursor visibility.
+  bool penKnown_ = false;
+  Pen pen_;
+  int atColumn_ = -1, atRow_ = -1;
+  int cursorShown_ = -1;
+};
+
+}  // namespace pc::term

@@ -1,0 +1,296 @@
+#include "pc/host/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/cp437.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/host/terminal/terminal_mode.h"
+#include "pc/video.h"
+
+namespace pc::term {
+
+namespace {
+
+uint64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// A message is CP437 text; line ends and tabs stay what they are.
+std::string messageText(std::string_view message) {
+  std::string out;
+  for (unsigned char ch : message) {
+    if (ch == '\r' || ch == '\n' || ch == '\t') {
+      out += static_cast<char>(ch);
+    } else {
+      out += cp437GlyphUtf8(ch);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TerminalCaps capsFromEnvironment() {
+  TerminalCaps caps;
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+    caps.trueColour = true;
+  }
+  const char* term = std::getenv("TERM");
+  caps.linuxConsole = term && std::strcmp(term, "linux") == 0;
+  return caps;
+}
+
+bool TerminalHost::terminalAvailable() { return isatty(0) && isatty(1); }
+
+TerminalHost::TerminalHost(bool fullScreen, TerminalCaps caps)
+    : fullScreen_(fullScreen), painter_(caps, fullScreen) {
+  startNs_ = monotonicNs();
+  inFd_ = 0;
+  inTty_ = isatty(0);
+  outFd_ = isatty(1) ? 1 : -1;
+}
+
+TerminalHost::~TerminalHost() {
+  leaveTerminalMode();
+  if (lines_) video().setTeletypeTap(nullptr, nullptr);
+}
+
+void TerminalHost::start() {
+  TerminalSetup setup;
+  setup.inFd = inTty_ ? inFd_ : -1;
+  setup.outFd = outFd_;
+  setup.fullScreen = fullScreen_ && outFd_ >= 0;
+  setup.mouse = fullScreen_ && inTty_ && outFd_ >= 0;
+  prepareTerminal(setup);
+  if (outFd_ < 0) {
+    lines_ = std::make_unique<PlainLines>(stdout);
+    video().setTeletypeTap(&PlainLines::tap, lines_.get());
+  }
+  querySize();
+  enterTerminalMode();
+  std::atexit([] { leaveTerminalMode(); });
+  present();
+}
+
+void TerminalHost::querySize() {
+  if (outFd_ < 0) return;
+  winsize size{};
+  if (ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    painter_.resize(size.ws_col, size.ws_row);
+  } else {
+    painter_.resize(80, 25);
+  }
+}
+
+uint64_t TerminalHost::milliseconds() { return (monotonicNs() - startNs_) / 1000000u; }
+
+void TerminalHost::writeOut(const std::string& bytes) {
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(outFd_, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{outFd_, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      return;  // the terminal is gone; a hang-up ends the program
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void TerminalHost::present() {
+  if (suspended_) return;
+  if (takeRedraw()) {
+    querySize();
+    drainWake();
+  }
+  Video& v = video();
+  Mouse& m = mouse();
+  if (outFd_ < 0) {
+    v.clearDamage();
+    m.changed = false;
+    return;
+  }
+  frame_.clear();
+  painter_.paint(v, m, frame_);
+  v.clearDamage();
+  m.changed = false;
+  if (!frame_.empty()) writeOut(frame_);
+}
+
+void TerminalHost::apply(const std::vector<InputEvent>& events) {
+  for (const InputEvent& e : events) {
+    switch (e.kind) {
+      case InputEvent::Kind::Key:
+        keyboard().push(e.key);
+        break;
+      case InputEvent::Kind::Break:
+        keyboard().signalBreak();
+        break;
+      case InputEvent::Kind::Mouse: {
+        int column = std::clamp(e.column - painter_.originColumn(), 0, Video::kColumns - 1);
+        int row = std::clamp(e.row - painter_.originRow(), 0, Video::kRows - 1);
+        if (video().graphics()) break;  // the notice is showing; cells mean nothing
+        mouse().moveTo(column, row);
+        mouse().setButtons(e.buttons);
+        break;
+      }
+    }
+  }
+}
+
+// Reads what input there is, waiting up to `timeoutMs` for some. True when anything
+// came (input or a wake-up).
+bool TerminalHost::collectInput(int timeoutMs) {
+  pollfd fds[2];
+  int count = 0;
+  if (inFd_ >= 0) fds[count++] = pollfd{inFd_, POLLIN, 0};
+  int wake = wakeFd();
+  if (wake >= 0) fds[count++] = pollfd{wake, POLLIN, 0};
+  if (auto deadline = decoder_.deadline()) {
+    uint64_t now = milliseconds();
+    int left = *deadline > now ? static_cast<int>(*deadline - now) : 0;
+    timeoutMs = std::min(timeoutMs, left);
+  }
+  int ready = ::poll(fds, count, timeoutMs);
+  bool any = false;
+  if (ready > 0) {
+    for (int i = 0; i < count; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      if (fds[i].fd == wake) {
+        any = true;  // present() redraws
+        continue;
+      }
+      uint8_t buffer[4096];
+      ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+      if (n > 0) {
+        apply(decoder_.feed(std::span<const uint8_t>(buffer, static_cast<size_t>(n)), milliseconds()));
+        any = true;
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // End of the input: a pending sequence resolves now, then no more keys come.
+        apply(decoder_.tick(UINT64_MAX - InputDecoder::kEscapeMs));
+        inFd_ = -1;
+        endOfInput_ = true;
+        any = true;
+      }
+    }
+  }
+  if (decoder_.deadline()) {
+    auto events = decoder_.tick(milliseconds());
+    if (!events.empty()) any = true;
+    apply(events);
+  }
+  return any;
+}
+
+void TerminalHost::idle() {
+  bool changed = video().damage().any() || mouse().changed || redrawPending();
+  if (changed) present();
+  bool input = collectInput(0);
+  if (changed || input) {
+    quiet_ = 0;
+    return;
+  }
+  if (++quiet_ < kQuietPolls) return;
+  // The program is waiting.
+  if (endOfInput_) {
+    // No key will ever come: like Ctrl-Break, and never a busy loop.
+    keyboard().signalBreak();
+    present();
+    timespec pause{0, kMaxBlockMs * 1000000L};
+    if (wakeFd() < 0) {
+      nanosleep(&pause, nullptr);
+    } else {
+      collectInput(kMaxBlockMs);
+    }
+    return;
+  }
+  if (collectInput(kMaxBlockMs)) quiet_ = 0;
+}
+
+void TerminalHost::waitUntil(uint64_t deadline) {
+  present();
+  for (;;) {
+    uint64_t now = milliseconds();
+    if (now >= deadline) break;
+    collectInput(static_cast<int>(std::min<uint64_t>(deadline - now, kMaxBlockMs)));
+    if (video().damage().any() || mouse().changed || redrawPending()) present();
+  }
+}
+
+void TerminalHost::suspend() {
+  present();
+  leaveTerminalMode();
+  suspended_ = true;
+}
+
+void TerminalHost::resume() {
+  suspended_ = false;
+  enterTerminalMode();
+  decoder_.reset();
+  querySize();
+  painter_.invalidate();
+  present();
+}
+
+void TerminalHost::endProgram(int exitCode, std::string_view message) {
+  suspended_ = false;
+  present();
+  Video& v = video();
+  std::string tail;
+  bool midLine = v.cursorColumn() > 0;
+  if (outFd_ >= 0) {
+    bool screenShown = painter_.showingScreen();
+    if (!fullScreen_ && screenShown) {
+      // The last page stays where it is; what follows starts below the cursor.
+      std::string place;
+      ScreenPainter::moveTo(place, painter_.originColumn() + v.cursorColumn(),
+                            painter_.originRow() + v.cursorRow());
+      writeOut(place);
+    }
+    leaveTerminalMode();
+    if ((fullScreen_ || !screenShown) && !v.graphics()) {
+      // The text screen down to the cursor, so that its last words stay visible.
+      if (!fullScreen_) tail += "\x1b[H\x1b[2J";
+      tail += painter_.rowsAsLines(v, v.cursorRow(), v.cursorColumn());
+    } else if (v.graphics()) {
+      midLine = false;
+    }
+  } else {
+    leaveTerminalMode();
+    if (lines_) lines_->finish();
+    midLine = false;
+  }
+  if (midLine) tail += "\r\n";
+  if (!message.empty()) {
+    tail += messageText(message);
+    if (message.back() != '\n') tail += "\n";
+  }
+  std::fflush(stdout);
+  if (!tail.empty()) {
+    if (outFd_ < 0) outFd_ = 1;
+    writeOut(tail);
+  }
+  video().setTeletypeTap(nullptr, nullptr);
+  std::exit(exitCode);
+}
+
+}  // namespace pc::term

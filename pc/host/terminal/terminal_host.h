@@ -1,0 +1,68 @@
+#pragma once
+// The terminal host: presents the stand-in PC's text screen on a Linux terminal and
+// feeds the keyboard and mouse from it. A full-screen program gets the alternate
+// screen and the mouse; a line-mode program writes on the normal screen, and without a
+// terminal it runs scripted: keys from standard input, teletype output as plain lines.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/host.h"
+#include "pc/host/terminal/input_decoder.h"
+#include "pc/host/terminal/plain_lines.h"
+#include "pc/host/terminal/screen_painter.h"
+#include "pc/program.h"
+
+namespace pc::term {
+
+// The capabilities the environment tells of (COLORTERM, TERM).
+TerminalCaps capsFromEnvironment();
+
+class TerminalHost final : public Host {
+ public:
+  // Polls without anything happening before the host blocks on its input.
+  static constexpr int kQuietPolls = 3;
+  // Longest block while the program waits, so that timer-driven work still runs.
+  static constexpr int kMaxBlockMs = 100;
+
+  // `fullScreen` as in ProgramInfo. Uses standard input and output, whichever of them
+  // is a terminal.
+  TerminalHost(bool fullScreen, TerminalCaps caps);
+  ~TerminalHost() override;
+
+  // True when a full-screen program can run here (both ends are terminals).
+  static bool terminalAvailable();
+
+  // Sets the terminal up; call after the PC is powered on.
+  void start();
+
+  void idle() override;
+  void present() override;
+  uint64_t milliseconds() override;
+  void waitUntil(uint64_t deadline) override;
+  void suspend() override;
+  void resume() override;
+  [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
+
+ private:
+  bool collectInput(int timeoutMs);
+  void apply(const std::vector<InputEvent>& events);
+  void querySize();
+  void writeOut(const std::string& bytes);
+
+  bool fullScreen_;
+  int inFd_ = -1;   // input: a terminal or a pipe; -1 after the end of a pipe
+  bool inTty_ = false;
+  int outFd_ = -1;  // a terminal, or -1 when output goes out as plain lines
+  ScreenPainter painter_;
+  InputDecoder decoder_;
+  std::unique_ptr<PlainLines> lines_;
+  std::string frame_;
+  int quiet_ = 0;
+  bool endOfInput_ = false;
+  bool suspended_ = false;
+  uint64_t startNs_ = 0;
+};
+
+}  // namespace pc::term

@@ -1,0 +1,189 @@
+#include "pc/host/terminal/terminal_mode.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+namespace pc::term {
+
+namespace {
+
+TerminalSetup setup;
+termios saved{};
+bool haveSaved = false;
+volatile sig_atomic_t active = 0;
+volatile sig_atomic_t redrawDue = 0;
+int wakePipe[2] = {-1, -1};
+
+// Prepared before any signal can need them.
+char enterBytes[96];
+size_t enterLength = 0;
+char leaveBytes[96];
+size_t leaveLength = 0;
+
+void append(char* buffer, size_t& length, const char* text) {
+  size_t n = std::strlen(text);
+  std::memcpy(buffer + length, text, n);
+  length += n;
+}
+
+void writeAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void wake() {
+  int saved_errno = errno;
+  if (wakePipe[1] >= 0) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakePipe[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void onEnd(int sig) {
+  leaveTerminalMode();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void onFatal(int sig) {
+  // SA_RESETHAND put the default action back; returning re-runs the fault.
+  leaveTerminalMode();
+  if (sig == SIGABRT || sig == SIGFPE) ::raise(sig);
+}
+
+void onStop(int) {
+  int saved_errno = errno;
+  bool was = active;
+  leaveTerminalMode();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);
+  // Continued.
+  struct sigaction action {};
+  action.sa_handler = onStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, nullptr);
+  if (was) enterTerminalMode();
+  redrawDue = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void onContinue(int) {
+  int saved_errno = errno;
+  redrawDue = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void onResize(int) {
+  int saved_errno = errno;
+  redrawDue = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+void prepareTerminal(const TerminalSetup& s) {
+  setup = s;
+  enterLength = leaveLength = 0;
+  if (setup.outFd >= 0) {
+    if (setup.fullScreen) append(enterBytes, enterLength, "\x1b[?1049h");
+    append(enterBytes, enterLength, "\x1b[?7l");  // no auto-wrap: the last cell never scrolls
+    if (setup.mouse) append(enterBytes, enterLength, "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
+    // CAN first: it ends any sequence a signal may have cut in half.
+    append(leaveBytes, leaveLength, "\x18\x1b[0m");
+    if (setup.mouse) append(leaveBytes, leaveLength, "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+    append(leaveBytes, leaveLength, "\x1b[?7h\x1b[?25h");
+    if (setup.fullScreen) append(leaveBytes, leaveLength, "\x1b[?1049l");
+  }
+  if (setup.inFd >= 0 && !haveSaved && tcgetattr(setup.inFd, &saved) == 0) haveSaved = true;
+
+  if (wakePipe[0] < 0 && pipe(wakePipe) == 0) {
+    for (int fd : wakePipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) install(sig, onEnd, 0);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
+  }
+  install(SIGTSTP, onStop, SA_RESTART);
+  install(SIGCONT, onContinue, SA_RESTART);
+  install(SIGWINCH, onResize, SA_RESTART);
+  install(SIGPIPE, SIG_IGN, 0);
+}
+
+void enterTerminalMode() {
+  if (active) return;
+  if (setup.inFd >= 0 && haveSaved) {
+    termios raw = saved;
+    raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+    raw.c_oflag &= ~OPOST;
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(setup.inFd, TCSADRAIN, &raw);
+  }
+  if (setup.outFd >= 0) writeAll(setup.outFd, enterBytes, enterLength);
+  active = 1;
+}
+
+void leaveTerminalMode() {
+  if (!active) return;
+  active = 0;
+  if (setup.outFd >= 0) writeAll(setup.outFd, leaveBytes, leaveLength);
+  if (setup.inFd >= 0 && haveSaved) tcsetattr(setup.inFd, TCSADRAIN, &saved);
+}
+
+bool terminalModeActive() { return active; }
+
+int wakeFd() { return wakePipe[0]; }
+
+bool takeRedraw() {
+  bool due = redrawDue;
+  redrawDue = 0;
+  return due;
+}
+
+bool redrawPending() { return redrawDue; }
+
+void drainWake() {
+  char buffer[64];
+  while (wakePipe[0] >= 0 && ::read(wakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+}  // namespace pc::term

@@ -1,0 +1,32 @@
+#pragma once
+// The real terminal's mode: raw input, the alternate screen and mouse reporting for
+// full-screen programs, auto-wrap off. Leaving restores all of it from bytes and a
+// termios prepared in advance, so that signal handlers can do it safely. The signal
+// handlers restore the terminal on SIGTERM, SIGHUP, SIGINT, SIGQUIT and fatal signals,
+// suspend cleanly on Ctrl-Z, and wake the host on SIGWINCH and SIGCONT.
+
+namespace pc::term {
+
+struct TerminalSetup {
+  int inFd = 0;             // a terminal, or -1 when input is not one
+  int outFd = 1;            // a terminal, or -1 when output is not one
+  bool fullScreen = false;  // alternate screen
+  bool mouse = false;       // mouse reporting 1000/1002/1006
+};
+
+// Remembers the terminal's settings and installs the signal handlers (once).
+void prepareTerminal(const TerminalSetup& setup);
+// Raw mode and screen set-up; again after a child program ran.
+void enterTerminalMode();
+// Everything back as it was. Async-signal-safe; does nothing when not entered.
+void leaveTerminalMode();
+bool terminalModeActive();
+
+// A descriptor that becomes readable when a signal wants the host's attention (resize,
+// continue after a stop). takeRedraw() tells whether a full redraw is due.
+int wakeFd();
+bool takeRedraw();
+bool redrawPending();
+void drainWake();
+
+}  // namespace pc::term
