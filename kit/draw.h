@@ -9,6 +9,9 @@
 
 namespace kit {
 
+// Whether a handle names an open window.
+bool WindowIsOpen(int handle);
+
 // The font currently selected for graphics-mode text.
 int CurrentFont();
 void UseFont(int font);
