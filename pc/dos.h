@@ -136,6 +136,7 @@ class Dos {
   };
 
   OpenFile* file(int handle);
+  bool hasFreeHandle() const;
   int addFile(int fd, int access, int& handle);
   void closeAll();
 

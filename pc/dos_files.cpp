@@ -60,6 +60,13 @@ Dos::OpenFile* Dos::file(int handle) {
   return open.fd >= 0 ? &open : nullptr;
 }
 
+bool Dos::hasFreeHandle() const {
+  for (int slot = kFirstFileHandle; slot < kMaxHandles; ++slot) {
+    if (files_[slot].fd < 0) return true;
+  }
+  return false;
+}
+
 int Dos::addFile(int fd, int access, int& handle) {
   for (int slot = kFirstFileHandle; slot < kMaxHandles; ++slot) {
     if (files_[slot].fd < 0) {
@@ -80,6 +87,7 @@ int Dos::open(std::string_view name, int access, int& handle) {
     case kOpenReadWrite: flags = O_RDWR; break;
     default: return kDosInvalidAccess;
   }
+  if (!hasFreeHandle()) return kDosTooManyOpenFiles;
   std::string stored;
   struct stat status {};
   uint8_t attributes = 0;
@@ -103,6 +111,8 @@ int Dos::open(std::string_view name, int access, int& handle) {
 int Dos::create(std::string_view name, int& handle) {
   int error = checkNewName(name);
   if (error != kDosOk) return error;
+  // Checked first: a create that cannot get a handle must not empty the file.
+  if (!hasFreeHandle()) return kDosTooManyOpenFiles;
   std::string stored;
   error = findDosEntry(name, stored);
   if (error == kDosFileNotFound) {

@@ -72,6 +72,7 @@ class DosExecRun : public DosTempDir {
               "#!/bin/sh\n"
               "printf '%s\\n' \"$@\" > args.txt\n"
               "grep -E 'SigBlk|SigIgn' /proc/self/status > signals.txt\n"
+              "ls -l /proc/$$/fd > descriptors.txt\n"
               "[ -z \"$DOS_TEST_PARENT\" ] || kill -INT \"$DOS_TEST_PARENT\"\n"
               "exit 3\n");
     chmod("PULS", 0755);
@@ -153,6 +154,9 @@ TEST_F(DosExecRun, TheChildOwnsInterruptsAndTheHostStepsAside) {
   sigaddset(&blocked, SIGQUIT);
   sigprocmask(SIG_BLOCK, &blocked, &before);
   setenv("DOS_TEST_PARENT", std::to_string(getpid()).c_str(), 1);
+  writeFile("OPEN.DAT", "x");
+  int handle = -1;
+  ASSERT_EQ(dos().open("OPEN.DAT", kOpenRead, handle), kDosOk);
   RecordingHost recorder;
   setHost(&recorder);
   interrupted = false;
@@ -178,6 +182,10 @@ TEST_F(DosExecRun, TheChildOwnsInterruptsAndTheHostStepsAside) {
     EXPECT_EQ(mask & ((1ull << (SIGINT - 1)) | (1ull << (SIGQUIT - 1))), 0u) << field;
   }
   EXPECT_EQ(masks, 2);
+  // Files open in the DOS layer stay with the parent.
+  const std::string descriptors = readFile("descriptors.txt");
+  EXPECT_NE(descriptors, "");
+  EXPECT_EQ(descriptors.find("OPEN.DAT"), std::string::npos) << descriptors;
 }
 
 }  // namespace

@@ -102,7 +102,10 @@ TEST_F(DosFiles, HandlesAreLimitedAndTheStandardDevicesAreNotFiles) {
   int error = kDosOk;
   while ((error = dos().open("A.DAT", kOpenRead, handle)) == kDosOk) handles.insert(handle);
   EXPECT_EQ(error, kDosTooManyOpenFiles);
+  EXPECT_EQ(dos().create("A.DAT", handle), kDosTooManyOpenFiles);
+  EXPECT_EQ(readFile("A.DAT"), "a");  // refused before anything was emptied
   EXPECT_EQ(dos().create("B.DAT", handle), kDosTooManyOpenFiles);
+  EXPECT_FALSE(std::filesystem::exists("B.DAT"));
   ASSERT_FALSE(handles.empty());
   EXPECT_EQ(*handles.begin(), Dos::kFirstFileHandle);
   EXPECT_EQ(*handles.rbegin(), Dos::kMaxHandles - 1);
