@@ -93,9 +93,14 @@ class Dos {
   // first). Write access to a read-only file (owner has no write permission) is refused
   // with error 5 by this layer itself, whoever runs the program.
   int open(std::string_view name, int access, int& handle);
-  // Creates or empties the named file with normal attributes, opened for read and write.
+  // Creates or empties the named file with normal attributes, opened for read and write;
+  // error 5 for a read-only file, a directory or a device. Error 4 when every handle is
+  // taken, checked before anything is emptied.
   int create(std::string_view name, int& handle);
+  // A position beyond the end is allowed; one before the start, or past 4 GiB, is not.
   int seek(int handle, int32_t offset, int origin, uint32_t& position);
+  // Short counts come back through `done` with no error: at the end of the file for
+  // read, when the disk or the file size limit is full for write.
   int read(int handle, void* buffer, uint16_t count, uint16_t& done);
   int write(int handle, const void* buffer, uint16_t count, uint16_t& done);
   int close(int handle);
@@ -103,7 +108,8 @@ class Dos {
   // Attributes of a named file or directory (43h).
   int attributes(std::string_view name, uint8_t& attributes);
 
-  // Renames a file; used to replace a file in one step.
+  // Renames a file; used to replace a file in one step. An existing target keeps its
+  // spelling; a read-only target or a directory is refused with 5.
   int rename(std::string_view from, std::string_view to);
   int remove(std::string_view name);
 
@@ -111,8 +117,10 @@ class Dos {
   // code. The program "\COMMAND.COM" (the default when no COMSPEC is set) is /bin/sh;
   // any other names a real program. A tail "/C command line" runs that command line
   // through the interpreter; each word whose characters the shell would act on is
-  // quoted, so a file name can never run a command of its own. The host steps aside
-  // meanwhile. Error 2 when the program cannot be started.
+  // quoted, so a file name can never run a command of its own. Another program gets "/C"
+  // and the quoted line as its two arguments; a tail without "/C" is split into words
+  // as the program's arguments. The host steps aside meanwhile, the child has SIGINT and
+  // SIGQUIT while the caller ignores them. Error 2 when the program cannot be started.
   int exec(std::string_view program, std::string_view commandTail, int& exitCode);
 
   // The value of an environment variable, empty when unset.
