@@ -157,6 +157,11 @@ std::string shellQuotedLine(std::string_view line) {
 
 int Dos::exec(std::string_view program, std::string_view commandTail, int& exitCode) {
   if (program.empty()) return kDosFileNotFound;
+  // Arguments end at a NUL: a name or tail holding one cannot be passed on whole.
+  if (program.find('\0') != std::string_view::npos ||
+      commandTail.find('\0') != std::string_view::npos) {
+    return kDosInvalidParameter;
+  }
   const bool interpreter = isCommandInterpreter(program);
   std::vector<std::string> arguments;
   arguments.emplace_back(interpreter ? "/bin/sh" : std::string(program));

@@ -129,6 +129,9 @@ TEST_F(DosExecRun, ExitCodesAndProgramsThatCannotStart) {
     EXPECT_EQ(dos().exec(missing, "/C PULS SONG", exitCode), kDosFileNotFound) << missing;
     EXPECT_EQ(exitCode, -1);
   }
+  using namespace std::string_view_literals;
+  EXPECT_EQ(dos().exec("\\COMMAND.COM", "/C PULS A\0B"sv, exitCode), kDosInvalidParameter);
+  EXPECT_EQ(dos().exec("PULS\0X"sv, "/C PULS SONG", exitCode), kDosInvalidParameter);
   writeFile("NOTEXEC", "#!/bin/sh\n");
   EXPECT_EQ(dos().exec("./NOTEXEC", "/C PULS SONG", exitCode), kDosAccessDenied);
   EXPECT_FALSE(std::filesystem::exists("args.txt"));
