@@ -1,7 +1,6 @@
 // Find first / find next over the current directory: the DOS view shows regular files
 // and directories with 8.3 names, in the directory's own order.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
