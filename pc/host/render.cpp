@@ -7,6 +7,8 @@ namespace pc {
 
 namespace {
 constexpr int kGlyphHeight = 14;
+// Scan lines of the cursor in a cell, as the EGA BIOS sets them for 14-line characters.
+constexpr int kCursorTop = 11, kCursorBottom = 12;
 
 // A 10x16 arrow: '#' white, '.' black outline, ' ' transparent.
 constexpr const char* kArrow[16] = {
@@ -15,24 +17,34 @@ constexpr const char* kArrow[16] = {
     ".#. .##.  ", "..  .##.  ", "     .##. ", "     ...  ",
 };
 
+struct CellColours {
+  Rgb fore, back;
+};
+
+// The colours a text cell shows: bit 7 blinks (hiding the character in the off phase)
+// unless bright backgrounds are on; monochrome shows grey, bright or black.
+CellColours cellColours(Cell cell, bool blinkOn) {
+  const Video& v = video();
+  int fg = cell.attr & 15;
+  int bg = (cell.attr >> 4) & 15;
+  if (!v.brightBackground() && (bg & 8)) {
+    bg &= 7;
+    if (!blinkOn) fg = bg;
+  }
+  if (v.mode() == kModeMonoText) {
+    auto mono = [](int c) { return c == 0 ? 0 : (c & 8) ? 15 : 7; };
+    fg = mono(fg);
+    bg = mono(bg & 7);
+  }
+  return {v.colour(fg), v.colour(bg)};
+}
+
 void renderText(Frame& frame, bool blinkOn) {
   const Video& v = video();
   for (int row = 0; row < Video::kRows; ++row) {
     for (int column = 0; column < Video::kColumns; ++column) {
       Cell cell = v.cell(column, row);
-      int fg = cell.attr & 15;
-      int bg = (cell.attr >> 4) & 15;
-      if (!v.brightBackground() && (bg & 8)) {
-        bg &= 7;
-        if (!blinkOn) fg = bg;
-      }
-      if (v.mode() == kModeMonoText) {
-        // Monochrome: underline attribute 1 aside, everything is grey, bright or black.
-        auto mono = [](int c) { return c == 0 ? 0 : (c & 8) ? 15 : 7; };
-        fg = mono(fg);
-        bg = mono(bg & 7);
-      }
-      Rgb fore = v.colour(fg), back = v.colour(bg);
+      auto [fore, back] = cellColours(cell, blinkOn);
       for (int y = 0; y < kGlyphHeight; ++y) {
         uint8_t bits = kRomFont[cell.ch * kGlyphHeight + y];
         Rgb* out = &frame[(row * kGlyphHeight + y) * Video::kWidth + column * 8];
@@ -60,7 +72,8 @@ void renderPointer(Frame& frame) {
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 10; ++x) {
         int px = m.x() + x, py = m.y() + y;
-        if (px >= Video::kWidth || py >= Video::kHeight || kArrow[y][x] == ' ') continue;
+        if (px < 0 || py < 0 || px >= Video::kWidth || py >= Video::kHeight) continue;
+        if (kArrow[y][x] == ' ') continue;
         frame[py * Video::kWidth + px] = kArrow[y][x] == '#' ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
       }
     }
@@ -85,6 +98,19 @@ void renderScreen(Frame& frame, bool pointer, bool blinkOn) {
     renderText(frame, blinkOn);
   }
   if (pointer) renderPointer(frame);
+}
+
+void renderCursor(Frame& frame) {
+  const Video& v = video();
+  int column = v.cursorColumn(), row = v.cursorRow();
+  if (v.graphics() || column < 0 || column >= Video::kColumns || row < 0 || row >= Video::kRows) {
+    return;
+  }
+  Rgb fore = cellColours(v.cell(column, row), true).fore;
+  for (int y = kCursorTop; y <= kCursorBottom; ++y) {
+    Rgb* out = &frame[(row * kGlyphHeight + y) * Video::kWidth + column * 8];
+    for (int x = 0; x < 8; ++x) out[x] = fore;
+  }
 }
 
 }  // namespace pc

@@ -14,4 +14,9 @@ using Frame = std::array<Rgb, Video::kWidth * Video::kHeight>;
 // are off. With `pointer` the mouse pointer is drawn where the mouse driver shows it.
 void renderScreen(Frame& frame, bool pointer, bool blinkOn = true);
 
+// Text modes: draws the cursor (two lines near the bottom of its cell, in the cell's
+// foreground colour) where the video BIOS has it. Hosts that blink it call this in the
+// on phase.
+void renderCursor(Frame& frame);
+
 }  // namespace pc

@@ -1,0 +1,131 @@
+#include "pc/host/window/input_translator.h"
+
+#include "pc/cp437.h"
+#include "pc/host/window/key_map.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/video.h"
+
+namespace pc::window {
+
+namespace {
+
+// Decodes one UTF-8 sequence at `i`; malformed bytes decode as U+FFFD, one at a time.
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char lead = byte(i);
+  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  if (length == 0 || i + length > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  i += length;
+  return cp;
+}
+
+int buttonBit(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return kButtonLeft;
+    case SDL_BUTTON_RIGHT: return kButtonRight;
+    case SDL_BUTTON_MIDDLE: return kButtonMiddle;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void typeText(std::string_view utf8, bool shift) {
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = nextCodePoint(utf8, i);
+    int byte = unicodeToCp437(cp);
+    // Control characters never come as text; a glyph that shares their byte would
+    // arrive as a control key, so it is dropped too.
+    if (byte < 0x20 || byte == 0x7F) continue;
+    keyboard().push(KeyPress{static_cast<uint16_t>(byte), shift});
+  }
+}
+
+InputTranslator::Outcome InputTranslator::apply(const SDL_Event& event) {
+  bool dropText = dropNextText_;
+  dropNextText_ = false;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return key(event.key);
+    case SDL_TEXTINPUT:
+      if (dropText) return Outcome::Nothing;
+      typeText(event.text.text, keyboard().shiftHeld());
+      return Outcome::Input;
+    case SDL_MOUSEMOTION:
+      moveMouse(event.motion.x, event.motion.y);
+      return Outcome::Input;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      moveMouse(event.button.x, event.button.y);
+      int bit = buttonBit(event.button.button);
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        buttons_ |= bit;
+      } else {
+        buttons_ &= ~bit;
+      }
+      mouse().setButtons(buttons_);
+      return Outcome::Input;
+    }
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: return Outcome::Close;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          releaseAll();
+          return Outcome::Input;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return Outcome::Redraw;
+        default: return Outcome::Nothing;
+      }
+    case SDL_QUIT: return Outcome::Close;
+    default: return Outcome::Nothing;
+  }
+}
+
+InputTranslator::Outcome InputTranslator::key(const SDL_KeyboardEvent& event) {
+  keyboard().setShiftHeld(event.keysym.mod & KMOD_SHIFT);
+  if (event.type != SDL_KEYDOWN) return Outcome::Input;
+  KeyAction action = mapKey(event.keysym.scancode, event.keysym.mod);
+  switch (action.kind) {
+    case KeyKind::Code:
+      keyboard().push(action.key);
+      dropNextText_ = true;
+      break;
+    case KeyKind::Break:
+      keyboard().signalBreak();
+      dropNextText_ = true;
+      break;
+    case KeyKind::Text:
+    case KeyKind::None:
+      break;
+  }
+  return Outcome::Input;
+}
+
+void InputTranslator::moveMouse(int windowX, int windowY) {
+  ScreenPoint p = screenPosition(viewport_, windowX, windowY, video().graphics());
+  mouse().moveTo(p.x, p.y);
+}
+
+void InputTranslator::releaseAll() {
+  buttons_ = 0;
+  mouse().setButtons(0);
+  keyboard().setShiftHeld(false);
+}
+
+}  // namespace pc::window

@@ -1,0 +1,72 @@
+#pragma once
+// The window host: the stand-in PC's screen in an SDL window, keys and mouse from it.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pc/host.h"
+#include "pc/host/render.h"
+#include "pc/host/window/input_translator.h"
+
+namespace pc::window {
+
+class WindowHost final : public Host {
+ public:
+  // Opens the window titled `title`; nullptr when SDL finds no display to open it on.
+  static std::unique_ptr<WindowHost> open(const std::string& title);
+  ~WindowHost() override;
+
+  void idle() override;
+  void present() override;
+  uint64_t milliseconds() override;
+  void waitUntil(uint64_t deadline) override;
+  void suspend() override;
+  void resume() override;
+  [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
+
+  // Polls in a row without anything happening before idle() blocks on the events.
+  static constexpr int kQuietPolls = 4;
+  // The longest idle() blocks, so that programs watching the clock still see it move.
+  static constexpr int kIdleWaitMs = 25;
+  // Fastest presenting rate while the program keeps drawing.
+  static constexpr int kFrameMs = 8;
+  // Half periods of the text cursor's and of blinking characters' blink.
+  static constexpr int kCursorBlinkMs = 233;
+  static constexpr int kCharBlinkMs = 467;
+
+ private:
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* screen);
+
+  // Waits up to `waitMs` for an event, then handles all that are queued. True when an
+  // event brought input or asked for a redraw.
+  bool pump(int waitMs);
+  bool needsPresent();
+  void presentIfDue();
+  void draw();
+  void drawCursor(bool on);
+  void updateViewport();
+  int waitBound();
+  void close();
+  [[noreturn]] void hangUp();
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* screen_;               // 640x350, the screen as rendered
+  SDL_Texture* scaled_ = nullptr;     // an integer multiple of it, scaled sharply
+  int scaledWidth_ = 0, scaledHeight_ = 0;
+  std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
+  InputTranslator input_;
+  bool redraw_ = true;
+  bool pointerDrawn_ = false;
+  bool blinkMatters_ = false;  // text mode with a visible cursor or blinking cells
+  bool cursorPhase_ = true, charPhase_ = true;
+  uint64_t lastPresent_ = 0;
+  int quiet_ = 0;
+  int lastKeyCount_ = 0;
+};
+
+}  // namespace pc::window

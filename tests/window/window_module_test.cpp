@@ -1,0 +1,249 @@
+// The window module loaded as the start-up loads it (dlopen from a -rdynamic executable),
+// on SDL's dummy and offscreen video drivers, which need no display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pc/host/window/window_entry.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
+#include "pc/video.h"
+
+namespace {
+
+const pc::ProgramInfo kInfo{"window test", true};
+
+pc::Host* createHost() {
+  void* module = dlopen(WINDOW_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    ADD_FAILURE() << dlerror();
+    return nullptr;
+  }
+  auto create = reinterpret_cast<decltype(&pc_create_window_host)>(
+      dlsym(module, "pc_create_window_host"));
+  if (!create) {
+    ADD_FAILURE() << "no pc_create_window_host";
+    return nullptr;
+  }
+  return create(&kInfo);
+}
+
+void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+SDL_Event keyDown(SDL_Scancode scancode, uint16_t mod) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+// The colour the window shows at a point, read back from the renderer.
+SDL_Color windowPixel(int x, int y) {
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+  uint8_t rgba[4] = {};
+  SDL_Rect at{x, y, 1, 1};
+  if (!renderer || SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ABGR8888, rgba, 4) != 0) {
+    ADD_FAILURE() << "cannot read the window: " << SDL_GetError();
+  }
+  return SDL_Color{rgba[0], rgba[1], rgba[2], 255};
+}
+
+void expectColour(SDL_Color got, pc::Rgb want, const char* where) {
+  EXPECT_EQ((pc::Rgb{got.r, got.g, got.b}), want) << where << ": " << int(got.r) << ","
+                                                  << int(got.g) << "," << int(got.b);
+}
+
+// Runs `child` in a forked process with stdout going to a file; gives its exit status
+// and what it printed.
+struct ChildResult {
+  int status = -1;
+  std::string output;
+};
+template <typename F>
+ChildResult runChild(F child) {
+  char path[] = "/tmp/window_module_testXXXXXX";
+  int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fd, STDOUT_FILENO);
+    child();
+    _exit(99);  // the child must end through the host
+  }
+  ChildResult result;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  result.output = text.str();
+  close(fd);
+  unlink(path);
+  return result;
+}
+
+class WindowModule : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", GetParam(), 1);
+    pc::MachineConfig config;
+    config.initialMode = pc::kModeGraphics;
+    pc::powerOn(config);
+  }
+};
+
+TEST_P(WindowModule, SharesTheExecutablesDevices) {
+  pc::Host* host = createHost();
+  ASSERT_NE(host, nullptr);
+  pc::setHost(host);
+
+  // Keys arrive in this executable's keyboard, once each.
+  push(keyDown(SDL_SCANCODE_F5, KMOD_NONE));
+  push(keyDown(SDL_SCANCODE_X, KMOD_LALT));
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "x");
+  push(text);
+  push(keyDown(SDL_SCANCODE_C, KMOD_LCTRL));
+  EXPECT_EQ(pc::keyboard().read(), (pc::KeyPress{0x3F00, false}));
+  EXPECT_EQ(pc::keyboard().read(), (pc::KeyPress{0x2D00, false}));
+  EXPECT_FALSE(pc::keyboard().waiting());
+  EXPECT_TRUE(pc::keyboard().takeBreak());
+
+  // The mouse maps by this executable's video mode: pixels in graphics, cells in text.
+  push(motion(320, 240));
+  pc::mouse().buttons();
+  EXPECT_EQ(pc::mouse().x(), 320);
+  EXPECT_EQ(pc::mouse().y(), 175);
+  pc::video().setMode(pc::kModeColourText);
+  push(motion(320, 240));
+  pc::mouse().buttons();
+  EXPECT_EQ(pc::mouse().x(), 40);
+  EXPECT_EQ(pc::mouse().y(), 12);
+
+  pc::setHost(nullptr);
+  delete host;
+}
+
+TEST_P(WindowModule, ShowsTheScreenScaledWithThePointerOnTop) {
+  pc::Host* host = createHost();
+  ASSERT_NE(host, nullptr);
+  pc::setHost(host);
+  // Red in the top left quarter through a changed palette register, white bottom right.
+  pc::video().setPalette(1, 0x04);
+  for (int y = 0; y < 175; ++y) {
+    for (int x = 0; x < 320; ++x) pc::video().setPixel(x, y, 1);
+  }
+  for (int y = 175; y < 350; ++y) {
+    for (int x = 320; x < 640; ++x) pc::video().setPixel(x, y, 15);
+  }
+  host->present();
+  // The window is 640x480 here (a whole multiple of it in general).
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
+  ASSERT_EQ(w * 3, h * 4);
+  expectColour(windowPixel(w / 4, h / 4), {170, 0, 0}, "top left");
+  expectColour(windowPixel(w * 3 / 4, h * 3 / 4), {255, 255, 255}, "bottom right");
+  expectColour(windowPixel(w * 3 / 4, h / 4), {0, 0, 0}, "top right");
+
+  // The pointer (white arrow with a black outline) is drawn over it, never into video
+  // memory.
+  pc::mouse().show();
+  pc::mouse().moveTo(100, 100);
+  host->idle();
+  host->present();
+  expectColour(windowPixel(101 * w / 640 + 1, 104 * h / 350), {255, 255, 255}, "pointer");
+  EXPECT_EQ(pc::video().pixel(101, 104), 1);
+  pc::mouse().hide();
+  host->present();
+  expectColour(windowPixel(101 * w / 640 + 1, 104 * h / 350), {170, 0, 0}, "pointer gone");
+
+  // After a child program the screen comes back in full, and what was typed at the
+  // window meanwhile is not the program's.
+  host->suspend();
+  push(keyDown(SDL_SCANCODE_RETURN, KMOD_NONE));
+  host->resume();
+  EXPECT_FALSE(pc::keyboard().waiting());
+  expectColour(windowPixel(w / 4, h / 4), {170, 0, 0}, "after resume");
+
+  pc::setHost(nullptr);
+  delete host;
+}
+
+TEST_P(WindowModule, EndingPrintsTheTextScreenDownToTheCursorThenTheMessage) {
+  ChildResult text = runChild([] {
+    pc::Host* host = createHost();
+    if (!host) _exit(98);
+    pc::setHost(host);
+    pc::video().setMode(pc::kModeColourText);
+    for (char c : std::string("Thanks for listening.\r\n\x82t\xE9\r\n")) {
+      pc::video().teletype(static_cast<uint8_t>(c), 7);
+    }
+    host->endProgram(3, "bye\n");
+  });
+  EXPECT_EQ(text.status, 3);
+  EXPECT_EQ(text.output, "Thanks for listening.\n\xC3\xA9t\xCE\x98\nbye\n");
+
+  ChildResult graphics = runChild([] {
+    pc::Host* host = createHost();
+    if (!host) _exit(98);
+    pc::setHost(host);
+    host->endProgram(255, "Error 02 occurred\n");
+  });
+  EXPECT_EQ(graphics.status, 255);
+  EXPECT_EQ(graphics.output, "Error 02 occurred\n");
+}
+
+TEST_P(WindowModule, ClosingTheWindowEndsLikeAHangUp) {
+  ChildResult closed = runChild([] {
+    pc::Host* host = createHost();
+    if (!host) _exit(98);
+    pc::setHost(host);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = 1;
+    SDL_PushEvent(&close);
+    pc::keyboard().read();
+  });
+  EXPECT_EQ(closed.status, 129);
+  EXPECT_EQ(closed.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowModule, ::testing::Values("dummy", "offscreen"));
+
+TEST(WindowModuleWithoutDisplay, GivesNoHost) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(createHost(), nullptr);
+  // A display that is not there: SDL would fall back to its offscreen driver.
+  setenv("DISPLAY", ":987", 1);
+  EXPECT_EQ(createHost(), nullptr);
+  unsetenv("DISPLAY");
+}
+
+}  // namespace
