@@ -60,9 +60,9 @@ void onEnd(int sig) {
 }
 
 void onFatal(int sig) {
-  // SA_RESETHAND put the default action back; returning re-runs the fault.
+  // SA_RESETHAND put the default action back, so this ends the program.
   leaveTerminalMode();
-  if (sig == SIGABRT || sig == SIGFPE) ::raise(sig);
+  ::raise(sig);
 }
 
 void onStop(int) {
@@ -152,7 +152,10 @@ void enterTerminalMode() {
     raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
     raw.c_oflag &= ~OPOST;
     raw.c_cflag |= CS8;
-    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
+    // Ctrl-C and Ctrl-\ come in as bytes (Ctrl-C is Ctrl-Break); Ctrl-Z still stops.
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(setup.inFd, TCSADRAIN, &raw);

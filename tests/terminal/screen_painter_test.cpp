@@ -1,0 +1,360 @@
+// The screen painter: what it writes, read back through a small terminal model, matches
+// the stand-in PC's screen; a changed cell costs little; colours in each terminal kind.
+
+#include "pc/host/terminal/screen_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pc/cp437.h"
+#include "pc/machine.h"
+
+namespace pc::term {
+namespace {
+
+// A terminal that understands what the painter writes: cursor moves, clears, SGR
+// colours (true colour and the 16 ANSI colours), cursor visibility, UTF-8 text.
+class TerminalModel {
+ public:
+  struct Cell {
+    char32_t ch = ' ';
+    Rgb fg{170, 170, 170}, bg{0, 0, 0};
+    bool blink = false, underline = false, bold = false;
+  };
+
+  TerminalModel(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+
+  void feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+      unsigned char b = bytes[i];
+      if (b == 0x1b) {
+        ASSERT_LT(i + 1, bytes.size());
+        ASSERT_EQ(bytes[i + 1], '[') << "only CSI sequences expected";
+        size_t j = i + 2;
+        while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7e)) ++j;
+        ASSERT_LT(j, bytes.size());
+        csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
+        i = j + 1;
+        continue;
+      }
+      ASSERT_GE(b, 0x20) << "no control bytes in a frame";
+      // One UTF-8 character.
+      int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t ch = length == 1 ? b : b & (0x3F >> (length - 1));
+      for (int k = 1; k < length; ++k) ch = (ch << 6) | (bytes[i + k] & 0x3F);
+      i += length;
+      ASSERT_TRUE(column_ >= 0 && column_ < columns_ && row_ >= 0 && row_ < rows_);
+      Cell& cell = cells_[row_ * columns_ + column_];
+      cell = pen_;
+      cell.ch = ch;
+      if (column_ < columns_ - 1) ++column_;  // auto-wrap is off
+      ++written_;
+    }
+  }
+
+  const Cell& at(int column, int row) const { return cells_[row * columns_ + column]; }
+  int column() const { return column_; }
+  int row() const { return row_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  int written() const { return written_; }
+  std::string rowText(int row) const {
+    std::string out;
+    for (int c = 0; c < columns_; ++c) {
+      char32_t ch = at(c, row).ch;
+      int code = unicodeToCp437(ch);
+      out += cp437GlyphUtf8(code < 0 ? '?' : static_cast<uint8_t>(code));
+    }
+    return out;
+  }
+
+ private:
+  static Rgb ansi(int n) {
+    static const Rgb kAnsi[16] = {{0, 0, 0},       {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
+                                  {0, 0, 170},     {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
+                                  {85, 85, 85},    {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
+                                  {85, 85, 255},   {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
+    return kAnsi[n];
+  }
+
+  void csi(const std::string& params, char final) {
+    std::vector<int> p;
+    std::string privateMark;
+    std::string text = params;
+    if (!text.empty() && text[0] == '?') {
+      privateMark = "?";
+      text = text.substr(1);
+    }
+    int value = -1;
+    for (char c : text) {
+      if (c == ';') {
+        p.push_back(value);
+        value = -1;
+      } else {
+        value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      }
+    }
+    p.push_back(value);
+    auto get = [&](size_t i, int fallback) { return i < p.size() && p[i] >= 0 ? p[i] : fallback; };
+    if (!privateMark.empty()) {
+      if (get(0, 0) == 25) cursorVisible_ = final == 'h';
+      return;
+    }
+    switch (final) {
+      case 'H':
+        row_ = get(0, 1) - 1;
+        column_ = get(1, 1) - 1;
+        break;
+      case 'J':
+        for (Cell& c : cells_) c = Cell{' ', pen_.fg, pen_.bg};
+        break;
+      case 'm':
+        for (size_t i = 0; i < p.size(); ++i) {
+          int n = p[i] < 0 ? 0 : p[i];
+          if (n == 0) {
+            pen_ = Cell{};
+          } else if (n == 1) {
+            pen_.bold = true;
+          } else if (n == 4) {
+            pen_.underline = true;
+          } else if (n == 5) {
+            pen_.blink = true;
+          } else if (n == 38 || n == 48) {
+            ASSERT_EQ(get(i + 1, 0), 2);
+            Rgb rgb{uint8_t(get(i + 2, 0)), uint8_t(get(i + 3, 0)), uint8_t(get(i + 4, 0))};
+            (n == 38 ? pen_.fg : pen_.bg) = rgb;
+            i += 4;
+          } else if (n >= 30 && n <= 37) {
+            pen_.fg = ansi(n - 30);
+          } else if (n >= 90 && n <= 97) {
+            pen_.fg = ansi(n - 90 + 8);
+          } else if (n >= 40 && n <= 47) {
+            pen_.bg = ansi(n - 40);
+          } else if (n >= 100 && n <= 107) {
+            pen_.bg = ansi(n - 100 + 8);
+          } else {
+            ADD_FAILURE() << "unexpected SGR " << n;
+          }
+        }
+        break;
+      default:
+        ADD_FAILURE() << "unexpected CSI final " << final;
+    }
+  }
+
+  int columns_, rows_;
+  std::vector<Cell> cells_;
+  Cell pen_;
+  int column_ = 0, row_ = 0;
+  bool cursorVisible_ = true;
+  int written_ = 0;
+};
+
+class ScreenPainterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MachineConfig config;
+    config.adapter = kAdapterEga;
+    config.display = kDisplayEnhancedColour;
+    powerOn(config);
+    video().setBrightBackground(true);
+  }
+
+  // Paints and feeds the model; returns the bytes written.
+  std::string paint(ScreenPainter& painter, TerminalModel& model) {
+    std::string out;
+    painter.paint(video(), mouse(), out);
+    model.feed(out);
+    video().clearDamage();
+    return out;
+  }
+
+  // Every screen cell as the model shows it at the painter's origin.
+  void expectModelMatches(const TerminalModel& model, const ScreenPainter& painter,
+                          int pointerColumn = -1, int pointerRow = -1) {
+    for (int row = 0; row < Video::kRows; ++row) {
+      for (int column = 0; column < Video::kColumns; ++column) {
+        Cell cell = video().cell(column, row);
+        const auto& shown = model.at(painter.originColumn() + column, painter.originRow() + row);
+        char32_t glyph = cell.ch == 0 || cell.ch == 255 ? U' ' : cp437ToUnicode(cell.ch);
+        Rgb fg = video().colour(cell.attr & 15), bg = video().colour(cell.attr >> 4);
+        if (column == pointerColumn && row == pointerRow) std::swap(fg, bg);
+        ASSERT_EQ(shown.ch, glyph) << column << "," << row;
+        ASSERT_EQ(shown.fg, fg) << column << "," << row;
+        ASSERT_EQ(shown.bg, bg) << column << "," << row;
+      }
+    }
+  }
+};
+
+TEST_F(ScreenPainterTest, RandomChangesAlwaysShowTheScreen) {
+  for (bool trueColour : {true, false}) {
+    ScreenPainter painter(TerminalCaps{trueColour, false});
+    TerminalModel model(80, 25);
+    painter.resize(80, 25);
+    std::mt19937 random(7);
+    for (int frame = 0; frame < 40; ++frame) {
+      int changes = frame == 0 ? 2000 : static_cast<int>(random() % 60);
+      for (int i = 0; i < changes; ++i) {
+        video().setCell(random() % 80, random() % 25,
+                        Cell{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
+      }
+      paint(painter, model);
+      expectModelMatches(model, painter);
+    }
+  }
+}
+
+TEST_F(ScreenPainterTest, NothingChangedWritesNothing) {
+  ScreenPainter painter;
+  TerminalModel model(80, 25);
+  painter.resize(80, 25);
+  paint(painter, model);
+  EXPECT_EQ(paint(painter, model), "");
+}
+
+TEST_F(ScreenPainterTest, OneChangedCellWritesLittle) {
+  ScreenPainter painter(TerminalCaps{true, false});
+  TerminalModel model(80, 25);
+  painter.resize(80, 25);
+  video().setCursorVisible(false);
+  paint(painter, model);
+  video().setCell(40, 12, Cell{'X', 0x1E});
+  std::string out = paint(painter, model);
+  EXPECT_LE(out.size(), 48u) << out;
+  EXPECT_EQ(model.written(), 2000 + 1);
+  expectModelMatches(model, painter);
+}
+
+TEST_F(ScreenPainterTest, MovingAHighlightBetweenTwoSlotsCostsUnder100Bytes) {
+  ScreenPainter painter;  // 16 colours
+  TerminalModel model(80, 25);
+  painter.resize(80, 25);
+  video().setCursorVisible(false);
+  auto slot = [](int column, int row, uint8_t attr, const char* name) {
+    for (int i = 0; i < 14; ++i) video().setCell(column + i, row, Cell{uint8_t(name[i]), attr});
+  };
+  slot(10, 5, 0x1F, " SONG1.MOD    ");
+  slot(24, 5, 0x30, " SONG2.MOD    ");
+  paint(painter, model);
+  slot(10, 5, 0x30, " SONG1.MOD    ");
+  slot(24, 5, 0x1F, " SONG2.MOD    ");
+  std::string out = paint(painter, model);
+  EXPECT_LT(out.size(), 100u) << out;
+  expectModelMatches(model, painter);
+}
+
+TEST_F(ScreenPainterTest, ColoursInEachTerminalKind) {
+  constexpr Rgb kBlack{0, 0, 0}, kGrey{170, 170, 170}, kWhite{255, 255, 255};
+  struct ColourCase {
+    const char* name;
+    TerminalCaps caps;
+    int mode;
+    bool bright;
+    uint8_t attr;
+    Rgb fg, bg;
+    bool bold, blink, underline;
+  };
+  const ColourCase cases[] = {
+      {"true colour brown", {true, false}, 3, true, 0x06, {170, 85, 0}, kBlack, false, false, false},
+      {"true colour bright background", {true, false}, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
+      {"ansi yellow on blue", {false, false}, 3, true, 0x1E, {255, 255, 85}, {0, 0, 170}, false, false, false},
+      {"ansi bright background", {false, false}, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
+      {"ansi blinking without bright backgrounds", {false, false}, 3, false, 0xC0, kBlack, {170, 0, 0}, false, true, false},
+      {"linux console bright background", {false, true}, 3, true, 0xC7, kGrey, {170, 0, 0}, false, true, false},
+      {"linux console bright foreground", {false, true}, 3, true, 0x0E, {170, 85, 0}, kBlack, true, false, false},
+      {"mono bright", {false, false}, 7, true, 0x0F, kWhite, kBlack, false, false, false},
+      {"mono underline", {false, false}, 7, true, 0x01, kGrey, kBlack, false, false, true},
+      {"mono reverse", {false, false}, 7, false, 0x70, kBlack, kGrey, false, false, false},
+      {"mono colours become grey", {false, false}, 7, true, 0x1C, kWhite, kBlack, false, false, false},
+      {"mono true colour", {true, false}, 7, true, 0x1A, kWhite, kBlack, false, false, false},
+  };
+  for (const ColourCase& c : cases) {
+    SetUp();
+    if (c.mode != 3) video().setMode(c.mode);
+    video().setBrightBackground(c.bright);
+    ScreenPainter painter(c.caps);
+    painter.resize(80, 25);
+    TerminalModel model(80, 25);
+    paint(painter, model);
+    video().setCell(3, 3, Cell{'X', c.attr});
+    paint(painter, model);
+    const auto& shown = model.at(3, 3);
+    EXPECT_EQ(shown.ch, U'X') << c.name;
+    EXPECT_EQ(shown.fg, c.fg) << c.name;
+    EXPECT_EQ(shown.bg, c.bg) << c.name;
+    EXPECT_EQ(shown.bold, c.bold) << c.name;
+    EXPECT_EQ(shown.blink, c.blink) << c.name;
+    EXPECT_EQ(shown.underline, c.underline) << c.name;
+  }
+}
+
+TEST_F(ScreenPainterTest, PointerIsAnInvertedCellNotInTheScreen) {
+  ScreenPainter painter(TerminalCaps{true, false});
+  TerminalModel model(80, 25);
+  painter.resize(80, 25);
+  video().setCell(5, 6, Cell{'P', 0x1E});
+  mouse().moveTo(5, 6);
+  mouse().show();
+  paint(painter, model);
+  EXPECT_EQ(video().cell(5, 6), (Cell{'P', 0x1E}));
+  expectModelMatches(model, painter, 5, 6);
+  mouse().moveTo(6, 6);
+  std::string out = paint(painter, model);
+  EXPECT_LT(out.size(), 120u);
+  expectModelMatches(model, painter, 6, 6);
+  mouse().hide();
+  paint(painter, model);
+  expectModelMatches(model, painter);
+}
+
+TEST_F(ScreenPainterTest, CentredInALargerTerminal) {
+  ScreenPainter painter(TerminalCaps{true, false});
+  TerminalModel model(100, 30);
+  painter.resize(100, 30);
+  video().setCell(0, 0, Cell{'A', 0x1F});
+  video().setCursor(2, 3);
+  paint(painter, model);
+  EXPECT_EQ(painter.originColumn(), 10);
+  EXPECT_EQ(painter.originRow(), 2);
+  expectModelMatches(model, painter);
+  EXPECT_EQ(model.column(), 12);
+  EXPECT_EQ(model.row(), 5);
+  EXPECT_TRUE(model.cursorVisible());
+}
+
+TEST_F(ScreenPainterTest, TooSmallOrGraphicsShowsANoticeUntilItPasses) {
+  ScreenPainter painter;
+  TerminalModel small(60, 20);
+  painter.resize(60, 20);
+  paint(painter, small);
+  std::string text;
+  for (int row = 0; row < 3; ++row) text += small.rowText(row);
+  EXPECT_NE(text.find("80 x 25"), std::string::npos) << text;
+  EXPECT_FALSE(small.cursorVisible());
+  EXPECT_EQ(paint(painter, small), "");  // shown once
+
+  TerminalModel model(80, 25);
+  painter.resize(80, 25);
+  paint(painter, model);
+  expectModelMatches(model, painter);
+
+  video().setMode(kModeGraphics);
+  TerminalModel graphics(80, 25);
+  paint(painter, graphics);
+  EXPECT_NE(graphics.rowText(0).find("graphics"), std::string::npos) << graphics.rowText(0);
+}
+
+TEST_F(ScreenPainterTest, RowsAsLinesKeepColoursAndDropTrailingBlanks) {
+  video().setMode(kModeColourText);
+  const char* notice = "Bye";
+  for (int i = 0; notice[i]; ++i) video().setCell(i, 0, Cell{uint8_t(notice[i]), 0x0C});
+  ScreenPainter painter;
+  std::string lines = painter.rowsAsLines(video(), 1, 0);
+  EXPECT_EQ(lines, "\x1b[0;91;40mBye\x1b[0m\r\n");
+}
+
+}  // namespace
+}  // namespace pc::term
