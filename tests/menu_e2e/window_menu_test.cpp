@@ -1,0 +1,143 @@
+// The song menu in an SDL window under Xvfb: keys and clicks through xdotool, and
+// screenshots of the menu, the info window and the credits window saved as PNGs.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/menu_e2e/e2e_dir.h"
+#include "tests/menu_e2e/tmux_session.h"
+
+namespace menu_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool Have(const std::string& program) {
+  int status = 0;
+  Shell("command -v " + program + " >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
+// An X server of its own for the run.
+class Xvfb {
+ public:
+  Xvfb() {
+    display_ = ":" + std::to_string(90 + getpid() % 100);
+    Shell("Xvfb " + display_ + " -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " +
+        pidFile());
+    for (int i = 0; i < 100 && !ready(); ++i) std::this_thread::sleep_for(50ms);
+  }
+  ~Xvfb() { Shell("kill $(cat " + pidFile() + ") 2>/dev/null; rm -f " + pidFile()); }
+  bool ready() const {
+    int status = 0;
+    Shell("DISPLAY=" + display_ + " xdotool getdisplaygeometry >/dev/null 2>&1", &status);
+    return status == 0;
+  }
+  std::string run(const std::string& command, int* status = nullptr) const {
+    return Shell("DISPLAY=" + display_ + " " + command, status);
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  std::string pidFile() const { return "/tmp/menu-e2e-xvfb-" + std::to_string(getpid()); }
+  std::string display_;
+};
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The whole window shows the 640x350 screen, scaled.
+Geometry WindowGeometry(const Xvfb& x, const std::string& window) {
+  Geometry g;
+  const std::string out = x.run("xdotool getwindowgeometry --shell " + window);
+  auto value = [&](const std::string& key) {
+    const size_t at = out.find(key + "=");
+    return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + key.size() + 1);
+  };
+  g.x = value("X");
+  g.y = value("Y");
+  g.width = value("WIDTH");
+  g.height = value("HEIGHT");
+  return g;
+}
+
+std::string Shot(const Xvfb& x, const std::string& window, const std::string& name) {
+  fs::create_directories(SHOTS_DIR);
+  const std::string path = std::string(SHOTS_DIR) + "/" + name + ".png";
+  x.run("import -window " + window + " " + path + " 2>/dev/null");
+  return path;
+}
+
+// The colour of a screen pixel (640x350 coordinates) in a screenshot, as "r,g,b".
+std::string PixelAt(const std::string& png, const Geometry& g, int px, int py) {
+  const int sx = px * g.width / 640, sy = py * g.height / 350;
+  std::string out = Shell("convert " + png + " -format '%[fx:int(255*p{" + std::to_string(sx) +
+                        "," + std::to_string(sy) + "}.r)],%[fx:int(255*p{" + std::to_string(sx) +
+                        "," + std::to_string(sy) + "}.g)],%[fx:int(255*p{" +
+                        std::to_string(sx) + "," + std::to_string(sy) + "}.b)]' info:");
+  return out;
+}
+
+TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
+  if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "no Xvfb/xdotool/import";
+  if (!fs::exists(fs::path(SONGPICK_EXE).parent_path() / "libpc_window.so")) {
+    GTEST_SKIP() << "no window host module";
+  }
+  E2eDir dir;
+  Shell("python3 " SONG_GENERATOR " " + dir.songs().string());
+  Shell("touch -d '1991-12-25 12:00' " + dir.songs().string() + "/*.mod");
+  Xvfb x;
+  ASSERT_TRUE(x.ready());
+  const std::string log = (dir.songs().parent_path() / "menu.out").string();
+  x.run("sh -c " + Quote("cd " + Quote(dir.songs().string()) + " && PATH=" + dir.bin().string() +
+                         ":$PATH PC_DISPLAY=window SDL_AUDIODRIVER=dummy " SONGPICK_EXE
+                         " >" + log + " 2>&1; echo EXIT=$? >>" + log) +
+        " &");
+  std::string window;
+  for (int i = 0; i < 100 && window.empty(); ++i) {
+    std::this_thread::sleep_for(100ms);
+    window = x.run("xdotool search --onlyvisible --name . 2>/dev/null | head -1");
+    while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  }
+  ASSERT_FALSE(window.empty()) << Shell("cat " + log);
+  std::this_thread::sleep_for(1500ms);  // the exploding opening and the first frame
+  const Geometry g = WindowGeometry(x, window);
+  ASSERT_GT(g.width, 0);
+
+  const std::string menu = Shot(x, window, "menu");
+  // The desktop shows dark blue in the enhanced look; the first slot highlighted (white).
+  EXPECT_EQ(PixelAt(menu, g, 4, 4), "0,0,85");
+  EXPECT_EQ(PixelAt(menu, g, 19 * 8 + 100, 5 * 14 + 1), "255,255,255");
+
+  x.run("xdotool key --window " + window + " Return");
+  std::this_thread::sleep_for(1000ms);
+  Shot(x, window, "info");
+  x.run("xdotool key --window " + window + " space");
+  for (int i = 0; i < 50 && dir.playerRuns().empty(); ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_EQ(dir.playerRuns().size(), 1u);
+  std::this_thread::sleep_for(1500ms);
+
+  // Click the Info button (cells 27-36, rows 15-17).
+  const int cx = g.x + (32 * 8 + 4) * g.width / 640, cy = g.y + (16 * 14 + 7) * g.height / 350;
+  x.run("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
+        " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1");
+  std::this_thread::sleep_for(1000ms);
+  Shot(x, window, "credits");
+  x.run("xdotool key --window " + window + " Escape");
+  std::this_thread::sleep_for(500ms);
+  x.run("xdotool key --window " + window + " Tab Return");
+  for (int i = 0; i < 50 && Shell("cat " + log).find("EXIT=") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_NE(Shell("cat " + log).find("EXIT=0"), std::string::npos) << Shell("cat " + log);
+}
+
+}  // namespace
+}  // namespace menu_e2e
