@@ -244,6 +244,26 @@ def short_archive_stops(directory):
         terminal.close()
 
 
+def ctrl_c_at_a_question(directory):
+    write_package(directory)
+    with open(os.path.join(directory, "puls.exe"), "wb") as out:
+        out.write(b"o" * 30000)
+    terminal = Terminal(directory)
+    try:
+        terminal.wait(lambda: terminal.cursor() == (0, 23), "instruction page waits")
+        terminal.keys("x", "y")
+        terminal.wait(lambda: terminal.rows()[8].startswith("im Grafikmodus f"), "question 2 shown")
+        terminal.keys("C-c")
+        code = terminal.exit_code()
+        check(code == 255, "Ctrl-C exit code %r" % code)
+        check(terminal.rows()[11] == PROMPT + "^C", "^C after the prompt: %r" % terminal.rows()[11])
+        check(terminal.cursor() == (0, 12), "cursor after ^C: %s" % (terminal.cursor(),))
+        with open(os.path.join(directory, "puls.exe"), "rb") as f:
+            check(f.read() == b"o" * 30000, "puls.exe untouched by Ctrl-C")
+    finally:
+        terminal.close()
+
+
 def scripted(directory):
     write_package(directory)
     result = subprocess.run(["sh", "-c", "printf 'xyNyh' | %s" % shlex_quote(PULSINST)],
@@ -281,7 +301,8 @@ def scripted(directory):
 
 
 def main():
-    for scenario in (full_install, escape_leaves_the_page, short_archive_stops, scripted):
+    for scenario in (full_install, escape_leaves_the_page, short_archive_stops,
+                     ctrl_c_at_a_question, scripted):
         directory = tempfile.mkdtemp(prefix="pulsinst-e2e-")
         try:
             print("--", scenario.__name__)
