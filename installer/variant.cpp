@@ -1,7 +1,6 @@
 #include "installer/variant.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,8 +18,6 @@ namespace {
 
 constexpr std::string_view kArchiveName = "puls.dat";
 constexpr std::string_view kPlayerName = "puls.exe";
-constexpr int kFindNameOffset = 30;
-constexpr int kFindAttributeOffset = 21;
 
 uint8_t copyBuffer[kCopyBufferSize];
 
@@ -28,24 +25,11 @@ void Check(int error, ErrorPlace place) {
   if (error != pc::kDosOk) RuntimeError(error, place);
 }
 
-// The name the player is stored under: an existing entry keeps its own spelling
-// (PULS.EXE stays PULS.EXE), an exact "puls.exe" first, as opening a name finds it.
-// `readOnly` tells whether that entry is marked read-only.
-std::string PlayerEntryName(bool& readOnly) {
-  readOnly = false;
-  std::string chosen;
-  pc::FindData found;
-  for (int error = pc::dos().findFirst(kPlayerName, 0, found); error == pc::kDosOk;
-       error = pc::dos().findNext(found)) {
-    const char* name = reinterpret_cast<const char*>(found.bytes + kFindNameOffset);
-    bool exact = kPlayerName == name;
-    if (chosen.empty() || exact) {
-      chosen = name;
-      readOnly = (found.bytes[kFindAttributeOffset] & pc::kAttrReadOnly) != 0;
-    }
-    if (exact) break;
-  }
-  return chosen.empty() ? std::string(kPlayerName) : chosen;
+// Creating puls.exe over a read-only file or a directory is refused, as DOS does.
+bool PlayerRefused() {
+  uint8_t attributes = 0;
+  if (pc::dos().attributes(kPlayerName, attributes) != pc::kDosOk) return false;
+  return (attributes & (pc::kAttrReadOnly | pc::kAttrDirectory)) != 0;
 }
 
 bool NameInUse(const std::string& name) {
@@ -107,10 +91,7 @@ void CopyVariant(uint32_t start, uint32_t last) {
   }
   Check(dos.close(archive), kPlaceCloseArchive);
 
-  // An existing read-only puls.exe is refused as creating it would be.
-  bool readOnly = false;
-  const std::string player = PlayerEntryName(readOnly);
-  if (readOnly) RuntimeError(pc::kDosAccessDenied, kPlaceCreatePlayer);
+  if (PlayerRefused()) RuntimeError(pc::kDosAccessDenied, kPlaceCreatePlayer);
   std::string temporary;
   if (!FreeTemporaryName(temporary)) RuntimeError(pc::kDosAccessDenied, kPlaceCreatePlayer);
 
@@ -126,7 +107,8 @@ void CopyVariant(uint32_t start, uint32_t last) {
   if (error != pc::kDosOk) FailAfterCreate(error, kPlaceClosePlayer, temporary);
   error = pc::setExecutable(temporary);
   if (error != pc::kDosOk) FailAfterCreate(error, kPlaceModePlayer, temporary);
-  error = dos.rename(temporary, player);
+  // The rename replaces puls.exe in one step; an existing entry keeps its spelling.
+  error = dos.rename(temporary, kPlayerName);
   if (error != pc::kDosOk) FailAfterCreate(error, kPlaceReplacePlayer, temporary);
 }
 

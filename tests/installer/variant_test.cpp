@@ -184,6 +184,20 @@ TEST_F(ExtractionTest, FailuresStopWithTheirNumberAndLeaveAnEarlierPlayerAsItWas
   }
 }
 
+TEST_F(ExtractionTest, ADirectoryNamedPulsExeIsRefusedWithError5AndLeftAlone) {
+  WritePackage();
+  ASSERT_EQ(::mkdir("PULS.EXE", 0755), 0);
+  WriteFile("PULS.EXE/inside", "kept");
+  std::vector<std::string> before = DirectoryNames();
+  host.type("xnnnn");
+  pc::RunResult result = Run();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(ErrorOnScreen().substr(0, 21), "Runtime error 005 at ");
+  EXPECT_EQ(DirectoryNames(), before);
+  EXPECT_EQ(ReadFile("PULS.EXE/inside"), "kept");
+}
+
 TEST_F(ExtractionTest, AnArchiveRemovedAfterThePackageTestStopsWithError2) {
   WritePackage();
   WriteFile("puls.exe", kOldPlayer);
