@@ -125,8 +125,10 @@ int Dos::create(std::string_view name, int& handle) {
   if (existed && (!S_ISREG(status.st_mode) || isReadOnly(status))) return kDosAccessDenied;
 
   // Opened without O_TRUNC: the file is emptied only once it is known to be one DOS may
-  // empty, so a read-only file swapped in meanwhile keeps its contents.
-  const int fd = ::open(stored.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+  // empty, so a read-only file swapped in meanwhile keeps its contents. A new file is
+  // made with O_EXCL, so a dangling symbolic link never creates a file elsewhere.
+  const int fd =
+      ::open(stored.c_str(), O_RDWR | O_CREAT | (existed ? 0 : O_EXCL) | kOpenFlags, 0666);
   if (fd < 0) return dosErrorFromErrno(errno);
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
       (existed && isReadOnly(status))) {

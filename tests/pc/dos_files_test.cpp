@@ -83,6 +83,9 @@ TEST_F(DosFiles, RefusalsCarryDosCodes) {
     EXPECT_EQ(dos().create(c.name, handle), c.error) << c.name;
   }
   EXPECT_EQ(readFile("RO.DAT"), "keep");
+  symlink("ELSEWHERE", "GONE.DAT");
+  EXPECT_EQ(dos().create("GONE.DAT", handle), kDosAccessDenied);
+  EXPECT_FALSE(std::filesystem::exists("ELSEWHERE"));  // nothing made through the link
   EXPECT_EQ(dos().remove("RO.DAT"), kDosAccessDenied);
   EXPECT_EQ(dos().remove("DIR"), kDosAccessDenied);
   EXPECT_EQ(dos().remove("MISSING.DAT"), kDosFileNotFound);
