@@ -1,0 +1,122 @@
+// The song catalogue on the DOS view of a real directory.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "menu/catalogue.h"
+#include "menu/program_data.h"
+#include "pc/host/headless.h"
+
+namespace menu {
+namespace {
+
+class Catalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "songs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    std::filesystem::current_path(directory_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+  }
+  static void Write(const std::string& name) { std::ofstream(name) << "song"; }
+
+  // Collects the list the way start-up does.
+  Int Build() {
+    Int count = -1;
+    pc::HeadlessHost host;
+    host.run([&] {
+      CreateProgramData();
+      kit::InitWindows();
+      BuildSongList(count);
+    });
+    return count;
+  }
+
+  // The directory's own order of the names among `wanted`.
+  static std::vector<std::string> DirectoryOrder(const std::vector<std::string>& wanted) {
+    std::vector<std::string> order;
+    DIR* dir = ::opendir(".");
+    while (const dirent* entry = ::readdir(dir)) {
+      for (const std::string& name : wanted) {
+        if (name == entry->d_name) order.push_back(name);
+      }
+    }
+    ::closedir(dir);
+    return order;
+  }
+
+  static std::string Field(const std::string& name) {
+    return name + std::string(12 - name.size(), '\0');
+  }
+
+  std::filesystem::path previous_, directory_;
+};
+
+TEST_F(Catalogue, ListsSongFilesAsTwelveCharacterFieldsInDirectoryOrder) {
+  const std::vector<std::string> songs = {"A.MOD", "ABCDEFGH.MOD", "low.mod", "Mixed.Mod",
+                                          "READONLY.MOD"};
+  for (const std::string& name : songs) Write(name);
+  ::chmod("READONLY.MOD", 0444);
+  // Not songs: a directory whose name matches, other extensions, no extension, and a
+  // name that is not a DOS name.
+  std::filesystem::create_directory("FOLDER.MOD");
+  for (const char* other : {"SONG.MO", "SONG.MODX", "NOEXT", "MOD", "LONGERNAME.MOD"}) {
+    Write(other);
+  }
+
+  Int count = Build();
+  std::vector<std::string> expected = DirectoryOrder(songs);
+  ASSERT_EQ(count, static_cast<Int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(songList[i], Field(expected[i])) << i;
+    EXPECT_EQ(songList[i].size(), 12u);
+  }
+  for (size_t i = expected.size(); i < songList.size(); ++i) EXPECT_TRUE(songList[i].empty());
+}
+
+TEST_F(Catalogue, ShortAndFullNamesGetTheirOwnFields) {
+  Write("ABCDEFGH.MOD");
+  Write("A.MOD");
+  ASSERT_EQ(Build(), 2);
+  std::vector<std::string> fields = {songList[0], songList[1]};
+  // A shorter name never inherits characters from a longer one found before it.
+  EXPECT_NE(std::find(fields.begin(), fields.end(), std::string("A.MOD") + std::string(7, '\0')),
+            fields.end());
+  EXPECT_NE(std::find(fields.begin(), fields.end(), std::string("ABCDEFGH.MOD")), fields.end());
+}
+
+TEST_F(Catalogue, NoSongsGiveCountZero) {
+  std::filesystem::create_directory("ONLY.MOD");
+  EXPECT_EQ(Build(), 0);
+  EXPECT_TRUE(songList[0].empty());
+}
+
+TEST_F(Catalogue, MoreSongsThanTheListHoldsStopAfterThe201st) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 205; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "S%03d.MOD", i);
+    names.push_back(name);
+    Write(name);
+  }
+  ASSERT_EQ(Build(), kListSize);
+  std::vector<std::string> order = DirectoryOrder(names);
+  for (int i = 0; i < kListSize; ++i) EXPECT_EQ(songList[i], Field(order[i])) << i;
+}
+
+}  // namespace
+}  // namespace menu
