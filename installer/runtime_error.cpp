@@ -29,6 +29,13 @@ constexpr CodeAddress kPlaces[kPlaceCount] = {
 
 }  // namespace
 
+int ErrorNumberFromDos(int dosError) {
+  if (dosError >= pc::kDosWriteProtected && dosError <= pc::kDosGeneralFailure) {
+    return kErrorHardwareBase + (dosError - pc::kDosWriteProtected);
+  }
+  return dosError;
+}
+
 std::string RuntimeErrorMessage(int number, ErrorPlace place) {
   const CodeAddress& at = kPlaces[place];
   char text[48];

@@ -24,6 +24,11 @@ enum ErrorPlace : int {
   kPlaceCount
 };
 
+// The error number of a failed DOS call: its DOS error code, except that a disk
+// hardware error (DOS codes 19 write-protected to 31 general failure) becomes 150 plus
+// its critical-error code (150 write-protected, 152 not ready, 162 general failure).
+int ErrorNumberFromDos(int dosError);
+
 // The message without its line break, for example "Runtime error 005 at 0C4A:01F3.".
 std::string RuntimeErrorMessage(int number, ErrorPlace place);
 [[noreturn]] void RuntimeError(int number, ErrorPlace place);

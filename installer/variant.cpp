@@ -21,8 +21,11 @@ constexpr std::string_view kPlayerName = "puls.exe";
 
 uint8_t copyBuffer[kCopyBufferSize];
 
-void Check(int error, ErrorPlace place) {
-  if (error != pc::kDosOk) RuntimeError(error, place);
+// The error number of a DOS call's result (0 when it succeeded).
+int Number(int dosResult) { return ErrorNumberFromDos(dosResult); }
+
+void Check(int number, ErrorPlace place) {
+  if (number != 0) RuntimeError(number, place);
 }
 
 // Creating puls.exe over a read-only file or a directory is refused, as DOS does.
@@ -55,9 +58,9 @@ bool FreeTemporaryName(std::string& name) {
 }
 
 // Ends the run after the temporary file has been taken away again.
-[[noreturn]] void FailAfterCreate(int error, ErrorPlace place, const std::string& temporary) {
+[[noreturn]] void FailAfterCreate(int number, ErrorPlace place, const std::string& temporary) {
   pc::dos().remove(temporary);
-  RuntimeError(error, place);
+  RuntimeError(number, place);
 }
 
 }  // namespace
@@ -75,41 +78,41 @@ void CopyVariant(uint32_t start, uint32_t last) {
   pc::Dos& dos = pc::dos();
 
   int archive = 0;
-  Check(dos.open(kArchiveName, pc::kOpenReadWrite, archive), kPlaceOpenArchive);
+  Check(Number(dos.open(kArchiveName, pc::kOpenReadWrite, archive)), kPlaceOpenArchive);
   uint32_t position = 0;
-  int error = dos.seek(archive, static_cast<int32_t>(start), pc::kSeekStart, position);
-  if (error != pc::kDosOk) {
+  int number = Number(dos.seek(archive, static_cast<int32_t>(start), pc::kSeekStart, position));
+  if (number != 0) {
     dos.close(archive);
-    RuntimeError(error, kPlaceSeekArchive);
+    RuntimeError(number, kPlaceSeekArchive);
   }
   uint16_t done = 0;
-  error = dos.read(archive, copyBuffer, count, done);
-  if (error == pc::kDosOk && done < count) error = kErrorShortRead;
-  if (error != pc::kDosOk) {
+  number = Number(dos.read(archive, copyBuffer, count, done));
+  if (number == 0 && done < count) number = kErrorShortRead;
+  if (number != 0) {
     dos.close(archive);
-    RuntimeError(error, kPlaceReadArchive);
+    RuntimeError(number, kPlaceReadArchive);
   }
-  Check(dos.close(archive), kPlaceCloseArchive);
+  Check(Number(dos.close(archive)), kPlaceCloseArchive);
 
   if (PlayerRefused()) RuntimeError(pc::kDosAccessDenied, kPlaceCreatePlayer);
   std::string temporary;
   if (!FreeTemporaryName(temporary)) RuntimeError(pc::kDosAccessDenied, kPlaceCreatePlayer);
 
   int output = 0;
-  Check(dos.create(temporary, output), kPlaceCreatePlayer);
-  error = dos.write(output, copyBuffer, count, done);
-  if (error == pc::kDosOk && done < count) error = kErrorShortWrite;
-  if (error != pc::kDosOk) {
+  Check(Number(dos.create(temporary, output)), kPlaceCreatePlayer);
+  number = Number(dos.write(output, copyBuffer, count, done));
+  if (number == 0 && done < count) number = kErrorShortWrite;
+  if (number != 0) {
     dos.close(output);
-    FailAfterCreate(error, kPlaceWritePlayer, temporary);
+    FailAfterCreate(number, kPlaceWritePlayer, temporary);
   }
-  error = dos.close(output);
-  if (error != pc::kDosOk) FailAfterCreate(error, kPlaceClosePlayer, temporary);
-  error = pc::setExecutable(temporary);
-  if (error != pc::kDosOk) FailAfterCreate(error, kPlaceModePlayer, temporary);
+  number = Number(dos.close(output));
+  if (number != 0) FailAfterCreate(number, kPlaceClosePlayer, temporary);
+  number = Number(pc::setExecutable(temporary));
+  if (number != 0) FailAfterCreate(number, kPlaceModePlayer, temporary);
   // The rename replaces puls.exe in one step; an existing entry keeps its spelling.
-  error = dos.rename(temporary, kPlayerName);
-  if (error != pc::kDosOk) FailAfterCreate(error, kPlaceReplacePlayer, temporary);
+  number = Number(dos.rename(temporary, kPlayerName));
+  if (number != 0) FailAfterCreate(number, kPlaceReplacePlayer, temporary);
 }
 
 void InstallVariant() {
