@@ -128,6 +128,10 @@ void WindowHost::updateViewport() {
 }
 
 bool WindowHost::pump(int waitMs) {
+  if (holdPolls_ > 0) {
+    --holdPolls_;
+    return true;
+  }
   if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
   bool active = false;
   SDL_Event event;
@@ -140,6 +144,12 @@ bool WindowHost::pump(int waitMs) {
       case InputTranslator::Outcome::Redraw: redraw_ = true; [[fallthrough]];
       case InputTranslator::Outcome::Input: active = true; break;
       case InputTranslator::Outcome::Nothing: break;
+    }
+    // The program polls the buttons: a press is left for it to see for a few polls
+    // before a release that came with it is applied.
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+      holdPolls_ = kQuietPolls;
+      break;
     }
   }
   return active;

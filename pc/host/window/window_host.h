@@ -66,6 +66,7 @@ class WindowHost final : public Host {
   bool cursorPhase_ = true, charPhase_ = true;
   uint64_t lastPresent_ = 0;
   int quiet_ = 0;
+  int holdPolls_ = 0;  // polls left before events after a button press are applied
   int lastKeyCount_ = 0;
 };
 

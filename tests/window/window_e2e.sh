@@ -1,0 +1,163 @@
+#!/bin/bash
+# End to end in a real SDL window under Xvfb: the test card's screenshot against its
+# headless rendering (at the window's first size and letterboxed after a resize), keys and
+# clicks sent with xdotool and logged by the card, a child program run in between, ending
+# in text mode, and closing the window.
+#   window_e2e.sh <directory of window_card and window_compare> <directory for screenshots>
+set -u
+bin=$1
+shots=$2
+mkdir -p "$shots"
+work=$(mktemp -d)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cleanup() {
+  [ -n "${card:-}" ] && kill "$card" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number to fd 3.
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# Waits until the card's log holds a line matching $2 (at most 10 s).
+wait_for() {
+  for _ in $(seq 100); do grep -q -- "$2" "$1" && return 0; sleep 0.1; done
+  fail "no '$2' in $1"; cat "$1"; return 1
+}
+
+start_card() {  # mode
+  "$bin/window_card" "$1" "$work/ref_$1.png" >"$work/log_$1.txt" 2>"$work/err_$1.txt" &
+  card=$!
+  wait_for "$work/log_$1.txt" '^ready' || return 1
+  wid=$(xdotool search --sync --onlyvisible --name '^window card$' | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+  xdotool windowfocus --sync "$wid"
+}
+
+shot() {  # name: a screenshot of the whole screen, kept for looking at
+  sleep 0.5
+  import -window root "$shots/$1.png"
+}
+
+compare() {  # name reference expected-result
+  local out
+  out=$("$bin/window_compare" "$shots/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$2")
+  local result=$?
+  echo "$1 against $(basename "$2"): $out"
+  [ "$result" = "$3" ] || fail "$1 compared with $(basename "$2") gave $result, not $3"
+}
+
+pixel() {  # name x y (window coordinates)
+  "$bin/window_compare" --pixel "$shots/$1.png" $((X + $2)) $((Y + $3))
+}
+
+# --- Graphics card -------------------------------------------------------------------
+start_card graphics
+"$bin/window_card" text "$work/ref_text.png" --no-window || fail "no text reference"
+[ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x$HEIGHT, not 640x480"
+shot graphics
+compare graphics "$work/ref_graphics.png" 0
+compare graphics "$work/ref_text.png" 1   # the comparison tells cards apart
+
+# Keys: ordinary, shifted, Shift-TAB, Alt+letter, Ctrl-C, function keys, cursor key,
+# a character of the code page outside ASCII, ENTER; each must arrive exactly once.
+xdotool key --delay 30 a A shift+Tab alt+x ctrl+c F5 shift+F5 Up eacute Return
+xdotool mousemove --window "$wid" 100 50
+sleep 0.3
+xdotool mousemove --window "$wid" 320 240
+sleep 0.3
+xdotool click 1 click 3 click 2
+expected_keys="key 0061 shift 0
+key 0041 shift 1
+key 0F00 shift 1
+key 2D00 shift 0
+break
+key 3F00 shift 0
+key 5800 shift 1
+key 4800 shift 0
+key 0082 shift 0
+key 000D shift 0"
+expected_mouse="mouse 100 36 0
+mouse 320 175 0
+mouse 320 175 1
+mouse 320 175 0
+mouse 320 175 2
+mouse 320 175 0
+mouse 320 175 4
+mouse 320 175 0"
+sleep 1
+got_keys=$(grep -E '^(key|break)' "$work/log_graphics.txt")
+[ "$got_keys" = "$expected_keys" ] || fail "keys: got
+$got_keys"
+got_mouse=$(sed -n '/^mouse 100 36 0$/,$p' "$work/log_graphics.txt" | grep '^mouse')
+[ "$got_mouse" = "$expected_mouse" ] || fail "mouse: got
+$got_mouse"
+
+# A child program: the window steps aside and comes back in full.
+xdotool key s
+wait_for "$work/log_graphics.txt" '^resumed 0'
+xdotool windowfocus --sync "$wid"
+shot graphics_resumed
+compare graphics_resumed "$work/ref_graphics.png" 0
+
+# Resized to a wide window: letterboxed at 4:3 with black bars.
+xdotool windowmove --sync "$wid" 0 0
+xdotool windowsize --sync "$wid" 1000 600
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+shot graphics_wide
+compare graphics_wide "$work/ref_graphics.png" 0
+
+# The pointer, shown, is composited at the mouse position: screen pixel (322, 180) lies
+# inside the white arrow whose tip is at (320, 175).
+xdotool key m
+xdotool mousemove --window "$wid" 500 300
+shot graphics_pointer
+# window x = 100 + 322 * 800 / 640, y = 180 * 600 / 350
+[ "$(pixel graphics_pointer 503 309)" = "255 255 255" ] || fail "no pointer: $(pixel graphics_pointer 503 309)"
+compare graphics_pointer "$work/ref_graphics.png" 0   # the arrow is small
+
+# Ending in text mode: the screen down to the cursor, then the message.
+xdotool key q
+wait "$card"
+status=$?
+card=
+[ "$status" = 0 ] || fail "card ended with $status"
+[ "$(tail -2 "$work/log_graphics.txt")" = "Card closed.
+bye" ] || fail "end of output: $(tail -3 "$work/log_graphics.txt")"
+
+# --- Text card -----------------------------------------------------------------------
+start_card text
+shot text
+compare text "$work/ref_text.png" 0
+xdotool mousemove --window "$wid" 320 240
+sleep 0.3
+xdotool click 1
+xdotool mousemove --window "$wid" 639 479
+sleep 0.5
+got_mouse=$(grep '^mouse' "$work/log_text.txt" | tail -4)
+[ "$got_mouse" = "mouse 40 12 0
+mouse 40 12 1
+mouse 40 12 0
+mouse 79 24 0" ] || fail "text mouse: got
+$got_mouse"
+
+# Closing the window ends the program like a hang-up.
+"$bin/close_window" "$wid"
+wait "$card"
+status=$?
+card=
+[ "$status" = 129 ] || fail "closing the window ended with $status, not 129"
+grep -q 'bye' "$work/log_text.txt" && fail "closing printed the end message"
+
+[ -s "$work/err_graphics.txt" ] && { echo "card's stderr:"; cat "$work/err_graphics.txt"; }
+echo "screenshots in $shots"
+[ "$failures" = 0 ] && echo "window end-to-end: all passed"
+exit $((failures > 0))
