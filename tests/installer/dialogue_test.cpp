@@ -1,6 +1,9 @@
 // The dialogue's behaviour: the package test with its retries, Escape, Ctrl-Break and
 // the keys each question accepts, typed ahead or extended.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -78,6 +81,39 @@ TEST_F(PackageTest, EachMissingOrReadOnlyPackageFileLeadsToTheErrorPageUntilSupp
       EXPECT_TRUE(questionShown);
     }
   }
+}
+
+// The names of the files opened in the current directory since `watch` was set up.
+std::vector<std::string> OpenedNames(int watch) {
+  std::vector<std::string> names;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      auto* event = reinterpret_cast<inotify_event*>(at);
+      if (event->len) names.push_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  return names;
+}
+
+TEST_F(PackageTest, TheTestWaitsForAKeyAndThenOpensEveryPackageFileEvenAfterAMissingOne) {
+  WritePackage();
+  ::remove("puls.dat");  // the first name of the list
+  int watch = ::inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, ".", IN_OPEN), 0);
+  std::vector<std::string> beforeKey, afterKey;
+  host.then([&] { beforeKey = OpenedNames(watch); })
+      .type("x")
+      .then([&] { afterKey = OpenedNames(watch); });
+  pc::RunResult result = Run();
+  ::close(watch);
+  EXPECT_FALSE(result.ended);
+  EXPECT_TRUE(OnErrorPage());
+  EXPECT_TRUE(beforeKey.empty());
+  EXPECT_EQ(afterKey, (std::vector<std::string>{"pulsinst.exe", "readme", "liesmich",
+                                                "neuerung.txt", "demo.bat", "unveiled.mod"}));
 }
 
 TEST_F(PackageTest, PackageNamesMatchWithoutRegardToCase) {
