@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "kit/draw.h"
@@ -141,6 +143,33 @@ TEST_F(StartUpTest, StartUpEmptiesTheProgramData) {
     EXPECT_TRUE(menuItems[3].empty());
     EXPECT_EQ(saveBuffer[100], 0);
   });
+}
+
+TEST_F(StartUpTest, AfterASongTheMainLoopSetsPaletteThreeAgainAndRepaintsTheDesktop) {
+  std::ofstream("SONG.MOD") << "title";
+  ::setenv("COMSPEC", "/bin/true", 1);  // the play command ends at once
+  pc::HeadlessHost host;
+  host.powerOn({pc::kAdapterVga, pc::kDisplayAnalogColour, pc::kModeColourText, true});
+  bool checked = false;
+  host.key(13)  // play the highlighted song: the song info window waits
+      .then([] {
+        pc::video().setPalette(3, 0);  // as a player program might leave it
+        kit::Int l = 1, t = 1, r = 1, b = 1, ch = 'Z', a = 0x4E;
+        kit::ScreenFill(l, t, r, b, ch, a);
+      })
+      .key('x')  // closes the window; the play command runs; the menu is built again
+      .then([&] {
+        checked = true;
+        EXPECT_EQ(pc::video().palette(3), 8);
+        EXPECT_EQ(kit::CellAt(0, 0).ch, 255);
+        EXPECT_EQ(kit::CellAt(0, 0).attribute, 48);
+        EXPECT_EQ(pc::video().pixel(0, 0), 3);
+      });
+  pc::RunResult result = host.run(SongpickMain);
+  ::unsetenv("COMSPEC");
+  EXPECT_FALSE(result.ended);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(host.suspensions(), 1);  // the play command ran once
 }
 
 TEST(ErrorStop, EndsWithCode255AndTheMessageOnANewLine) {
