@@ -43,16 +43,35 @@ start_card() {  # mode
 }
 
 shot() {  # name: a screenshot of the whole screen, kept for looking at
-  sleep 0.5
+  sleep 0.3
   import -window root "$shots/$1.png"
 }
 
 compare() {  # name reference expected-result
-  local out
+  local out result
   out=$("$bin/window_compare" "$shots/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$2")
-  local result=$?
+  result=$?
   echo "$1 against $(basename "$2"): $out"
   [ "$result" = "$3" ] || fail "$1 compared with $(basename "$2") gave $result, not $3"
+}
+
+# Takes the screenshot again while the window may still be catching up (a loaded machine),
+# then compares.
+shot_and_compare() {  # name reference
+  for _ in 1 2 3 4 5; do
+    shot "$1"
+    "$bin/window_compare" "$shots/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$2" >/dev/null && break
+    sleep 0.5
+  done
+  compare "$1" "$2" 0
+}
+
+# Waits until the card's log holds at least $3 lines matching $2.
+wait_count() {
+  for _ in $(seq 100); do
+    [ "$(grep -cE -- "$2" "$1")" -ge "$3" ] && return 0
+    sleep 0.1
+  done
 }
 
 pixel() {  # name x y (window coordinates)
@@ -63,17 +82,16 @@ pixel() {  # name x y (window coordinates)
 start_card graphics
 "$bin/window_card" text "$work/ref_text.png" --no-window || fail "no text reference"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x$HEIGHT, not 640x480"
-shot graphics
-compare graphics "$work/ref_graphics.png" 0
+shot_and_compare graphics "$work/ref_graphics.png"
 compare graphics "$work/ref_text.png" 1   # the comparison tells cards apart
 
 # Keys: ordinary, shifted, Shift-TAB, Alt+letter, Ctrl-C, function keys, cursor key,
 # a character of the code page outside ASCII, ENTER; each must arrive exactly once.
 xdotool key --delay 30 a A shift+Tab alt+x ctrl+c F5 shift+F5 Up eacute Return
 xdotool mousemove --window "$wid" 100 50
-sleep 0.3
+wait_count "$work/log_graphics.txt" '^mouse 100 36 0$' 1
 xdotool mousemove --window "$wid" 320 240
-sleep 0.3
+wait_count "$work/log_graphics.txt" '^mouse 320 175 0$' 1
 xdotool click 1 click 3 click 2
 expected_keys="key 0061 shift 0
 key 0041 shift 1
@@ -93,7 +111,9 @@ mouse 320 175 2
 mouse 320 175 0
 mouse 320 175 4
 mouse 320 175 0"
-sleep 1
+wait_count "$work/log_graphics.txt" '^(key|break)' 10
+wait_count "$work/log_graphics.txt" '^mouse 320 175 4$' 1
+sleep 0.3
 got_keys=$(grep -E '^(key|break)' "$work/log_graphics.txt")
 [ "$got_keys" = "$expected_keys" ] || fail "keys: got
 $got_keys"
@@ -105,21 +125,22 @@ $got_mouse"
 xdotool key s
 wait_for "$work/log_graphics.txt" '^resumed 0'
 xdotool windowfocus --sync "$wid"
-shot graphics_resumed
-compare graphics_resumed "$work/ref_graphics.png" 0
+shot_and_compare graphics_resumed "$work/ref_graphics.png"
 
 # Resized to a wide window: letterboxed at 4:3 with black bars.
 xdotool windowmove --sync "$wid" 0 0
 xdotool windowsize --sync "$wid" 1000 600
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-shot graphics_wide
-compare graphics_wide "$work/ref_graphics.png" 0
+shot_and_compare graphics_wide "$work/ref_graphics.png"
 
 # The pointer, shown, is composited at the mouse position: screen pixel (322, 180) lies
 # inside the white arrow whose tip is at (320, 175).
 xdotool key m
 xdotool mousemove --window "$wid" 500 300
-shot graphics_pointer
+for _ in 1 2 3 4 5; do
+  shot graphics_pointer
+  [ "$(pixel graphics_pointer 503 309)" = "255 255 255" ] && break
+done
 # window x = 100 + 322 * 800 / 640, y = 180 * 600 / 350
 [ "$(pixel graphics_pointer 503 309)" = "255 255 255" ] || fail "no pointer: $(pixel graphics_pointer 503 309)"
 compare graphics_pointer "$work/ref_graphics.png" 0   # the arrow is small
@@ -135,13 +156,12 @@ bye" ] || fail "end of output: $(tail -3 "$work/log_graphics.txt")"
 
 # --- Text card -----------------------------------------------------------------------
 start_card text
-shot text
-compare text "$work/ref_text.png" 0
+shot_and_compare text "$work/ref_text.png"
 xdotool mousemove --window "$wid" 320 240
-sleep 0.3
+wait_count "$work/log_text.txt" '^mouse 40 12 0$' 1
 xdotool click 1
 xdotool mousemove --window "$wid" 639 479
-sleep 0.5
+wait_count "$work/log_text.txt" '^mouse 79 24 0$' 1
 got_mouse=$(grep '^mouse' "$work/log_text.txt" | tail -4)
 [ "$got_mouse" = "mouse 40 12 0
 mouse 40 12 1
