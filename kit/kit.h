@@ -70,15 +70,18 @@ void CloseWindow(Int& handle, std::span<uint16_t> save);
 
 // The mouse. `button` selects the button whose release count is asked (0 left, 1
 // right, 2 middle) and receives the buttons held now (1 left, 2 right, 4 middle);
-// `releases` that button's releases since last asked; x and y the pointer's position.
-// Without a mouse driver nothing is changed.
+// `releases` that button's releases since last asked; x and y the pointer's screen cell,
+// 1-based like window coordinates. Without a mouse driver nothing is changed.
 void MouseButtons(Int& button, Int& releases, Int& x, Int& y);
 void ShowMouse();
 void HideMouse();
 
 // Files. FindFile: one step of a directory search (state 0 start, 1 go on; after the
 // step 1 found, -1 no more entries, -2 other error, -3 refused), filling the 21-byte
-// record. FileStamp: a named file's attribute, size and date; status 0 or non-zero.
+// record: attribute, time, date, size and the first name byte always, the rest of the
+// name up to its terminating NUL (the bytes after it keep what the record held).
+// FileStamp: a named file's attribute, size and date, examined read-only; status 0, or
+// the DOS error code with the outputs not reached left unchanged.
 void FindFile(std::string& pattern, Int& attributes, Int& state, std::string& record);
 void FileStamp(std::string& name, Int& attribute, Long& size, Int& day, Int& month,
                Int& year, Int& status);
