@@ -3,7 +3,7 @@
 screen back. Checks the card against the headless host's rendering, keys, mouse,
 colours, notices, and that the terminal is restored on every way out.
 
-Usage: tmux_probe_test.py PROBE PROBE_SCREEN
+Usage: tmux_probe_test.py PROBE PROBE_SCREEN LINE_ECHO
 """
 import os
 import re
@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-PROBE, PROBE_SCREEN = sys.argv[1], sys.argv[2]
+PROBE, PROBE_SCREEN, LINE_ECHO = sys.argv[1], sys.argv[2], sys.argv[3]
 SOCKET = f"probe-e2e-{os.getpid()}"
 WORK = tempfile.mkdtemp(prefix="probe-e2e-")
 RESULTS = []
@@ -329,6 +329,40 @@ def _():
     assert out.stdout == "", out.stdout
     lines = out.stderr.strip().split("\n")
     assert len(lines) == 1 and "needs a terminal" in lines[0], out.stderr
+
+
+@check("a line-mode program leaves its last page on the normal screen")
+def _():
+    start("line", "sh -c 'echo before; env -u DISPLAY PC_DISPLAY=colour "
+          f"{LINE_ECHO}; echo EXIT=$?; sleep 600'")
+    wait_text("line", "Name?")
+    assert flags("line")["alternate"] == "0"
+    tmux("send-keys", "-t", "line", "-l", "Bob")
+    tmux("send-keys", "-t", "line", "Enter")
+    rows = wait_text("line", "EXIT=0")
+    assert rows[7].startswith("Name? Bob"), rows
+    assert rows[8].startswith("Hello, Bob ü"), rows
+    assert rows[9] == "EXIT=0", rows
+    assert flags("line") == RESTORED, flags("line")
+
+
+SCRIPTED = [
+    # (input, expected stdout, exit code)
+    (b"Ann\n", "Name? Ann\nHello, Ann \u00fc\n", 0),
+    (b"Ann\r\n", "Name? Ann\nHello, Ann \u00fc\n", 0),
+    (b"", "Name?\nStopped.\n", 3),            # end of input while a key is awaited
+    (b"An", "Name? An\nStopped.\n", 3),
+    (b"\xc3\xa9\x1b[A!\n", "Name? \u00e9!\nHello, \u00e9! \u00fc\n", 0),
+]
+
+
+@check("a line-mode program without a terminal runs scripted")
+def _():
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for data, want, code in SCRIPTED:
+        out = subprocess.run([LINE_ECHO], input=data, capture_output=True, env=env, timeout=10)
+        assert out.returncode == code, (data, out.returncode)
+        assert out.stdout.decode() == want, (data, out.stdout)
 
 
 def main():

@@ -95,7 +95,12 @@ void TerminalHost::querySize() {
   }
 }
 
-uint64_t TerminalHost::milliseconds() { return (monotonicNs() - startNs_) / 1000000u; }
+uint64_t TerminalHost::nowMs() const { return (monotonicNs() - startNs_) / 1000000u; }
+
+uint64_t TerminalHost::milliseconds() {
+  clockRead_ = true;
+  return nowMs();
+}
 
 void TerminalHost::writeOut(const std::string& bytes) {
   const char* data = bytes.data();
@@ -166,7 +171,7 @@ bool TerminalHost::collectInput(int timeoutMs) {
   int wake = wakeFd();
   if (wake >= 0) fds[count++] = pollfd{wake, POLLIN, 0};
   if (auto deadline = decoder_.deadline()) {
-    uint64_t now = milliseconds();
+    uint64_t now = nowMs();
     int left = *deadline > now ? static_cast<int>(*deadline - now) : 0;
     timeoutMs = std::min(timeoutMs, left);
   }
@@ -182,7 +187,7 @@ bool TerminalHost::collectInput(int timeoutMs) {
       uint8_t buffer[4096];
       ssize_t n = ::read(inFd_, buffer, sizeof buffer);
       if (n > 0) {
-        apply(decoder_.feed(std::span<const uint8_t>(buffer, static_cast<size_t>(n)), milliseconds()));
+        apply(decoder_.feed(std::span<const uint8_t>(buffer, static_cast<size_t>(n)), nowMs()));
         any = true;
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // End of the input: a pending sequence resolves now, then no more keys come.
@@ -194,7 +199,7 @@ bool TerminalHost::collectInput(int timeoutMs) {
     }
   }
   if (decoder_.deadline()) {
-    auto events = decoder_.tick(milliseconds());
+    auto events = decoder_.tick(nowMs());
     if (!events.empty()) any = true;
     apply(events);
   }
@@ -210,26 +215,28 @@ void TerminalHost::idle() {
     return;
   }
   if (++quiet_ < kQuietPolls) return;
-  // The program is waiting.
+  // The program is waiting. One that watches the clock meanwhile wakes once a tick.
+  int block = clockRead_ ? kTickBlockMs : kMaxBlockMs;
+  clockRead_ = false;
   if (endOfInput_) {
     // No key will ever come: like Ctrl-Break, and never a busy loop.
     keyboard().signalBreak();
     present();
-    timespec pause{0, kMaxBlockMs * 1000000L};
+    timespec pause{0, kTickBlockMs * 1000000L};
     if (wakeFd() < 0) {
       nanosleep(&pause, nullptr);
     } else {
-      collectInput(kMaxBlockMs);
+      collectInput(kTickBlockMs);
     }
     return;
   }
-  if (collectInput(kMaxBlockMs)) quiet_ = 0;
+  if (collectInput(block)) quiet_ = 0;
 }
 
 void TerminalHost::waitUntil(uint64_t deadline) {
   present();
   for (;;) {
-    uint64_t now = milliseconds();
+    uint64_t now = nowMs();
     if (now >= deadline) break;
     collectInput(static_cast<int>(std::min<uint64_t>(deadline - now, kMaxBlockMs)));
     if (video().damage().any() || mouse().changed || redrawPending()) present();
@@ -257,6 +264,7 @@ void TerminalHost::endProgram(int exitCode, std::string_view message) {
   Video& v = video();
   std::string tail;
   bool midLine = v.cursorColumn() > 0;
+  bool plain = outFd_ < 0;
   if (outFd_ >= 0) {
     bool screenShown = painter_.showingScreen();
     if (!fullScreen_ && screenShown) {
@@ -281,7 +289,9 @@ void TerminalHost::endProgram(int exitCode, std::string_view message) {
   }
   if (midLine) tail += "\r\n";
   if (!message.empty()) {
-    tail += messageText(message);
+    std::string text = messageText(message);
+    if (plain) std::erase(text, '\r');  // plain lines end in LF alone
+    tail += text;
     if (message.back() != '\n') tail += "\n";
   }
   std::fflush(stdout);

@@ -23,8 +23,10 @@ class TerminalHost final : public Host {
  public:
   // Polls without anything happening before the host blocks on its input.
   static constexpr int kQuietPolls = 3;
-  // Longest block while the program waits, so that timer-driven work still runs.
-  static constexpr int kMaxBlockMs = 100;
+  // Longest block while the program waits; one that reads the clock between polls
+  // (timer-driven work) is woken once a BIOS tick.
+  static constexpr int kMaxBlockMs = 1000;
+  static constexpr int kTickBlockMs = 55;
 
   // `fullScreen` as in ProgramInfo. Uses standard input and output, whichever of them
   // is a terminal.
@@ -50,6 +52,7 @@ class TerminalHost final : public Host {
   void apply(const std::vector<InputEvent>& events);
   void querySize();
   void writeOut(const std::string& bytes);
+  uint64_t nowMs() const;
 
   bool fullScreen_;
   int inFd_ = -1;   // input: a terminal or a pipe; -1 after the end of a pipe
@@ -62,6 +65,7 @@ class TerminalHost final : public Host {
   int quiet_ = 0;
   bool endOfInput_ = false;
   bool suspended_ = false;
+  bool clockRead_ = false;  // the program read the clock since the host last blocked
   uint64_t startNs_ = 0;
 };
 
