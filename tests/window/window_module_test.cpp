@@ -193,6 +193,52 @@ TEST_P(WindowModule, ShowsTheScreenScaledWithThePointerOnTop) {
   delete host;
 }
 
+TEST_P(WindowModule, TextCursorAndBlinkingCellsBlink) {
+  pc::video().setMode(pc::kModeColourText);
+  pc::video().setCell(0, 0, pc::Cell{' ', 0x07});           // the cursor's cell
+  pc::video().setCell(1, 0, pc::Cell{0xDB, 0x8F});          // a blinking white block
+  pc::video().setCell(2, 0, pc::Cell{0xDB, 0x0F});          // a steady one
+  pc::video().setCursor(0, 0);
+  pc::Host* host = createHost();
+  ASSERT_NE(host, nullptr);
+  pc::setHost(host);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
+  // Window points inside the cursor's scan lines (11 and 12 of 14), the blinking block
+  // and the steady one.
+  int cursorY = static_cast<int>(11.5 * h / 350);
+  auto sample = [&](int column) { return windowPixel((column * 8 + 4) * w / 640, cursorY); };
+  bool cursorOn = false, cursorOff = false, blockOn = false, blockOff = false;
+  bool steadyAlways = true;
+  uint64_t start = SDL_GetTicks64();
+  while (SDL_GetTicks64() - start < 2000 && !(cursorOn && cursorOff && blockOn && blockOff)) {
+    pc::keyboard().waiting();  // the program polls; the host presents the blink
+    bool cursor = sample(0).r > 100, block = sample(1).r > 200;
+    (cursor ? cursorOn : cursorOff) = true;
+    (block ? blockOn : blockOff) = true;
+    steadyAlways = steadyAlways && sample(2).r > 200;
+  }
+  EXPECT_TRUE(cursorOn && cursorOff) << "cursor on " << cursorOn << " off " << cursorOff;
+  EXPECT_TRUE(blockOn && blockOff) << "block on " << blockOn << " off " << blockOff;
+  EXPECT_TRUE(steadyAlways);
+
+  // With bright backgrounds bit 7 is a background bit: nothing blinks but the cursor.
+  pc::video().setBrightBackground(true);
+  pc::video().setCursorVisible(false);
+  pc::video().setCell(1, 0, pc::Cell{0xDB, 0x8F});
+  host->present();
+  start = SDL_GetTicks64();
+  bool blockSteady = true;
+  while (SDL_GetTicks64() - start < 1000) {
+    pc::keyboard().waiting();
+    blockSteady = blockSteady && sample(1).r > 200;
+    EXPECT_LT(sample(0).r, 100) << "hidden cursor shows";
+  }
+  EXPECT_TRUE(blockSteady);
+  pc::setHost(nullptr);
+  delete host;
+}
+
 TEST_P(WindowModule, EndingPrintsTheTextScreenDownToTheCursorThenTheMessage) {
   ChildResult text = runChild([] {
     pc::Host* host = createHost();

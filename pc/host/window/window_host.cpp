@@ -115,7 +115,10 @@ void WindowHost::close() {
   window_ = nullptr;
 }
 
-uint64_t WindowHost::milliseconds() { return SDL_GetTicks64(); }
+uint64_t WindowHost::milliseconds() {
+  clockRead_ = true;
+  return now();
+}
 
 void WindowHost::updateViewport() {
   Viewport v;
@@ -159,9 +162,9 @@ bool WindowHost::needsPresent() {
   if (redraw_ || video().damage().any()) return true;
   if (mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
   if (blinkMatters_) {
-    uint64_t now = milliseconds();
-    if (((now / kCursorBlinkMs) % 2 == 0) != cursorPhase_) return true;
-    if (((now / kCharBlinkMs) % 2 == 0) != charPhase_) return true;
+    uint64_t time = now();
+    if (((time / kCursorBlinkMs) % 2 == 0) != cursorPhase_) return true;
+    if (((time / kCharBlinkMs) % 2 == 0) != charPhase_) return true;
   }
   return false;
 }
@@ -171,15 +174,15 @@ void WindowHost::present() {
 }
 
 void WindowHost::presentIfDue() {
-  if (milliseconds() - lastPresent_ < static_cast<uint64_t>(kFrameMs)) return;
+  if (now() - lastPresent_ < static_cast<uint64_t>(kFrameMs)) return;
   present();
 }
 
 void WindowHost::draw() {
   const Video& v = video();
-  uint64_t now = milliseconds();
-  cursorPhase_ = (now / kCursorBlinkMs) % 2 == 0;
-  charPhase_ = (now / kCharBlinkMs) % 2 == 0;
+  uint64_t time = now();
+  cursorPhase_ = (time / kCursorBlinkMs) % 2 == 0;
+  charPhase_ = (time / kCharBlinkMs) % 2 == 0;
   renderScreen(*frame_, true, charPhase_);
   if (!v.graphics() && v.cursorVisible() && cursorPhase_) renderCursor(*frame_);
   pointerDrawn_ = mouse().visible();
@@ -227,15 +230,15 @@ void WindowHost::draw() {
   video().clearDamage();
   mouse().changed = false;
   redraw_ = false;
-  lastPresent_ = milliseconds();
+  lastPresent_ = now();
 }
 
 int WindowHost::waitBound() {
-  uint64_t now = milliseconds();
-  uint64_t bound = kIdleWaitMs;
+  uint64_t time = now();
+  uint64_t bound = clockRead_ ? kClockWaitMs : kIdleWaitMs;
   if (blinkMatters_) {
-    bound = std::min<uint64_t>(bound, kCursorBlinkMs - now % kCursorBlinkMs);
-    bound = std::min<uint64_t>(bound, kCharBlinkMs - now % kCharBlinkMs);
+    bound = std::min<uint64_t>(bound, kCursorBlinkMs - time % kCursorBlinkMs);
+    bound = std::min<uint64_t>(bound, kCharBlinkMs - time % kCharBlinkMs);
   }
   if (needsPresent()) bound = std::min<uint64_t>(bound, kFrameMs);
   return static_cast<int>(std::max<uint64_t>(bound, 1));
@@ -252,6 +255,7 @@ void WindowHost::idle() {
   }
   if (++quiet_ < kQuietPolls) return;
   pump(waitBound());
+  clockRead_ = false;
   presentIfDue();
 }
 
@@ -259,9 +263,9 @@ void WindowHost::waitUntil(uint64_t deadline) {
   for (;;) {
     pump(0);
     presentIfDue();
-    uint64_t now = milliseconds();
-    if (now >= deadline) return;
-    pump(static_cast<int>(std::min<uint64_t>(deadline - now, waitBound())));
+    uint64_t time = now();
+    if (time >= deadline) return;
+    pump(static_cast<int>(std::min<uint64_t>(deadline - time, waitBound())));
   }
 }
 

@@ -30,8 +30,11 @@ class WindowHost final : public Host {
 
   // Polls in a row without anything happening before idle() blocks on the events.
   static constexpr int kQuietPolls = 4;
-  // The longest idle() blocks, so that programs watching the clock still see it move.
-  static constexpr int kIdleWaitMs = 25;
+  // The longest idle() blocks: briefly while the program watches the clock (it read it
+  // since the last wait), so that timer-driven work keeps its pace; long otherwise, since
+  // nothing but an event can change what the program sees.
+  static constexpr int kClockWaitMs = 10;
+  static constexpr int kIdleWaitMs = 1000;
   // Fastest presenting rate while the program keeps drawing.
   static constexpr int kFrameMs = 8;
   // Half periods of the text cursor's and of blinking characters' blink.
@@ -50,6 +53,7 @@ class WindowHost final : public Host {
   void drawCursor(bool on);
   void updateViewport();
   int waitBound();
+  static uint64_t now() { return SDL_GetTicks64(); }
   void close();
   [[noreturn]] void hangUp();
 
@@ -66,6 +70,7 @@ class WindowHost final : public Host {
   bool cursorPhase_ = true, charPhase_ = true;
   uint64_t lastPresent_ = 0;
   int quiet_ = 0;
+  bool clockRead_ = false;  // the program read the clock since idle() last waited
   int holdPolls_ = 0;  // polls left before events after a button press are applied
   int lastKeyCount_ = 0;
 };
