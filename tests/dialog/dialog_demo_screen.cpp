@@ -1,5 +1,6 @@
 // Runs the dialog demo on the headless host and prints its screen rows as UTF-8, one
-// line each, for comparison with a real terminal. Arguments, applied in order: a key
+// line each, then the same rows as attributes (two hex digits a cell), for comparison
+// with a real terminal. Arguments, applied in order: a key
 // code in hex ("4f00"), "+" and a key code for the key with Shift, or "@column,row" for
 // a left click on a 0-based screen cell.
 
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
   pc::RunResult result = host.run(ProgramMain);
   for (int row = 0; row < pc::Video::kRows; ++row) {
     std::printf("%s\n", pc::HeadlessHost::rowText(row).c_str());
+  }
+  for (int row = 0; row < pc::Video::kRows; ++row) {
+    for (int column = 0; column < pc::Video::kColumns; ++column) {
+      std::printf("%02x", pc::HeadlessHost::cell(column, row).attr);
+    }
+    std::printf("\n");
   }
   return result.ended ? 3 : 0;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Runs the dialog demo in an 80x25 tmux terminal, drives it with keys and raw SGR
 mouse reports, and checks that the terminal shows, row by row, the same screen as the
-headless host does after the same steps (dialog_demo_screen)."""
+headless host does after the same steps (dialog_demo_screen): the same characters and,
+cell by cell, the same colours (the highlight and the button looks among them)."""
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -36,6 +38,44 @@ def tmux(*args):
 
 def capture(session):
     return [row.rstrip() for row in tmux("capture-pane", "-p", "-t", session).split("\n")[:25]]
+
+
+# ANSI colour numbers 0-7 in PC colour order (black, blue, green, cyan, red, ...).
+ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+BLANKS = {" ", "\u00a0", ""}
+
+
+def colours(session):
+    """Every cell's (character, foreground, background) as PC colours, from tmux's
+    capture with escape sequences (16 colours, as the demo's terminal has them)."""
+    rows, fg, bg = [], 7, 0
+    # Colours carry on from one line to the next.
+    for line in tmux("capture-pane", "-e", "-p", "-t", session).split("\n")[:25]:
+        cells, pos = [], 0
+        for match in list(SGR.finditer(line)) + [None]:
+            end = match.start() if match else len(line)
+            cells += [(ch, fg, bg) for ch in line[pos:end]]
+            if not match:
+                break
+            pos = match.end()
+            for code in [int(p) if p else 0 for p in match.group(1).split(";")]:
+                if code == 0:
+                    fg, bg = 7, 0
+                elif 30 <= code <= 37:
+                    fg = ANSI_TO_PC[code - 30]
+                elif 90 <= code <= 97:
+                    fg = ANSI_TO_PC[code - 90] + 8
+                elif 40 <= code <= 47:
+                    bg = ANSI_TO_PC[code - 40]
+                elif 100 <= code <= 107:
+                    bg = ANSI_TO_PC[code - 100] + 8
+                elif code == 39:
+                    fg = 7
+                elif code == 49:
+                    bg = 0
+        rows.append(cells + [(" ", fg, bg)] * (80 - len(cells)))
+    return rows
 
 
 def settle(session, timeout=5.0):
@@ -82,14 +122,29 @@ def run(name, steps):
         for step in steps:
             send(session, step)
         shown = settle(session)
+        cells = colours(session)
     finally:
         subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
-    expected = subprocess.run([SCREEN, *headless_args(steps)], capture_output=True,
-                              text=True, check=True).stdout.split("\n")[:25]
-    expected = [row.rstrip() for row in expected]
+    output = subprocess.run([SCREEN, *headless_args(steps)], capture_output=True, text=True,
+                            check=True).stdout.split("\n")
+    expected = [row.rstrip() for row in output[:25]]
+    attributes = [[int(row[i:i + 2], 16) for i in range(0, 160, 2)] for row in output[25:50]]
     for row, (got, want) in enumerate(zip(shown, expected)):
         if got != want:
             failures.append(f"{name}: row {row}\n  terminal: {got!r}\n  headless: {want!r}")
+    # The terminal shows the mouse pointer as an inverted cell where it was last.
+    clicks = [step for step in steps if isinstance(step, tuple)]
+    pointer = (clicks[-1][1], clicks[-1][2]) if clicks else (0, 0)
+    for row in range(25):
+        for column in range(80):
+            if (column, row) == pointer:
+                continue
+            ch, fg, bg = cells[row][column]
+            attribute = attributes[row][column]
+            # A blank cell's foreground does not show, so only its background counts.
+            if bg != attribute >> 4 or (ch not in BLANKS and fg != attribute & 15):
+                failures.append(f"{name}: colours at column {column}, row {row}: terminal "
+                                f"{fg} on {bg}, headless attribute {attribute:#04x}")
     print(("FAIL " if any(f.startswith(name + ":") for f in failures) else "ok   ") + name)
 
 
