@@ -12,6 +12,7 @@ void InitWindows() {
   detail::State& s = detail::state();
   s.windows.fill(detail::Window{});
   s.monoMode = 0;
+  s.fontInstalled.fill(false);
   s.font = 0;
   s.pointerShown = pc::mouse().visible();
   detail::ResetFrames();
