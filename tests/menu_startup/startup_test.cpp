@@ -145,7 +145,7 @@ TEST_F(StartUpTest, StartUpEmptiesTheProgramData) {
   });
 }
 
-TEST_F(StartUpTest, AfterASongTheMainLoopSetsPaletteThreeAgainAndRepaintsTheDesktop) {
+TEST_F(StartUpTest, AfterASongTheMainLoopSetsPaletteThreeAgainRepaintsTheDesktopKeepsTheList) {
   std::ofstream("SONG.MOD") << "title";
   ::setenv("COMSPEC", "/bin/true", 1);  // the play command ends at once
   pc::HeadlessHost host;
@@ -154,6 +154,7 @@ TEST_F(StartUpTest, AfterASongTheMainLoopSetsPaletteThreeAgainAndRepaintsTheDesk
   host.key(13)  // play the highlighted song: the song info window waits
       .then([] {
         pc::video().setPalette(3, 0);  // as a player program might leave it
+        std::ofstream("NEW.MOD") << "added while the menu runs";
         kit::Int l = 1, t = 1, r = 1, b = 1, ch = 'Z', a = 0x4E;
         kit::ScreenFill(l, t, r, b, ch, a);
       })
@@ -164,6 +165,9 @@ TEST_F(StartUpTest, AfterASongTheMainLoopSetsPaletteThreeAgainAndRepaintsTheDesk
         EXPECT_EQ(kit::CellAt(0, 0).ch, 255);
         EXPECT_EQ(kit::CellAt(0, 0).attribute, 48);
         EXPECT_EQ(pc::video().pixel(0, 0), 3);
+        // The catalogue is not run again.
+        EXPECT_EQ(songCount, 1);
+        EXPECT_TRUE(menuItems[1].empty());
       });
   pc::RunResult result = host.run(SongpickMain);
   ::unsetenv("COMSPEC");
