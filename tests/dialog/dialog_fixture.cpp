@@ -23,7 +23,12 @@ void ResetItems() {
 }
 
 const char* DisplayName(Display display) {
-  return display == Display::Text ? "text" : "graphics";
+  switch (display) {
+    case Display::Text: return "text";
+    case Display::Graphics: return "graphics";
+    case Display::Mono: return "mono";
+  }
+  return "";
 }
 
 std::ostream& operator<<(std::ostream& out, const Poll& poll) {
@@ -47,9 +52,13 @@ kit::FontData TestFont() {
   return font;
 }
 
-void OpenDialogWindow(bool graphics) {
+void OpenDialogWindow(Display display) {
   kit::InitWindows();
-  if (graphics) {
+  if (display == Display::Mono) {
+    Int mapping = 2;
+    kit::SetMonoMode(mapping);
+  }
+  if (display == Display::Graphics) {
     static const kit::FontData font = TestFont();
     Int number = 1, result = 0;
     kit::InstallFont(number, font, result);
@@ -72,6 +81,11 @@ DialogRun::DialogRun(Display display, bool mouse) : display_(display) {
   ResetItems();
   pc::MachineConfig config;
   config.initialMode = display == Display::Graphics ? pc::kModeGraphics : pc::kModeColourText;
+  if (display == Display::Mono) {
+    config.adapter = pc::kAdapterMda;
+    config.display = pc::kDisplayMono;
+    config.initialMode = pc::kModeMonoText;
+  }
   config.mousePresent = mouse;
   host.powerOn(config);
 }
@@ -82,7 +96,7 @@ void DialogRun::run(const std::vector<uint16_t>& typedAhead) {
   host.run(
       [this] {
         menu::dialog::State() = {};
-        OpenDialogWindow(display_ == Display::Graphics);
+        OpenDialogWindow(display_);
         Int handle = 1, fields = 3, first = 1;
         menu::BeginDialog(handle, fields, first);
         Int field = 1, column = 5, row = 1, width = 14, rows = 8, visible = 3;
@@ -141,7 +155,7 @@ std::string SlotText(int viewColumn, int viewRow) {
 bool SlotHighlighted(Display display, int viewColumn, int viewRow) {
   const int column = kSlotLeft + viewColumn * kSlotWidth + kSlotWidth - 1;
   const int row = kSlotTop + viewRow;
-  if (display == Display::Text) return pc::video().cell(column, row).attr == 0xF0;
+  if (display != Display::Graphics) return pc::video().cell(column, row).attr == 0xF0;
   for (int y = 0; y < 14; ++y) {
     for (int x = 0; x < 8; ++x) {
       if (pc::video().pixel(column * 8 + x, row * 14 + y) != 15) return false;

@@ -30,8 +30,10 @@ inline constexpr int kBarRow = 13, kLeftArrow = 19, kTrackLeft = 20, kRightArrow
 inline constexpr int kTrackLength = 40;
 inline constexpr int kInfoLeft = 27, kQuitLeft = 44, kButtonTop = 15;
 
-enum class Display { Text, Graphics };
-inline constexpr Display kDisplays[] = {Display::Text, Display::Graphics};
+// Colour text, the graphics mode, and monochrome text (mode 7 with the kit's
+// monochrome attribute mapping).
+enum class Display { Text, Graphics, Mono };
+inline constexpr Display kDisplays[] = {Display::Text, Display::Graphics, Display::Mono};
 const char* DisplayName(Display display);
 
 // The caller's array the list refers to: "ITEM001.MOD" and so on, each padded with NUL

@@ -85,7 +85,8 @@ ButtonLook LookOf(int left) {
 }
 
 TEST(Focus, AButtonWithTheFocusShowsBrightAttributesAndCapitals) {
-  for (Display display : kDisplays) {
+  // The monochrome mapping changes the attributes themselves.
+  for (Display display : {Display::Text, Display::Graphics}) {
     SCOPED_TRACE(DisplayName(display));
     DialogRun run(display);
     run.then([&] {
