@@ -97,5 +97,5 @@ int main(int argc, char** argv) {
   double share = static_cast<double>(mismatches) / (static_cast<double>(dest.w) * dest.h);
   std::printf("screen %dx%d+%d+%d mismatch %.5f bars %ld lit %ld\n", dest.w, dest.h, dest.x,
               dest.y, share, barPixels, litBar);
-  return share < 0.005 && litBar == 0 ? 0 : 1;
+  return share < 0.001 && litBar == 0 ? 0 : 1;
 }

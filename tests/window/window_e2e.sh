@@ -3,10 +3,12 @@
 # headless rendering (at the window's first size and letterboxed after a resize), keys and
 # clicks sent with xdotool and logged by the card, a child program run in between, ending
 # in text mode, and closing the window.
-#   window_e2e.sh <directory of window_card and window_compare> <directory for screenshots>
+# With the probe program, it also runs that through the real start-up in a window.
+#   window_e2e.sh <directory of the test programs> <directory for screenshots> [probe]
 set -u
 bin=$1
 shots=$2
+probe=${3:-}
 mkdir -p "$shots"
 work=$(mktemp -d)
 failures=0
@@ -176,6 +178,30 @@ status=$?
 card=
 [ "$status" = 129 ] || fail "closing the window ended with $status, not 129"
 grep -q 'bye' "$work/log_text.txt" && fail "closing printed the end message"
+
+# --- The probe through the start-up (PC_DISPLAY=window) ---------------------------------
+if [ -n "$probe" ]; then
+  PC_DISPLAY=window "$probe" >"$work/log_probe.txt" 2>"$work/err_probe.txt" &
+  card=$!
+  wid=$(xdotool search --sync --onlyvisible --name '^probe$' | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool windowfocus --sync "$wid"
+  xdotool mousemove --window "$wid" 4 7  # cell (0, 0), where the headless mouse starts
+  "$bin/probe_png" "$work/ref_probe.png"
+  shot_and_compare probe "$work/ref_probe.png"
+  # F5, then the pointer to cell (40, 12): window point (324, 175 * 480 / 350).
+  xdotool key F5
+  xdotool mousemove --window "$wid" 324 240
+  "$bin/probe_png" "$work/ref_probe_input.png" key=3F00 mouse=40,12
+  shot_and_compare probe_input "$work/ref_probe_input.png"
+  xdotool key F10
+  wait "$card"
+  status=$?
+  card=
+  [ "$status" = 0 ] || fail "probe ended with $status"
+  [ "$(cat "$work/log_probe.txt")" = "Probe ended." ] || fail "probe printed: $(cat "$work/log_probe.txt")"
+  [ -s "$work/err_probe.txt" ] && { echo "probe's stderr:"; cat "$work/err_probe.txt"; }
+fi
 
 [ -s "$work/err_graphics.txt" ] && { echo "card's stderr:"; cat "$work/err_graphics.txt"; }
 echo "screenshots in $shots"
