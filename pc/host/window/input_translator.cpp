@@ -92,6 +92,9 @@ InputTranslator::Outcome InputTranslator::apply(const SDL_Event& event) {
           return Outcome::Redraw;
         default: return Outcome::Nothing;
       }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      return Outcome::Redraw;
     case SDL_QUIT: return Outcome::Close;
     default: return Outcome::Nothing;
   }

@@ -105,7 +105,7 @@ WindowHost::~WindowHost() { close(); }
 void WindowHost::close() {
   if (!window_) return;
   if (scaled_) SDL_DestroyTexture(scaled_);
-  SDL_DestroyTexture(screen_);
+  if (screen_) SDL_DestroyTexture(screen_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -113,6 +113,21 @@ void WindowHost::close() {
   screen_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+}
+
+void WindowHost::recreateTextures() {
+  // The renderer lost its textures (a graphics driver reset): make them again.
+  if (scaled_) SDL_DestroyTexture(scaled_);
+  scaled_ = nullptr;
+  scaledWidth_ = scaledHeight_ = 0;
+  SDL_DestroyTexture(screen_);
+  screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                              Video::kWidth, Video::kHeight);
+  if (!screen_) {
+    std::fprintf(stderr, "window host: %s\n", SDL_GetError());
+    hangUp();
+  }
+  redraw_ = true;
 }
 
 uint64_t WindowHost::milliseconds() {
@@ -139,9 +154,9 @@ bool WindowHost::pump(int waitMs) {
   bool active = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      updateViewport();
-    }
+    // Size, or the pixels per point when the window moves to another screen.
+    if (event.type == SDL_WINDOWEVENT) updateViewport();
+    if (event.type == SDL_RENDER_DEVICE_RESET) recreateTextures();
     switch (input_.apply(event)) {
       case InputTranslator::Outcome::Close: hangUp();
       case InputTranslator::Outcome::Redraw: redraw_ = true; [[fallthrough]];

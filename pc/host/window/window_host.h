@@ -52,6 +52,7 @@ class WindowHost final : public Host {
   void draw();
   void drawCursor(bool on);
   void updateViewport();
+  void recreateTextures();
   int waitBound();
   static uint64_t now() { return SDL_GetTicks64(); }
   void close();
