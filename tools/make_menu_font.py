@@ -4,8 +4,9 @@
 The letters, digits, punctuation and accented letters come from the Courier bitmap font
 courR10-ISO8859-1 (100 dpi, 14 pixels: Debian package xfonts-100dpi), fitted into 8x14
 cells; the box-drawing, shading, Greek, mathematical and control-picture characters of
-code page 437 come from the console font FullGreek-VGA14 (Debian package console-setup-linux)
-and, for the few it lacks, from tools/rom_font_extra.txt; the menu's own glyphs from
+code page 437 come from the console font FullGreek-VGA14 (Debian package console-setup-linux),
+except those drawn for this package in tools/rom_font_extra.txt (the ones the console
+fonts lack or only stand in for); the menu's own glyphs from
 tools/menu_glyphs.txt. Codes 0, 32 and 255 are blank. Sources and licences:
 third_party/FONTS.md."""
 import os
