@@ -134,6 +134,7 @@ void TerminalHost::present() {
     m.changed = false;
     return;
   }
+  pending_ = false;
   frame_.clear();
   painter_.paint(v, m, frame_);
   v.clearDamage();
@@ -206,9 +207,30 @@ bool TerminalHost::collectInput(int timeoutMs) {
   return any;
 }
 
+TerminalHost::Settle TerminalHost::settleState() {
+  const Video::Damage& d = video().damage();
+  const Mouse& m = mouse();
+  return Settle{d.cells.count(), d.pixelRows.count(), d.all, d.palette, d.cursor,
+                m.visible(), m.x(),  m.y(),         m.heldButtons()};
+}
+
 void TerminalHost::idle() {
   bool changed = video().damage().any() || mouse().changed || redrawPending();
-  if (changed) present();
+  if (changed) {
+    // Present once the program has stopped drawing (nothing more changed since its last
+    // poll), so that a pointer hidden and shown around a drawing costs no frame.
+    Settle now = settleState();
+    uint64_t ms = nowMs();
+    if (!pending_) {
+      pending_ = true;
+      pendingSince_ = ms;
+      settle_ = now;
+    } else if (now == settle_ || ms >= pendingSince_ + kSettleMs) {
+      present();
+    } else {
+      settle_ = now;
+    }
+  }
   bool input = collectInput(0);
   if (changed || input) {
     quiet_ = 0;

@@ -27,6 +27,8 @@ class TerminalHost final : public Host {
   // (timer-driven work) is woken once a BIOS tick.
   static constexpr int kMaxBlockMs = 1000;
   static constexpr int kTickBlockMs = 55;
+  // Longest a change waits for the program to finish drawing before it is presented.
+  static constexpr uint64_t kSettleMs = 20;
 
   // `fullScreen` as in ProgramInfo. Uses standard input and output, whichever of them
   // is a terminal.
@@ -48,6 +50,14 @@ class TerminalHost final : public Host {
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
  private:
+  // What has changed so far, to see when the program has finished a drawing.
+  struct Settle {
+    size_t cells, pixelRows;
+    bool all, palette, cursor, pointer;
+    int x, y, buttons;
+    friend bool operator==(const Settle&, const Settle&) = default;
+  };
+  Settle settleState();
   bool collectInput(int timeoutMs);
   void apply(const std::vector<InputEvent>& events);
   void querySize();
@@ -65,7 +75,10 @@ class TerminalHost final : public Host {
   int quiet_ = 0;
   bool endOfInput_ = false;
   bool suspended_ = false;
-  bool clockRead_ = false;  // the program read the clock since the host last blocked
+  bool clockRead_ = false;
+  bool pending_ = false;  // changes not yet presented
+  uint64_t pendingSince_ = 0;
+  Settle settle_{};  // the program read the clock since the host last blocked
   uint64_t startNs_ = 0;
 };
 
