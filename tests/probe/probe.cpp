@@ -1,6 +1,8 @@
 // The probe: a test card of the stand-in PC's text screen (all 256 glyphs in several
 // attributes, the 16 foreground and background colours, a frame) and lines that show
-// the code and Shift state of each key and the mouse state. F10 ends it.
+// the code and Shift state of each key and the mouse state. F10 ends it. F2 runs the
+// command line in PROBE_CHILD through the command interpreter, as a program that runs
+// a child does.
 
 #include <cstdio>
 #include <string>
@@ -102,6 +104,17 @@ void showMouse() {
        0x0B);
 }
 
+void runChild() {
+  std::string command = pc::dos().environment("PROBE_CHILD");
+  std::string comspec = pc::dos().environment("COMSPEC");
+  if (comspec.empty()) comspec = "\\COMMAND.COM";
+  int exitCode = -1;
+  int error = pc::dos().exec(comspec, "/C " + command, exitCode);
+  fill(kKeyRow, 0x07);
+  text(3, kKeyRow, "Child error " + std::to_string(error) + "  exit " + std::to_string(exitCode),
+       0x0A);
+}
+
 }  // namespace
 
 void ProgramMain() {
@@ -120,6 +133,10 @@ void ProgramMain() {
     if (pc::keyboard().takeBreak()) showBreak(++breaks);
     if (auto key = pc::keyboard().take()) {
       if (key->code == 0x4400) break;  // F10
+      if (key->code == 0x3C00) {        // F2
+        runChild();
+        continue;
+      }
       showKey(*key, ++keys);
     }
     pc::Mouse& m = pc::mouse();

@@ -331,6 +331,36 @@ def _():
     assert len(lines) == 1 and "needs a terminal" in lines[0], out.stderr
 
 
+@check("a child program gets the normal terminal and the probe redraws after it")
+def _():
+    w = WORK
+    child = os.path.join(w, "child.sh")
+    with open(child, "w") as f:
+        f.write(f"#!/bin/sh\nstty -g > {w}/during\ntouch {w}/running\n"
+                f"n=0; while [ ! -e {w}/go ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done\n"
+                "exit 5\n")
+    os.chmod(child, 0o755)
+    start("child", f"sh -c 'stty -g > {w}/before; env -u COLORTERM -u DISPLAY PC_DISPLAY=colour "
+          f"PROBE_CHILD={child} {PROBE}; echo EXIT=$?; sleep 600'")
+    wait_text("child", "Probe card")
+    tmux("send-keys", "-t", "child", "F2")
+    deadline = time.time() + 5
+    while not os.path.exists(f"{w}/running"):
+        assert time.time() < deadline, "child did not start"
+        time.sleep(0.02)
+    assert flags("child") == RESTORED, flags("child")
+    with open(f"{w}/before") as a, open(f"{w}/during") as b:
+        assert a.read() == b.read(), "the child did not get the terminal's own settings"
+    open(f"{w}/go", "w").close()
+    rows = wait_text("child", "Child error 0  exit 5")
+    assert rows[:25] == headless_rows()[:21] + rows[21:25], "card not redrawn"
+    assert flags("child")["alternate"] == "1" and flags("child")["mouse"] == "1"
+    tmux("send-keys", "-t", "child", "Up")
+    wait_text("child", "Key 4800  shift 0  keys 1")
+    tmux("send-keys", "-t", "child", "F10")
+    wait_text("child", "EXIT=0")
+
+
 @check("a line-mode program leaves its last page on the normal screen")
 def _():
     start("line", "sh -c 'echo before; env -u DISPLAY PC_DISPLAY=colour "

@@ -1,0 +1,79 @@
+// The platform start-up's choice of host and display adapter.
+
+#include "pc/host/boot/display_choice.h"
+
+#include <gtest/gtest.h>
+
+namespace pc::boot {
+namespace {
+
+TEST(DisplayChoice, FromSettingAndEnvironment) {
+  struct Case {
+    const char* name;
+    DisplayEnvironment env;
+    HostKind host;
+    int adapter, display, mode;
+    bool explicitWindow, unknown;
+  };
+  const Case cases[] = {
+      {"auto with a display: window", {"", true, true, true}, HostKind::Window, 5, 5, 3, false, false},
+      {"auto named", {"auto", true, true, true}, HostKind::Window, 5, 5, 3, false, false},
+      {"auto without a display: colour text", {"", false, true, true}, HostKind::Terminal, 3, 3, 3, false, false},
+      {"line-mode program stays in the terminal", {"", true, false, true}, HostKind::Terminal, 3, 3, 3, false, false},
+      {"no colours: monochrome", {"", false, true, false}, HostKind::Terminal, 1, 1, 7, false, false},
+      {"window asked for", {"window", false, true, true}, HostKind::Window, 5, 5, 3, true, false},
+      {"window asked for by the installer", {"window", false, false, true}, HostKind::Window, 5, 5, 3, true, false},
+      {"colour even with a display", {"colour", true, true, true}, HostKind::Terminal, 3, 3, 3, false, false},
+      {"American spelling", {"color", true, true, true}, HostKind::Terminal, 3, 3, 3, false, false},
+      {"colour even without colours", {"colour", false, true, false}, HostKind::Terminal, 3, 3, 3, false, false},
+      {"mono", {"mono", true, true, true}, HostKind::Terminal, 1, 1, 7, false, false},
+      {"vga text", {"vga-text", true, true, true}, HostKind::Terminal, 5, 5, 3, false, false},
+      {"unknown setting acts as auto", {"sparkly", false, true, true}, HostKind::Terminal, 3, 3, 3, false, true},
+  };
+  for (const Case& c : cases) {
+    DisplayChoice choice = chooseDisplay(c.env);
+    EXPECT_EQ(choice.host, c.host) << c.name;
+    EXPECT_EQ(choice.machine.adapter, c.adapter) << c.name;
+    EXPECT_EQ(choice.machine.display, c.display) << c.name;
+    EXPECT_EQ(choice.machine.initialMode, c.mode) << c.name;
+    EXPECT_EQ(choice.explicitWindow, c.explicitWindow) << c.name;
+    EXPECT_EQ(choice.unknownSetting, c.unknown) << c.name;
+  }
+}
+
+TEST(DisplayChoice, TerminalFallbackKeepsTheColourClass) {
+  EXPECT_EQ(terminalMachine({"window", true, true, true}).adapter, kAdapterEga);
+  EXPECT_EQ(terminalMachine({"window", true, true, false}).initialMode, kModeMonoText);
+  EXPECT_EQ(terminalMachine({"", true, true, false}).adapter, kAdapterMda);
+}
+
+TEST(DisplayChoice, ReadsTheEnvironment) {
+  struct Var {
+    const char* name;
+    const char* value;  // null: unset
+  };
+  auto with = [](std::initializer_list<Var> vars, bool fullScreen) {
+    for (const char* n : {"PC_DISPLAY", "DISPLAY", "WAYLAND_DISPLAY", "NO_COLOR", "TERM"}) unsetenv(n);
+    for (const Var& v : vars) {
+      if (v.value) setenv(v.name, v.value, 1);
+    }
+    return readDisplayEnvironment(fullScreen);
+  };
+  DisplayEnvironment env = with({{"TERM", "xterm-256color"}, {"DISPLAY", ":0"}, {"PC_DISPLAY", "mono"}}, true);
+  EXPECT_EQ(env.setting, "mono");
+  EXPECT_TRUE(env.graphicalDisplay);
+  EXPECT_TRUE(env.terminalColours);
+  EXPECT_TRUE(env.fullScreen);
+  EXPECT_TRUE(with({{"TERM", "xterm"}, {"WAYLAND_DISPLAY", "wayland-0"}}, false).graphicalDisplay);
+  EXPECT_FALSE(with({{"TERM", "xterm"}, {"DISPLAY", ""}}, true).graphicalDisplay);
+  EXPECT_FALSE(with({{"TERM", "xterm"}, {"NO_COLOR", "1"}}, true).terminalColours);
+  EXPECT_TRUE(with({{"TERM", "xterm"}, {"NO_COLOR", ""}}, true).terminalColours);  // empty: unset
+  EXPECT_FALSE(with({{"TERM", "dumb"}}, true).terminalColours);
+  EXPECT_FALSE(with({{"TERM", "xterm-mono"}}, true).terminalColours);
+  EXPECT_FALSE(with({}, true).terminalColours);
+  EXPECT_TRUE(with({{"TERM", "linux"}}, true).terminalColours);
+  EXPECT_TRUE(with({{"TERM", "tmux-256color"}}, true).terminalColours);
+}
+
+}  // namespace
+}  // namespace pc::boot
