@@ -331,6 +331,23 @@ def _():
     assert len(lines) == 1 and "needs a terminal" in lines[0], out.stderr
 
 
+@check("after SIGSTOP and SIGCONT raw mode and the screen come back")
+def _():
+    start("cont", wrapped())
+    wait_text("cont", "Probe card")
+    pid = probe_pid("cont")
+    tty = tmux("display-message", "-p", "-t", "cont", "#{pane_tty}").strip()
+    os.kill(pid, 19)  # SIGSTOP
+    subprocess.run(["stty", "-F", tty, "sane"], check=True)
+    tmux("send-keys", "-t", "cont", "-l", "stray text")
+    os.kill(pid, 18)  # SIGCONT
+    rows = wait_text("cont", "Probe card")
+    tmux("send-keys", "-t", "cont", "-l", "x")
+    wait_text("cont", "Key 0078  shift 0")
+    tmux("send-keys", "-t", "cont", "F10")
+    expect_restored("cont", 0)
+
+
 @check("a child program gets the normal terminal and the probe redraws after it")
 def _():
     w = WORK
@@ -383,6 +400,9 @@ SCRIPTED = [
     (b"", "Name?\nStopped.\n", 3),            # end of input while a key is awaited
     (b"An", "Name? An\nStopped.\n", 3),
     (b"\xc3\xa9\x1b[A!\n", "Name? \u00e9!\nHello, \u00e9! \u00fc\n", 0),
+    # More keys than the BIOS buffer holds: none is lost.
+    (b"abcdefghij" * 6 + b"\n",
+     "Name? " + "abcdefghij" * 6 + "\nHello, " + "abcdefghij" * 6 + " \u00fc\n", 0),
 ]
 
 

@@ -143,7 +143,18 @@ void TerminalHost::present() {
 }
 
 void TerminalHost::apply(const std::vector<InputEvent>& events) {
-  for (const InputEvent& e : events) {
+  queue_.insert(queue_.end(), events.begin(), events.end());
+  deliver();
+}
+
+// Hands queued input to the devices in order, keys only while the BIOS buffer has room,
+// so that a paste or a piped script loses nothing. True when anything was delivered.
+bool TerminalHost::deliver() {
+  bool any = false;
+  while (!queue_.empty()) {
+    const InputEvent& e = queue_.front();
+    if (e.kind == InputEvent::Kind::Key && keyboard().count() >= Keyboard::kCapacity) break;
+    any = true;
     switch (e.kind) {
       case InputEvent::Kind::Key:
         keyboard().push(e.key);
@@ -160,15 +171,20 @@ void TerminalHost::apply(const std::vector<InputEvent>& events) {
         break;
       }
     }
+    queue_.pop_front();
   }
+  return any;
 }
 
 // Reads what input there is, waiting up to `timeoutMs` for some. True when anything
 // came (input or a wake-up).
 bool TerminalHost::collectInput(int timeoutMs) {
+  bool any = deliver();
+  if (any) timeoutMs = 0;
   pollfd fds[2];
   int count = 0;
-  if (inFd_ >= 0) fds[count++] = pollfd{inFd_, POLLIN, 0};
+  // More input is read once what came before has been taken.
+  if (inFd_ >= 0 && queue_.empty()) fds[count++] = pollfd{inFd_, POLLIN, 0};
   int wake = wakeFd();
   if (wake >= 0) fds[count++] = pollfd{wake, POLLIN, 0};
   if (auto deadline = decoder_.deadline()) {
@@ -177,12 +193,12 @@ bool TerminalHost::collectInput(int timeoutMs) {
     timeoutMs = std::min(timeoutMs, left);
   }
   int ready = ::poll(fds, count, timeoutMs);
-  bool any = false;
   if (ready > 0) {
     for (int i = 0; i < count; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       if (fds[i].fd == wake) {
-        any = true;  // present() redraws
+        drainWake();  // the redraw itself is flagged; present() does it
+        any = true;
         continue;
       }
       uint8_t buffer[4096];
@@ -240,7 +256,7 @@ void TerminalHost::idle() {
   // The program is waiting. One that watches the clock meanwhile wakes once a tick.
   int block = clockRead_ ? kTickBlockMs : kMaxBlockMs;
   clockRead_ = false;
-  if (endOfInput_) {
+  if (endOfInput_ && queue_.empty()) {
     // No key will ever come: like Ctrl-Break, and never a busy loop.
     keyboard().signalBreak();
     present();

@@ -5,6 +5,7 @@
 // terminal it runs scripted: keys from standard input, teletype output as plain lines.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,7 @@ class TerminalHost final : public Host {
   };
   Settle settleState();
   bool collectInput(int timeoutMs);
+  bool deliver();
   void apply(const std::vector<InputEvent>& events);
   void querySize();
   void writeOut(const std::string& bytes);
@@ -72,6 +74,7 @@ class TerminalHost final : public Host {
   InputDecoder decoder_;
   std::unique_ptr<PlainLines> lines_;
   std::string frame_;
+  std::deque<InputEvent> queue_;  // decoded input the devices have no room for yet
   int quiet_ = 0;
   bool endOfInput_ = false;
   bool suspended_ = false;

@@ -15,6 +15,7 @@ namespace {
 
 TerminalSetup setup;
 termios saved{};
+termios raw{};
 bool haveSaved = false;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t redrawDue = 0;
@@ -87,8 +88,15 @@ void onStop(int) {
   errno = saved_errno;
 }
 
+void applyMode() {
+  if (setup.inFd >= 0 && haveSaved) tcsetattr(setup.inFd, TCSADRAIN, &raw);
+  if (setup.outFd >= 0) writeAll(setup.outFd, enterBytes, enterLength);
+}
+
 void onContinue(int) {
   int saved_errno = errno;
+  // Stopped by other means than Ctrl-Z: the shell may have changed the terminal meanwhile.
+  if (active) applyMode();
   redrawDue = 1;
   wake();
   errno = saved_errno;
@@ -125,6 +133,16 @@ void prepareTerminal(const TerminalSetup& s) {
     if (setup.fullScreen) append(leaveBytes, leaveLength, "\x1b[?1049l");
   }
   if (setup.inFd >= 0 && !haveSaved && tcgetattr(setup.inFd, &saved) == 0) haveSaved = true;
+  raw = saved;
+  raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+  raw.c_oflag &= ~OPOST;
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
+  // Ctrl-C and Ctrl-\ come in as bytes (Ctrl-C is Ctrl-Break); Ctrl-Z still stops.
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
 
   if (wakePipe[0] < 0 && pipe(wakePipe) == 0) {
     for (int fd : wakePipe) {
@@ -147,20 +165,7 @@ void prepareTerminal(const TerminalSetup& s) {
 
 void enterTerminalMode() {
   if (active) return;
-  if (setup.inFd >= 0 && haveSaved) {
-    termios raw = saved;
-    raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
-    raw.c_oflag &= ~OPOST;
-    raw.c_cflag |= CS8;
-    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
-    // Ctrl-C and Ctrl-\ come in as bytes (Ctrl-C is Ctrl-Break); Ctrl-Z still stops.
-    raw.c_cc[VINTR] = _POSIX_VDISABLE;
-    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(setup.inFd, TCSADRAIN, &raw);
-  }
-  if (setup.outFd >= 0) writeAll(setup.outFd, enterBytes, enterLength);
+  applyMode();
   active = 1;
 }
 
