@@ -14,7 +14,11 @@ namespace {
 char32_t nextCodePoint(std::string_view s, size_t& i) {
   auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char lead = byte(i);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  int length = lead < 0x80           ? 1
+               : (lead >> 5) == 0x06 ? 2
+               : (lead >> 4) == 0x0E ? 3
+               : (lead >> 3) == 0x1E ? 4
+                                     : 0;
   if (length == 0 || i + length > s.size()) {
     ++i;
     return 0xFFFD;
@@ -113,8 +117,12 @@ InputTranslator::Outcome InputTranslator::key(const SDL_KeyboardEvent& event) {
       keyboard().signalBreak();
       dropNextText_ = true;
       break;
-    case KeyKind::Text:
     case KeyKind::None:
+      // A Ctrl or Alt combination without a code types nothing either. Keys unknown to
+      // SDL still may: a character bound to a spare key code comes as text.
+      dropNextText_ = event.keysym.mod & (KMOD_CTRL | KMOD_ALT);
+      break;
+    case KeyKind::Text:
       break;
   }
   return Outcome::Input;
