@@ -82,7 +82,7 @@ void TerminalHost::start() {
   querySize();
   enterTerminalMode();
   std::atexit([] { leaveTerminalMode(); });
-  present();
+  // The first frame is the program's own, presented when it first waits.
 }
 
 void TerminalHost::querySize() {
