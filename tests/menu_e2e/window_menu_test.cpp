@@ -68,10 +68,21 @@ Geometry WindowGeometry(const Xvfb& x, const std::string& window) {
   return g;
 }
 
+// A screenshot of the window once it has stopped changing (the exploding opening and
+// the host's presenting take their time on a busy machine).
 std::string Shot(const Xvfb& x, const std::string& window, const std::string& name) {
   fs::create_directories(SHOTS_DIR);
   const std::string path = std::string(SHOTS_DIR) + "/" + name + ".png";
-  x.run("import -window " + window + " " + path + " 2>/dev/null");
+  const std::string previous = path + ".previous.png";
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(250ms);
+    x.run("import -window " + window + " " + path + " 2>/dev/null");
+    int status = 1;
+    if (i > 0) Shell("cmp -s " + path + " " + previous, &status);
+    if (status == 0) break;
+    fs::copy_file(path, previous, fs::copy_options::overwrite_existing);
+  }
+  fs::remove(previous);
   return path;
 }
 
@@ -99,7 +110,7 @@ TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
   x.run("sh -c " + Quote("cd " + Quote(dir.songs().string()) + " && PATH=" + dir.bin().string() +
                          ":$PATH PC_DISPLAY=window SDL_AUDIODRIVER=dummy " SONGPICK_EXE
                          " >" + log + " 2>&1; echo EXIT=$? >>" + log) +
-        " &");
+        " >/dev/null 2>&1 &");
   std::string window;
   for (int i = 0; i < 100 && window.empty(); ++i) {
     std::this_thread::sleep_for(100ms);
@@ -107,8 +118,7 @@ TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
     while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
   }
   ASSERT_FALSE(window.empty()) << Shell("cat " + log);
-  std::this_thread::sleep_for(1500ms);  // the exploding opening and the first frame
-  const Geometry g = WindowGeometry(x, window);
+  Geometry g = WindowGeometry(x, window);
   ASSERT_GT(g.width, 0);
 
   const std::string menu = Shot(x, window, "menu");
@@ -117,19 +127,21 @@ TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
   EXPECT_EQ(PixelAt(menu, g, 19 * 8 + 100, 5 * 14 + 1), "255,255,255");
 
   x.run("xdotool key --window " + window + " Return");
-  std::this_thread::sleep_for(1000ms);
-  Shot(x, window, "info");
+  const std::string info = Shot(x, window, "info");
+  EXPECT_EQ(PixelAt(info, g, 54 * 8 + 4, 14 * 14 + 7), "170,0,0");  // the red interior
   x.run("xdotool key --window " + window + " space");
   for (int i = 0; i < 50 && dir.playerRuns().empty(); ++i) std::this_thread::sleep_for(100ms);
   ASSERT_EQ(dir.playerRuns().size(), 1u);
   std::this_thread::sleep_for(1500ms);
 
-  // Click the Info button (cells 27-36, rows 15-17).
+  // Click the Info button (cells 27-36, rows 15-17); the window was hidden while the
+  // player ran and may be back elsewhere.
+  g = WindowGeometry(x, window);
   const int cx = g.x + (32 * 8 + 4) * g.width / 640, cy = g.y + (16 * 14 + 7) * g.height / 350;
   x.run("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
         " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1");
-  std::this_thread::sleep_for(1000ms);
-  Shot(x, window, "credits");
+  const std::string credits = Shot(x, window, "credits");
+  EXPECT_EQ(PixelAt(credits, g, 52 * 8 + 4, 13 * 14 + 7), "170,0,0");
   x.run("xdotool key --window " + window + " Escape");
   std::this_thread::sleep_for(500ms);
   x.run("xdotool key --window " + window + " Tab Return");
