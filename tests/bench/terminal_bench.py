@@ -123,6 +123,9 @@ def main():
     if os.path.exists(lst):
         runs.append(measure("highlight_list (Down/Up)", [lst], moves, b"\x1b",
                             args.idle_seconds, args.keys, env))
+        true_colour = dict(env, COLORTERM="truecolor")
+        runs.append(measure("highlight_list, true colour", [lst], moves, b"\x1b",
+                            args.idle_seconds, args.keys, true_colour))
     if os.path.exists(probe):
         runs.append(measure("probe (key readout)", [probe], [b"a", b"b"], b"\x1b[21~",
                             args.idle_seconds, args.keys, env))

@@ -19,9 +19,12 @@ WORK = tempfile.mkdtemp(prefix="probe-e2e-")
 RESULTS = []
 
 
+TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+
+
 def tmux(*args, check=True):
     return subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", *args],
-                          capture_output=True, text=True, check=check).stdout
+                          capture_output=True, text=True, check=check, env=TMUX_ENV).stdout
 
 
 def start(name, command, columns=80, rows=25):
@@ -280,9 +283,9 @@ def _():
     assert cells[0][0][1] == ("idx", 9), cells[0][0]  # light red
 
 
-@check("SIGTERM and SIGHUP restore the terminal")
+@check("SIGTERM, SIGHUP, SIGINT and SIGQUIT restore the terminal")
 def _():
-    for sig, name in ((15, "term"), (1, "hup")):
+    for sig, name in ((15, "term"), (1, "hup"), (2, "int"), (3, "quit")):
         start(name, wrapped())
         wait_text(name, "Probe card")
         os.kill(probe_pid(name), sig)
@@ -291,10 +294,11 @@ def _():
 
 @check("a crash restores the terminal")
 def _():
-    start("segv", wrapped())
-    wait_text("segv", "Probe card")
-    os.kill(probe_pid("segv"), 11)
-    expect_restored("segv", 139)
+    for sig, name in ((11, "segv"), (6, "abrt"), (7, "bus"), (8, "fpe")):
+        start(name, wrapped())
+        wait_text(name, "Probe card")
+        os.kill(probe_pid(name), sig)
+        expect_restored(name, 128 + sig)
 
 
 @check("Ctrl-Z suspends cleanly and fg redraws")
