@@ -53,7 +53,10 @@ bool patternField(std::string_view field, size_t width, char* out) {
 
 void nameField(std::string_view field, size_t width, char* out) {
   size_t at = 0;
-  for (char ch : field) out[at++] = upper(ch);
+  for (char ch : field) {
+    if (at == width) break;
+    out[at++] = upper(ch);
+  }
   while (at < width) out[at++] = ' ';
 }
 
