@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds the package and opens the song menu on a directory of generated demo songs,
-# with the demo player launcher first on the PATH.
+# with the demo player launcher first on the PATH. BUILD_DIR picks another build
+# directory than build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+build=$root/${BUILD_DIR:-build}
 scripts/setup-deps.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target songpick songpick-plain
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain
 
-demo=$root/build/demo
+demo=$build/demo
 mkdir -p "$demo/songs" "$demo/bin"
 python3 tools/make_demo_songs.py "$demo/songs"
 install -m 755 tools/demo/PULS "$demo/bin/PULS"
 
 export PATH="$demo/bin:$PATH"
 cd "$demo/songs"
-exec "$root/build/songpick"
+exec "$build/songpick"
