@@ -16,6 +16,9 @@ mkdir -p "$demo/songs" "$demo/bin"
 python3 tools/make_demo_songs.py "$demo/songs"
 install -m 755 tools/demo/PULS "$demo/bin/PULS"
 
+# A clean terminal, so what the player writes is not mixed with the build's output.
+[ -t 1 ] && printf '\033[H\033[2J'
+
 export PATH="$demo/bin:$PATH"
 cd "$demo/songs"
 exec "$build/songpick"
