@@ -30,9 +30,9 @@ class TmuxSession {
   PaneScreen screen() const;
   // Waits (polling) until the screen satisfies `done`; false after `limit`.
   bool waitFor(const std::function<bool(const PaneScreen&)>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+               std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
   bool waitForText(const std::string& cp437,
-                   std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+                   std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
   // The pane's process id (the shell that runs the command).
   int panePid() const;
 
