@@ -46,7 +46,7 @@ start_card() {  # mode
 
 shot() {  # name: a screenshot of the whole screen, kept for looking at
   sleep 0.3
-  import -window root "$shots/$1.png"
+  "$bin/window_x11" shot "$shots/$1.png"
 }
 
 compare() {  # name reference expected-result
@@ -172,7 +172,7 @@ mouse 79 24 0" ] || fail "text mouse: got
 $got_mouse"
 
 # Closing the window ends the program like a hang-up.
-"$bin/close_window" "$wid"
+"$bin/window_x11" close "$wid"
 wait "$card"
 status=$?
 card=
