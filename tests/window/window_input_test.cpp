@@ -274,6 +274,23 @@ TEST_F(WindowInput, MouseButtonsAndPositionFollowTheWindow) {
   EXPECT_EQ(mouse().heldButtons(), 0);
 }
 
+TEST_F(WindowInput, PointerStaysInPlaceWhenModeOrWindowChange) {
+  translator.setViewport({640, 480, 640, 480});
+  video().setMode(kModeGraphics);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 320;
+  motion.motion.y = 240;
+  translator.apply(motion);
+  EXPECT_EQ((ScreenPoint{mouse().x(), mouse().y()}), (ScreenPoint{320, 175}));
+  video().setMode(kModeColourText);
+  translator.followVideoMode();
+  EXPECT_EQ((ScreenPoint{mouse().x(), mouse().y()}), (ScreenPoint{40, 12}));
+  // Twice the width: the same window point is now in the left bar.
+  translator.setViewport({1280, 480, 1280, 480});
+  EXPECT_EQ((ScreenPoint{mouse().x(), mouse().y()}), (ScreenPoint{0, 12}));
+}
+
 TEST_F(WindowInput, ClosingTheWindowAsksToClose) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;

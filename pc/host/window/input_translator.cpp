@@ -129,8 +129,25 @@ InputTranslator::Outcome InputTranslator::key(const SDL_KeyboardEvent& event) {
 }
 
 void InputTranslator::moveMouse(int windowX, int windowY) {
-  ScreenPoint p = screenPosition(viewport_, windowX, windowY, video().graphics());
+  pointerKnown_ = true;
+  windowX_ = windowX;
+  windowY_ = windowY;
+  graphics_ = video().graphics();
+  ScreenPoint p = screenPosition(viewport_, windowX, windowY, graphics_);
   mouse().moveTo(p.x, p.y);
+}
+
+void InputTranslator::setViewport(const Viewport& viewport) {
+  bool changed = !(viewport.windowWidth == viewport_.windowWidth &&
+                   viewport.windowHeight == viewport_.windowHeight &&
+                   viewport.outputWidth == viewport_.outputWidth &&
+                   viewport.outputHeight == viewport_.outputHeight);
+  viewport_ = viewport;
+  if (changed && pointerKnown_) moveMouse(windowX_, windowY_);
+}
+
+void InputTranslator::followVideoMode() {
+  if (pointerKnown_ && video().graphics() != graphics_) moveMouse(windowX_, windowY_);
 }
 
 void InputTranslator::releaseAll() {

@@ -19,7 +19,8 @@ class InputTranslator {
  public:
   enum class Outcome { Nothing, Input, Redraw, Close };
 
-  void setViewport(const Viewport& viewport) { viewport_ = viewport; }
+  // A new window size or pixel density: the pointer keeps its place in the window.
+  void setViewport(const Viewport& viewport);
   const Viewport& viewport() const { return viewport_; }
 
   // Applies one event to pc::keyboard() and pc::mouse().
@@ -28,12 +29,19 @@ class InputTranslator {
   // Forgets buttons and Shift (after focus loss or a child program).
   void releaseAll();
 
+  // After a change between graphics and text modes the mouse driver's units change
+  // (pixels or cells): the pointer's position follows, from where it is in the window.
+  void followVideoMode();
+
  private:
   Outcome key(const SDL_KeyboardEvent& event);
   void moveMouse(int windowX, int windowY);
 
   Viewport viewport_;
   int buttons_ = 0;
+  bool pointerKnown_ = false;  // the mouse was in the window at least once
+  int windowX_ = 0, windowY_ = 0;
+  bool graphics_ = false;  // the mode the position was mapped for
   // A key that gave its own code (with Ctrl or Alt) may bring text as well; that text
   // is dropped so the key counts once.
   bool dropNextText_ = false;

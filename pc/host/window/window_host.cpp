@@ -146,6 +146,7 @@ void WindowHost::updateViewport() {
 }
 
 bool WindowHost::pump(int waitMs) {
+  input_.followVideoMode();
   if (holdPolls_ > 0) {
     --holdPolls_;
     return true;
