@@ -55,11 +55,12 @@ def peak_memory_kib(pid):
     return 0
 
 
-def run(build, exe_name, songs):
+def run(build, exe_name, songs, bin_dir):
     exe = os.path.join(build, exe_name)
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", PC_DISPLAY="colour")
+    env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", PC_DISPLAY="colour",
+               PATH=bin_dir + ":" + os.environ.get("PATH", ""))
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
     start = time.monotonic()
@@ -103,8 +104,20 @@ def run(build, exe_name, songs):
               f"{sum(latencies) / len(latencies) * 1000:.1f} ms, to last byte "
               f"{sum(settles) / len(settles) * 1000:.1f} ms")
 
+    # The waits of the info and credits windows poll too; they must not spin either.
+    for name, opening, closing in (("info window", b"\r", b"\x1b[A"),
+                                   ("credits window", b"\t\r", b"\x1b[A")):
+        os.write(master, opening)
+        read_until_quiet(master, 0.5)
+        cpu0 = cpu_seconds(proc.pid)
+        time.sleep(3)
+        cpu1 = cpu_seconds(proc.pid)
+        print(f"  idle CPU while the {name} waits: {(cpu1 - cpu0) / 3 * 100:.2f} %")
+        os.write(master, closing)
+        read_until_quiet(master, 0.5)
+    # After the credits the Info button has the focus: one more TAB reaches Quit.
     print(f"  peak memory (VmHWM): {peak_memory_kib(proc.pid) / 1024:.1f} MiB")
-    os.write(master, b"\t\t\r")
+    os.write(master, b"\t\r")
     read_until_quiet(master, 0.5)
     try:
         code = proc.wait(5)
@@ -117,10 +130,17 @@ def run(build, exe_name, songs):
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
-    with tempfile.TemporaryDirectory(prefix="menu-bench-") as songs:
+    with tempfile.TemporaryDirectory(prefix="menu-bench-") as root:
+        songs, bin_dir = os.path.join(root, "songs"), os.path.join(root, "bin")
+        os.makedirs(bin_dir)
         subprocess.run([sys.executable, GENERATOR, songs, "--count", "30"], check=True)
+        # A player that ends at once: closing the info window runs it.
+        player = os.path.join(bin_dir, "PULS")
+        with open(player, "w") as out:
+            out.write("#!/bin/sh\nexit 0\n")
+        os.chmod(player, 0o755)
         for exe in ("songpick", "songpick-plain"):
-            run(build, exe, songs)
+            run(build, exe, songs, bin_dir)
 
 
 if __name__ == "__main__":
