@@ -39,13 +39,18 @@ std::string screenText() {
 }
 
 // A graphical display to open the window on: X11 or Wayland, or a driver asked for by
-// name (SDL's dummy and offscreen drivers run without any display, for tests).
+// name (SDL's dummy and offscreen drivers run without any display, for tests). SDL is
+// told to try only the displays that are there.
 bool displayThere() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (asked && *asked) return true;
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
+  bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+  if (!hasX11 && !hasWayland) return false;
+  const char* drivers = hasX11 && hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+  return true;
 }
 
 // SDL falls back to a driver without a display when none is there; that is no window
