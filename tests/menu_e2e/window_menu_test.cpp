@@ -31,14 +31,26 @@ bool Have(const std::string& program) {
 // An X server of its own for the run.
 class Xvfb {
  public:
+  // The server picks a free display number itself and writes it to the display file.
   Xvfb() {
-    display_ = ":" + std::to_string(90 + getpid() % 100);
-    Shell("Xvfb " + display_ + " -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " +
-        pidFile());
-    for (int i = 0; i < 100 && !ready(); ++i) std::this_thread::sleep_for(50ms);
+    Shell("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + file("display") +
+          " >/dev/null 2>&1 & echo $! > " + file("pid"));
+    for (int i = 0; i < 100 && display_.empty(); ++i) {
+      std::this_thread::sleep_for(50ms);
+      std::ifstream in(file("display"));
+      int number = -1;
+      if (in >> number) display_ = ":" + std::to_string(number);
+    }
+    for (int i = 0; i < 100 && !display_.empty() && !ready(); ++i) {
+      std::this_thread::sleep_for(50ms);
+    }
   }
-  ~Xvfb() { Shell("kill $(cat " + pidFile() + ") 2>/dev/null; rm -f " + pidFile()); }
+  ~Xvfb() {
+    Shell("kill $(cat " + file("pid") + ") 2>/dev/null; rm -f " + file("pid") + " " +
+          file("display"));
+  }
   bool ready() const {
+    if (display_.empty()) return false;
     int status = 0;
     Shell("DISPLAY=" + display_ + " xdotool getdisplaygeometry >/dev/null 2>&1", &status);
     return status == 0;
@@ -49,7 +61,9 @@ class Xvfb {
   const std::string& display() const { return display_; }
 
  private:
-  std::string pidFile() const { return "/tmp/menu-e2e-xvfb-" + std::to_string(getpid()); }
+  static std::string file(const std::string& what) {
+    return "/tmp/menu-e2e-xvfb-" + std::to_string(getpid()) + "." + what;
+  }
   std::string display_;
 };
 
