@@ -78,7 +78,7 @@ void ProgramMain() {
   kit::InitWindows();
   const int count = ItemCount();
   for (int i = 0; i < count; ++i) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "SONG%03d.MOD", i + 1);
     names[static_cast<size_t>(i)] = std::string(name) + std::string(1, '\0');
   }

@@ -16,7 +16,7 @@ std::array<std::string, 201> items;
 
 void ResetItems() {
   for (size_t i = 0; i < items.size(); ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "ITEM%03zu.MOD", i + 1);
     items[i] = std::string(name) + std::string(1, '\0');
   }
