@@ -49,7 +49,7 @@ class E2eDir {
   std::string menuCommand(const std::string& exe, const std::string& display = "colour") const {
     return "env -u DISPLAY -u WAYLAND_DISPLAY PATH=" + bin().string() +
            ":$PATH COLORTERM=truecolor TERM=xterm-256color PC_DISPLAY=" + display + " " + exe +
-           "; echo EXIT=$?; sleep 600";
+           "; echo EXIT=$?; sleep 120";
   }
 
  private:

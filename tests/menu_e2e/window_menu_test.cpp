@@ -33,7 +33,8 @@ class Xvfb {
  public:
   // The server picks a free display number itself and writes it to the display file.
   Xvfb() {
-    Shell("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + file("display") +
+    // Bounded in time, so that a test killed from outside leaves nothing running for long.
+    Shell("timeout 180 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + file("display") +
           " >/dev/null 2>&1 & echo $! > " + file("pid"));
     for (int i = 0; i < 100 && display_.empty(); ++i) {
       std::this_thread::sleep_for(50ms);
@@ -126,7 +127,7 @@ TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
   ASSERT_TRUE(x.ready());
   const std::string log = (dir.songs().parent_path() / "menu.out").string();
   x.run("sh -c " + Quote("cd " + Quote(dir.songs().string()) + " && PATH=" + dir.bin().string() +
-                         ":$PATH PC_DISPLAY=window SDL_AUDIODRIVER=dummy " + kNoSystemLeakCheck + " " SONGPICK_EXE
+                         ":$PATH PC_DISPLAY=window SDL_AUDIODRIVER=dummy " + kNoSystemLeakCheck + " timeout 120 " SONGPICK_EXE
                          " >" + log + " 2>&1; echo EXIT=$? >>" + log) +
         " >/dev/null 2>&1 &");
   std::string window;
