@@ -7,8 +7,6 @@ namespace pc {
 
 namespace {
 constexpr int kGlyphHeight = 14;
-// Scan lines of the cursor in a cell, as the EGA BIOS sets them for 14-line characters.
-constexpr int kCursorTop = 11, kCursorBottom = 12;
 
 // A 10x16 arrow: '#' white, '.' black outline, ' ' transparent.
 constexpr const char* kArrow[16] = {
@@ -100,17 +98,9 @@ void renderScreen(Frame& frame, bool pointer, bool blinkOn) {
   if (pointer) renderPointer(frame);
 }
 
-void renderCursor(Frame& frame) {
+Rgb cursorColour() {
   const Video& v = video();
-  int column = v.cursorColumn(), row = v.cursorRow();
-  if (v.graphics() || column < 0 || column >= Video::kColumns || row < 0 || row >= Video::kRows) {
-    return;
-  }
-  Rgb fore = cellColours(v.cell(column, row), true).fore;
-  for (int y = kCursorTop; y <= kCursorBottom; ++y) {
-    Rgb* out = &frame[(row * kGlyphHeight + y) * Video::kWidth + column * 8];
-    for (int x = 0; x < 8; ++x) out[x] = fore;
-  }
+  return cellColours(v.cell(v.cursorColumn(), v.cursorRow()), true).fore;
 }
 
 }  // namespace pc

@@ -14,9 +14,10 @@ using Frame = std::array<Rgb, Video::kWidth * Video::kHeight>;
 // are off. With `pointer` the mouse pointer is drawn where the mouse driver shows it.
 void renderScreen(Frame& frame, bool pointer, bool blinkOn = true);
 
-// Text modes: draws the cursor (two lines near the bottom of its cell, in the cell's
-// foreground colour) where the video BIOS has it. Hosts that blink it call this in the
-// on phase.
-void renderCursor(Frame& frame);
+// The text cursor: its scan lines in the 14-line cell (as the EGA BIOS sets them), and
+// the colour it shows in (the foreground of the cell under it). Hosts draw it over the
+// screen in its on phase.
+inline constexpr int kCursorTop = 11, kCursorBottom = 12;
+Rgb cursorColour();
 
 }  // namespace pc

@@ -179,15 +179,15 @@ bool WindowHost::pump(int waitMs) {
   return active;
 }
 
-bool WindowHost::needsPresent() {
+bool WindowHost::needsFullDraw() {
   if (redraw_ || video().damage().any()) return true;
   if (mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
-  if (blinkMatters_) {
-    uint64_t time = now();
-    if (((time / kCursorBlinkMs) % 2 == 0) != cursorPhase_) return true;
-    if (((time / kCharBlinkMs) % 2 == 0) != charPhase_) return true;
-  }
-  return false;
+  return charsBlink_ && ((now() / kCharBlinkMs) % 2 == 0) != charPhase_;
+}
+
+bool WindowHost::needsPresent() {
+  if (needsFullDraw()) return true;
+  return cursorBlinks_ && ((now() / kCursorBlinkMs) % 2 == 0) != cursorPhase_;
 }
 
 void WindowHost::present() {
@@ -201,29 +201,49 @@ void WindowHost::presentIfDue() {
 
 void WindowHost::draw() {
   const Video& v = video();
-  uint64_t time = now();
-  cursorPhase_ = (time / kCursorBlinkMs) % 2 == 0;
-  charPhase_ = (time / kCharBlinkMs) % 2 == 0;
+  const Viewport& view = input_.viewport();
+  Rect dest = letterbox(view.outputWidth, view.outputHeight);
+  // The cursor alone blinking reuses the scaled screen and draws the cursor over it.
+  if (needsFullDraw()) drawScreen(dest);
+  cursorPhase_ = (now() / kCursorBlinkMs) % 2 == 0;
+  cursorBlinks_ = !v.graphics() && v.cursorVisible();
+
+  SDL_Rect to{dest.x, dest.y, dest.w, dest.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, scaled_ ? scaled_ : screen_, nullptr, &to);
+  int column = v.cursorColumn(), row = v.cursorRow();
+  if (cursorBlinks_ && cursorPhase_ && column >= 0 && column < Video::kColumns && row >= 0 &&
+      row < Video::kRows) {
+    auto x = [&](int px) { return dest.x + px * dest.w / Video::kWidth; };
+    auto y = [&](int py) { return dest.y + py * dest.h / Video::kHeight; };
+    int cellWidth = Video::kWidth / Video::kColumns, cellHeight = Video::kHeight / Video::kRows;
+    SDL_Rect cursor{x(column * cellWidth), y(row * cellHeight + kCursorTop), 0, 0};
+    cursor.w = x((column + 1) * cellWidth) - cursor.x;
+    cursor.h = std::max(1, y(row * cellHeight + kCursorBottom + 1) - cursor.y);
+    Rgb colour = cursorColour();
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+    SDL_RenderFillRect(renderer_, &cursor);
+  }
+  SDL_RenderPresent(renderer_);
+  lastPresent_ = now();
+}
+
+void WindowHost::drawScreen(const Rect& dest) {
+  const Video& v = video();
+  charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
   renderScreen(*frame_, true, charPhase_);
-  if (!v.graphics() && v.cursorVisible() && cursorPhase_) renderCursor(*frame_);
   pointerDrawn_ = mouse().visible();
   // Two pointers would be one too many: the system's hides while the PC's shows.
   SDL_ShowCursor(pointerDrawn_ ? SDL_DISABLE : SDL_ENABLE);
-
   bool blinking = false;
   if (!v.graphics() && !v.brightBackground()) {
     for (int i = 0; i < Video::kCells && !blinking; ++i) {
       blinking = v.cell(i % Video::kColumns, i / Video::kColumns).attr & 0x80;
     }
   }
-  blinkMatters_ = !v.graphics() && (v.cursorVisible() || blinking);
-
+  charsBlink_ = blinking;
   SDL_UpdateTexture(screen_, nullptr, frame_->data(), Video::kWidth * 3);
-  const Viewport& view = input_.viewport();
-  Rect dest = letterbox(view.outputWidth, view.outputHeight);
-  SDL_Rect to{dest.x, dest.y, dest.w, dest.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
 
   // Sharp scaling: the pixels grow by whole multiples first, then the smooth step to the
   // window's size blurs only their edges.
@@ -236,31 +256,26 @@ void WindowHost::draw() {
     scaledWidth_ = width;
     scaledHeight_ = height;
     if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
   }
   if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, scaled_, nullptr, &to);
   } else {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    scaled_ = nullptr;
     SDL_SetTextureScaleMode(screen_, SDL_ScaleModeLinear);
-    SDL_RenderCopy(renderer_, screen_, nullptr, &to);
   }
-  SDL_RenderPresent(renderer_);
-
   video().clearDamage();
   mouse().changed = false;
   redraw_ = false;
-  lastPresent_ = now();
 }
 
 int WindowHost::waitBound() {
   uint64_t time = now();
   uint64_t bound = clockRead_ ? kClockWaitMs : kIdleWaitMs;
-  if (blinkMatters_) {
-    bound = std::min<uint64_t>(bound, kCursorBlinkMs - time % kCursorBlinkMs);
-    bound = std::min<uint64_t>(bound, kCharBlinkMs - time % kCharBlinkMs);
-  }
+  if (cursorBlinks_) bound = std::min<uint64_t>(bound, kCursorBlinkMs - time % kCursorBlinkMs);
+  if (charsBlink_) bound = std::min<uint64_t>(bound, kCharBlinkMs - time % kCharBlinkMs);
   if (needsPresent()) bound = std::min<uint64_t>(bound, kFrameMs);
   return static_cast<int>(std::max<uint64_t>(bound, 1));
 }

@@ -47,10 +47,11 @@ class WindowHost final : public Host {
   // Waits up to `waitMs` for an event, then handles all that are queued. True when an
   // event brought input or asked for a redraw.
   bool pump(int waitMs);
+  bool needsFullDraw();
   bool needsPresent();
   void presentIfDue();
   void draw();
-  void drawCursor(bool on);
+  void drawScreen(const Rect& dest);
   void updateViewport();
   void recreateTextures();
   int waitBound();
@@ -67,7 +68,8 @@ class WindowHost final : public Host {
   InputTranslator input_;
   bool redraw_ = true;
   bool pointerDrawn_ = false;
-  bool blinkMatters_ = false;  // text mode with a visible cursor or blinking cells
+  bool cursorBlinks_ = false;  // text mode with the cursor shown
+  bool charsBlink_ = false;    // text mode with blinking cells (no bright backgrounds)
   bool cursorPhase_ = true, charPhase_ = true;
   uint64_t lastPresent_ = 0;
   int quiet_ = 0;
