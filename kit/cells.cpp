@@ -60,6 +60,8 @@ void PutCell(int column, int row, uint8_t ch, uint8_t attribute) {
   } else {
     attribute = MappedAttribute(attribute);
     video.setCell(column, row, {ch, attribute});
+    // A screen drawn by the kit has no text cursor blinking somewhere in it.
+    video.setCursorVisible(false);
   }
   shown()[row * pc::Video::kColumns + column] = {ch, attribute};
 }

@@ -24,6 +24,15 @@ Int OpenTestWindow(Int style = 2) {
   return handle;
 }
 
+TEST(Drawing, TheTextCursorIsHiddenOnceTheKitDraws) {
+  OnScreen(pc::kModeColourText, [] {
+    ASSERT_TRUE(pc::video().cursorVisible());
+    Int l = 1, t = 1, r = 80, b = 25, ch = 255, a = 48;
+    ScreenFill(l, t, r, b, ch, a);
+    EXPECT_FALSE(pc::video().cursorVisible());
+  });
+}
+
 TEST(Drawing, PositionsAreRelativeToTheInteriorAndTheFrameIsAtMinusOne) {
   OnScreen(pc::kModeColourText, [] {
     OpenTestWindow();
