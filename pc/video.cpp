@@ -95,6 +95,7 @@ void Video::setTextWindow(int left, int top, int right, int bottom) {
 }
 
 void Video::clearTextWindow(uint8_t attr) {
+  if (clearTap_) clearTap_(tapContext_);
   for (int row = windowTop_; row <= windowBottom_; ++row) {
     for (int column = windowLeft_; column <= windowRight_; ++column) {
       setCell(column, row, Cell{' ', attr});

@@ -92,10 +92,13 @@ class Video {
   // window's right edge.
   void teletype(uint8_t ch, uint8_t attr);
   // A host that also needs the teletype's output as a stream (plain lines on a pipe)
-  // sets a tap; it sees every byte teletype() gets.
+  // sets a tap; it sees every byte teletype() gets, and `cleared` (if given) hears of
+  // every clearTextWindow(), where a page ends.
   using TeletypeTap = void (*)(uint8_t ch, void* context);
-  void setTeletypeTap(TeletypeTap tap, void* context) {
+  using ClearTap = void (*)(void* context);
+  void setTeletypeTap(TeletypeTap tap, void* context, ClearTap cleared = nullptr) {
     tap_ = tap;
+    clearTap_ = cleared;
     tapContext_ = context;
   }
 
@@ -132,6 +135,7 @@ class Video {
   bool brightBackground_ = false;
   Damage damage_;
   TeletypeTap tap_ = nullptr;
+  ClearTap clearTap_ = nullptr;
   void* tapContext_ = nullptr;
 };
 

@@ -11,13 +11,20 @@
 namespace pc::term {
 namespace {
 
+// In `teletype`, a form feed stands for the program clearing its text window.
 std::string linesOf(const std::string& teletype) {
   char* buffer = nullptr;
   size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
   {
     PlainLines lines(out);
-    for (char ch : teletype) lines.put(static_cast<uint8_t>(ch));
+    for (char ch : teletype) {
+      if (ch == '\f') {
+        PlainLines::cleared(&lines);
+      } else {
+        lines.put(static_cast<uint8_t>(ch));
+      }
+    }
     lines.finish();
   }
   std::fclose(out);
@@ -42,6 +49,8 @@ TEST(PlainLines, TurnTeletypeBytesIntoLines) {
       {"backspace at the start stays", "\b\bab\r\n", "ab\n"},
       {"bell is silent", "a\x07" "b\r\n", "ab\n"},
       {"trailing blanks dropped", "ab   \xff\r\n", "ab\n"},
+      {"a cleared page ends an open prompt", "----> \fnext\r\n", "---->\nnext\n"},
+      {"a clear after an ended line adds nothing", "a\r\n\fb\r\n", "a\nb\n"},
       {"code page 437 to UTF-8", "Gr\x81\xe1" "e \xc9\xcd\xbb\r\n", "Grüße ╔═╗\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(linesOf(c.teletype), c.lines) << c.name;

@@ -15,6 +15,8 @@ class PlainLines {
   // Writes a line that is not yet ended.
   void finish();
   static void tap(uint8_t ch, void* self) { static_cast<PlainLines*>(self)->put(ch); }
+  // A cleared page ends the line in progress (a prompt the next page would join).
+  static void cleared(void* self) { static_cast<PlainLines*>(self)->finish(); }
 
  private:
   void endLine();

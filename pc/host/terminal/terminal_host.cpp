@@ -77,7 +77,7 @@ void TerminalHost::start() {
   prepareTerminal(setup);
   if (outFd_ < 0) {
     lines_ = std::make_unique<PlainLines>(stdout);
-    video().setTeletypeTap(&PlainLines::tap, lines_.get());
+    video().setTeletypeTap(&PlainLines::tap, lines_.get(), &PlainLines::cleared);
   }
   querySize();
   enterTerminalMode();
