@@ -19,6 +19,9 @@ namespace {
 // colours (true colour and the 16 ANSI colours), cursor visibility, UTF-8 text.
 class TerminalModel {
  public:
+  // Stands for the terminal's own default colour (SGR 39 and 49).
+  static constexpr Rgb kTerminalDefault{1, 2, 3};
+
   struct Cell {
     char32_t ch = ' ';
     Rgb fg{170, 170, 170}, bg{0, 0, 0};
@@ -126,6 +129,10 @@ class TerminalModel {
             Rgb rgb{uint8_t(get(i + 2, 0)), uint8_t(get(i + 3, 0)), uint8_t(get(i + 4, 0))};
             (n == 38 ? pen_.fg : pen_.bg) = rgb;
             i += 4;
+          } else if (n == 39) {
+            pen_.fg = kTerminalDefault;
+          } else if (n == 49) {
+            pen_.bg = kTerminalDefault;
           } else if (n >= 30 && n <= 37) {
             pen_.fg = ansi(n - 30);
           } else if (n >= 90 && n <= 97) {
@@ -270,6 +277,12 @@ TEST_F(ScreenPainterTest, ColoursInEachTerminalKind) {
       {"mono reverse", {false, false}, 7, false, 0x70, kBlack, kGrey, false, false, false},
       {"mono colours become grey", {false, false}, 7, true, 0x1C, kWhite, kBlack, false, false, false},
       {"mono true colour", {true, false}, 7, true, 0x1A, kWhite, kBlack, false, false, false},
+      {"line mode grey on black is the terminal's default", {false, false, true}, 3, false, 0x07,
+       TerminalModel::kTerminalDefault, TerminalModel::kTerminalDefault, false, false, false},
+      {"line mode true colour grey on blue", {true, false, true}, 3, false, 0x17,
+       TerminalModel::kTerminalDefault, {0, 0, 170}, false, false, false},
+      {"line mode other colours stay", {false, false, true}, 3, false, 0x0C, {255, 85, 85},
+       TerminalModel::kTerminalDefault, false, false, false},
   };
   for (const ColourCase& c : cases) {
     SetUp();

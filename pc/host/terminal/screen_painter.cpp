@@ -87,6 +87,10 @@ ScreenPainter::Pen ScreenPainter::penOf(const Look& look) const {
 
 void ScreenPainter::colourCode(std::string& out, const Video& video, uint8_t index,
                                bool background) const {
+  if (caps_.defaultColours && index == (background ? 0 : 7)) {
+    out += background ? "49" : "39";
+    return;
+  }
   if (caps_.trueColour) {
     Rgb rgb = video.colour(index);
     out += background ? "48;2;" : "38;2;";

@@ -17,6 +17,9 @@ namespace pc::term {
 struct TerminalCaps {
   bool trueColour = false;    // COLORTERM=truecolor or 24bit
   bool linuxConsole = false;  // TERM=linux: bright colours through bold and blink
+  // Light grey on black, the attribute a line-mode program finds on the screen at
+  // start, shows in the terminal's own default colours (as on a console it would).
+  bool defaultColours = false;
 };
 
 class ScreenPainter {

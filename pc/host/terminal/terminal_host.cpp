@@ -40,6 +40,11 @@ std::string messageText(std::string_view message) {
   return out;
 }
 
+TerminalCaps withDefaultColours(TerminalCaps caps, bool on) {
+  caps.defaultColours = on;
+  return caps;
+}
+
 }  // namespace
 
 TerminalCaps capsFromEnvironment() {
@@ -56,7 +61,7 @@ TerminalCaps capsFromEnvironment() {
 bool TerminalHost::terminalAvailable() { return isatty(0) && isatty(1); }
 
 TerminalHost::TerminalHost(bool fullScreen, TerminalCaps caps)
-    : fullScreen_(fullScreen), painter_(caps, fullScreen) {
+    : fullScreen_(fullScreen), painter_(withDefaultColours(caps, !fullScreen), fullScreen) {
   startNs_ = monotonicNs();
   inFd_ = 0;
   inTty_ = isatty(0);
