@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Figures for the window host (a benchmark, not a test): idle processor time while the
 test card waits for a key, the time from a key event (XTEST) to the program having it,
-and peak memory. Runs under its own Xvfb.
+and peak memory; then idle processor time of the installer waiting for a key in a window
+(a text screen with the blinking cursor). Runs under its own Xvfb.
     python3 tests/window/window_bench.py <build directory>"""
 import ctypes, os, statistics, subprocess, sys, tempfile, time
 
@@ -66,8 +67,26 @@ def run(mode):
                                     max(latencies), int(peak) / 1024))
 
 
+def installer():
+    program = os.path.join(build, 'pulsinst')
+    if not os.path.exists(program):
+        return
+    run_dir = tempfile.mkdtemp()
+    child = subprocess.Popen([program], cwd=run_dir, env=dict(env, PC_DISPLAY='window'),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(2.0)
+    seconds = 10
+    before = cpu_seconds(child.pid)
+    time.sleep(seconds)
+    idle = (cpu_seconds(child.pid) - before) / seconds * 100
+    child.kill()
+    child.wait()
+    print('installer idle %.3f %% of a core over %d s (blinking cursor)' % (idle, seconds))
+
+
 try:
     for mode in ('graphics', 'text'):
         run(mode)
+    installer()
 finally:
     xvfb.kill()

@@ -109,22 +109,26 @@ WindowHost::~WindowHost() { close(); }
 
 void WindowHost::close() {
   if (!window_) return;
-  if (scaled_) SDL_DestroyTexture(scaled_);
+  destroyScaled();
   if (screen_) SDL_DestroyTexture(screen_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
-  scaled_ = nullptr;
   screen_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
 }
 
+void WindowHost::destroyScaled() {
+  if (scaled_) SDL_DestroyTexture(scaled_);
+  if (final_) SDL_DestroyTexture(final_);
+  scaled_ = final_ = nullptr;
+}
+
 void WindowHost::recreateTextures() {
   // The renderer lost its textures (a graphics driver reset): make them again.
-  if (scaled_) SDL_DestroyTexture(scaled_);
-  scaled_ = nullptr;
-  scaledWidth_ = scaledHeight_ = 0;
+  destroyScaled();
+  scaledWidth_ = scaledHeight_ = finalWidth_ = finalHeight_ = 0;
   SDL_DestroyTexture(screen_);
   screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                               Video::kWidth, Video::kHeight);
@@ -211,7 +215,7 @@ void WindowHost::draw() {
   SDL_Rect to{dest.x, dest.y, dest.w, dest.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, scaled_ ? scaled_ : screen_, nullptr, &to);
+  SDL_RenderCopy(renderer_, final_ ? final_ : screen_, nullptr, &to);
   int column = v.cursorColumn(), row = v.cursorRow();
   if (cursorBlinks_ && cursorPhase_ && column >= 0 && column < Video::kColumns && row >= 0 &&
       row < Video::kRows) {
@@ -245,25 +249,37 @@ void WindowHost::drawScreen(const Rect& dest) {
   charsBlink_ = blinking;
   SDL_UpdateTexture(screen_, nullptr, frame_->data(), Video::kWidth * 3);
 
-  // Sharp scaling: the pixels grow by whole multiples first, then the smooth step to the
-  // window's size blurs only their edges.
+  // Sharp scaling: the pixels grow by whole multiples first (nearest), then the smooth
+  // step to the window's size blurs only their edges. The result is kept at the window's
+  // size, so presenting it again (the cursor blinking) is a plain copy.
   int width = Video::kWidth * std::max(1, (dest.w + Video::kWidth - 1) / Video::kWidth);
   int height = Video::kHeight * std::max(1, (dest.h + Video::kHeight - 1) / Video::kHeight);
-  if (SDL_RenderTargetSupported(renderer_) && (width != scaledWidth_ || height != scaledHeight_)) {
-    if (scaled_) SDL_DestroyTexture(scaled_);
+  if (SDL_RenderTargetSupported(renderer_) &&
+      (width != scaledWidth_ || height != scaledHeight_ || dest.w != finalWidth_ ||
+       dest.h != finalHeight_)) {
+    destroyScaled();
     scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                 width, height);
+    final_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                               std::max(dest.w, 1), std::max(dest.h, 1));
     scaledWidth_ = width;
     scaledHeight_ = height;
+    finalWidth_ = dest.w;
+    finalHeight_ = dest.h;
     if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+    if (final_) SDL_SetTextureScaleMode(final_, SDL_ScaleModeNearest);
   }
-  if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+  bool sharp = scaled_ && final_ && SDL_SetRenderTarget(renderer_, scaled_) == 0;
+  if (sharp) {
     SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+    sharp = SDL_SetRenderTarget(renderer_, final_) == 0;
+    if (sharp) SDL_RenderCopy(renderer_, scaled_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
-  } else {
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    scaled_ = nullptr;
+  }
+  if (!sharp) {
+    // Without render targets: one smooth step, every time.
+    destroyScaled();
     SDL_SetTextureScaleMode(screen_, SDL_ScaleModeLinear);
   }
   video().clearDamage();

@@ -54,6 +54,7 @@ class WindowHost final : public Host {
   void drawScreen(const Rect& dest);
   void updateViewport();
   void recreateTextures();
+  void destroyScaled();
   int waitBound();
   static uint64_t now() { return SDL_GetTicks64(); }
   void close();
@@ -62,8 +63,10 @@ class WindowHost final : public Host {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* screen_;               // 640x350, the screen as rendered
-  SDL_Texture* scaled_ = nullptr;     // an integer multiple of it, scaled sharply
+  SDL_Texture* scaled_ = nullptr;     // a whole multiple of it (nearest)
+  SDL_Texture* final_ = nullptr;      // that at the window's size (smooth)
   int scaledWidth_ = 0, scaledHeight_ = 0;
+  int finalWidth_ = 0, finalHeight_ = 0;
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   InputTranslator input_;
   bool redraw_ = true;
