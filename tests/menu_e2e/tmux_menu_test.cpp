@@ -23,8 +23,12 @@ std::string SlotName(const PaneScreen& s, int column, int row) {
 
 std::string Base(const std::string& name) { return name.substr(0, name.find('.')); }
 
+// The menu is up and its dialog polls: keys typed while it is being built are lost (the
+// field definitions take them), so input waits for the first song's highlight, drawn
+// by the first poll after the last button.
 bool MenuShown(const PaneScreen& s) {
-  return s.text(14, 19, 5) == "<TAB>" && s.text(19, 5, 4) != "    ";
+  return s.text(14, 19, 5) == "<TAB>" && s.text(45, 16, 8) == "  Quit  " &&
+         s.at(19, 5).attribute() == 0xF0;
 }
 
 void CheckMenuScreen(const PaneScreen& s) {
