@@ -150,6 +150,10 @@ MENU_TEST(MenuScreen, PlayedSongComesBackWithTheFirstSongHighlightedOnTheSameLis
       EXPECT_FALSE(Exchanged(display, 31, 7));
       EXPECT_EQ(Text(28, 16, 8), "  Info  ");  // no button in focus
       EXPECT_EQ(Ch(0, 0), 255);                // the desktop painted again
+      // The player's mode reset undid the palette; building the screen sets it again.
+      const bool changed = kEnhanced && display == Display::Enhanced;
+      EXPECT_EQ(pc::video().palette(2), changed ? 8 : pc::Video::defaultPalette(2));
+      EXPECT_EQ(pc::video().palette(10), changed ? 8 : pc::Video::defaultPalette(10));
       EXPECT_EQ(Shown(Text(19, 8, 12)), Blank(12));
     });
     // The list has the focus again: ENTER plays the first song.
