@@ -64,8 +64,11 @@ def run(build, exe_name, songs, bin_dir):
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
     start = time.monotonic()
+    # The pty is the program's controlling terminal, as a real one would be: when this
+    # script ends, the hang-up ends the program too.
     proc = subprocess.Popen([exe], cwd=songs, stdin=slave, stdout=slave, stderr=slave,
-                            env=env, start_new_session=True)
+                            env=env, start_new_session=True,
+                            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
     os.close(slave)
 
     out, chunks = read_until_quiet(master, 0.5)
