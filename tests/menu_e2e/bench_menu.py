@@ -132,7 +132,7 @@ def run(build, exe_name, songs, bin_dir):
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
     with tempfile.TemporaryDirectory(prefix="menu-bench-") as root:
         songs, bin_dir = os.path.join(root, "songs"), os.path.join(root, "bin")
         os.makedirs(bin_dir)
