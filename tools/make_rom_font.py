@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes pc/host/rom_font.cpp, the adapter's 8x14 character set for the text modes,
 from the console font Uni2-VGA14 (Debian package console-setup-linux; see
-third_party/FONTS.md for source and licence). Code page 437 characters that the font
-lacks are drawn in tools/rom_font_extra.txt; any still missing are listed on stderr."""
+third_party/FONTS.md for source and licence). Its box-drawing characters show double
+lines as single ones, so those come from FullGreek-VGA14 of the same package. Code page
+437 characters that the fonts lack are drawn in tools/rom_font_extra.txt; any still
+missing are listed on stderr."""
 import os, sys
 sys.path.insert(0, os.path.dirname(__file__))
 from psf import load
@@ -13,6 +15,11 @@ cp[0x7F] = 0x2302
 ALIASES = {0x25BA: [0x25B6], 0x25C4: [0x25C0]}
 
 h, w, glyphs, table = load('/usr/share/consolefonts/Uni2-VGA14.psf.gz')
+_, _, box_glyphs, box_table = load('/usr/share/consolefonts/FullGreek-VGA14.psf.gz')
+
+
+def is_box_drawing(u):
+    return 0x2500 <= u <= 0x257F
 extra = {}
 path = os.path.join(os.path.dirname(__file__), 'rom_font_extra.txt')
 if os.path.exists(path):
@@ -36,6 +43,8 @@ for byte in range(256):
         glyph = extra[byte]
     elif byte in (0, 0xFF, 0x20):
         pass
+    elif is_box_drawing(u) and u in box_table:
+        glyph = box_glyphs[box_table[u]][:14]
     else:
         index = table.get(u)
         for alias in ALIASES.get(u, []):
