@@ -419,6 +419,27 @@ def _():
         assert out.stdout.decode() == want, (data, out.stdout)
 
 
+@check("a full-screen program ends when its terminal goes away without a hang-up")
+def _():
+    import pty
+    master, slave = pty.openpty()
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env["PC_DISPLAY"] = "colour"
+    # No new session: the pty is not the program's controlling terminal, so closing it
+    # sends no SIGHUP; only the input's end tells the program.
+    child = subprocess.Popen([PROBE], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
+                             env=env)
+    os.close(slave)
+    time.sleep(0.5)
+    os.close(master)
+    try:
+        code = child.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        raise AssertionError("still running after its terminal went away")
+    assert code == 129, code
+
+
 def main():
     if not shutil.which("tmux"):
         print("tmux is not installed")

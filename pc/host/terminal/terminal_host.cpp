@@ -1,5 +1,7 @@
 #include "pc/host/terminal/terminal_host.h"
 
+#include <csignal>
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -261,6 +263,11 @@ void TerminalHost::idle() {
   // The program is waiting. One that watches the clock meanwhile wakes once a tick.
   int block = clockRead_ ? kTickBlockMs : kMaxBlockMs;
   clockRead_ = false;
+  if (endOfInput_ && queue_.empty() && inTty_) {
+    // The terminal itself went away (its input ended without a hang-up signal): end
+    // as a hang-up would, instead of waiting for keys that can never come.
+    endProgram(128 + SIGHUP, {});
+  }
   if (endOfInput_ && queue_.empty()) {
     // No key will ever come: like Ctrl-Break, and never a busy loop.
     keyboard().signalBreak();
