@@ -9,7 +9,7 @@ build=$root/${BUILD_DIR:-build}
 scripts/setup-deps.sh
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain
+cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain pulsinst pc_window
 
 demo=$build/demo
 mkdir -p "$demo/songs" "$demo/bin"
