@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libsdl2-dev libpng-dev
-  tmux xvfb xdotool x11-apps dialog python3
+  tmux xvfb xdotool x11-apps imagemagick dialog python3
   clang libclang-rt-14-dev
 )
 
