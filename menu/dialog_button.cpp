@@ -102,16 +102,9 @@ StepOutcome ButtonStep(FieldRecord& field) {
 void DefineButton(Int& field, Int& column, Int& row, Int& frameStyle, Int& frameAttribute,
                   std::string& text, Int& textAttribute) {
   using namespace dialog;
+  FieldRecord* slot = SlotToDefine(field);
+  if (slot == nullptr) return;
   DialogState& state = State();
-  if (!state.begun) {
-    field = -kErrorNoDialog;
-    return;
-  }
-  FieldRecord* slot = Slot(field);
-  if (slot == nullptr) {
-    field = -kErrorFieldNumber;
-    return;
-  }
   // A label that does not fit leaves the slot empty, so nothing can draw or poll a
   // button without its text.
   const int length = static_cast<int>(std::min<size_t>(text.size(), 32767));

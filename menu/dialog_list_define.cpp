@@ -16,16 +16,9 @@ void DefineList(Int& field, Int& column, Int& row, Int& columnWidth, Int& rows,
                 std::span<const std::string> items, Int& frameAttribute, Int& barAttribute,
                 Int& textAttribute, Int& options) {
   using namespace dialog;
+  FieldRecord* slot = SlotToDefine(field);
+  if (slot == nullptr) return;
   DialogState& state = State();
-  if (!state.begun) {
-    field = -kErrorNoDialog;
-    return;
-  }
-  FieldRecord* slot = Slot(field);
-  if (slot == nullptr) {
-    field = -kErrorFieldNumber;
-    return;
-  }
 
   FieldRecord record;
   record.kind = kKindList;

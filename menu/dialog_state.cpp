@@ -12,4 +12,14 @@ FieldRecord* Slot(int field) {
   return &State().fields[field - 1];
 }
 
+FieldRecord* SlotToDefine(Int& field) {
+  if (!State().begun) {
+    field = -kErrorNoDialog;
+    return nullptr;
+  }
+  FieldRecord* slot = Slot(field);
+  if (slot == nullptr) field = -kErrorFieldNumber;
+  return slot;
+}
+
 }  // namespace menu::dialog

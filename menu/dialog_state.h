@@ -77,5 +77,8 @@ struct DialogState {
 DialogState& State();
 // The record of a field number, or nullptr outside 1 to 57.
 FieldRecord* Slot(int field);
+// The record a definition may fill: nullptr, with the negated error written into
+// `field`, when no dialog was begun (8) or the number names no slot (14).
+FieldRecord* SlotToDefine(Int& field);
 
 }  // namespace menu::dialog
