@@ -7,6 +7,7 @@
 
 #include "kit/kit.h"
 #include "menu/edition.h"
+#include "menu/frame_styles.h"
 #include "menu/key_or_click.h"
 #include "menu/notices.h"
 #include "menu/program_data.h"
@@ -24,12 +25,7 @@ void Print(Int column, Int row, std::string text) {
 }  // namespace
 
 void ShowCredits() {
-  // A thin line on all four sides, from the program's own glyphs.
-  Int style = 11;
-  Int topLeft = 232, topRight = 233, top = 234, bottomLeft = 229, bottomRight = 230,
-      bottom = 231, left = 227, right = 228, titleLeft = 226, titleRight = 225;
-  kit::DefineFrame(style, topLeft, topRight, top, bottomLeft, bottomRight, bottom, left,
-                   right, titleLeft, titleRight);
+  DefineThinFrame();
 
   Int windowLeft = 22, windowTop = 12, windowRight = 58, windowBottom = 15;
   Int windowStyle = enhanced == 1 ? 155 : 146;

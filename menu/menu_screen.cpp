@@ -13,6 +13,7 @@
 #include "menu/credits.h"
 #include "menu/dialog.h"
 #include "menu/edition.h"
+#include "menu/frame_styles.h"
 #include "menu/notices.h"
 #include "menu/play_song.h"
 #include "pc/dos.h"
@@ -25,24 +26,6 @@ namespace {
 constexpr const char* kTitle = kEnhancedEdition ? "Songpick Enhanced" : "Songpick";
 constexpr Int kButtonFrameAttribute = kEnhancedEdition ? 18 : 27;
 constexpr Int kButtonTextAttribute = kEnhancedEdition ? 143 : 13;
-
-void DefineMenuFrame() {
-  // A ribbed title bar along the top, thin lines on the other sides.
-  Int style = 10;
-  Int topLeft = 225, topRight = 226, top = 224, bottomLeft = 229, bottomRight = 230,
-      bottom = 231, left = 227, right = 228, titleLeft = 226, titleRight = 225;
-  kit::DefineFrame(style, topLeft, topRight, top, bottomLeft, bottomRight, bottom, left,
-                   right, titleLeft, titleRight);
-}
-
-void DefineButtonFrame() {
-  // A thick border, solid on the top and right, half-tone on the left and bottom.
-  Int style = 12;
-  Int topLeft = 235, topRight = 241, top = 242, bottomLeft = 237, bottomRight = 239,
-      bottom = 238, left = 236, right = 240, titleLeft = 238, titleRight = 238;
-  kit::DefineFrame(style, topLeft, topRight, top, bottomLeft, bottomRight, bottom, left,
-                   right, titleLeft, titleRight);
-}
 
 void OpenMenuWindow() {
   Int left = 13, top = 3, right = 68, bottom = 22;
@@ -135,7 +118,7 @@ void MenuScreen(Int& count) {
     ++i;
   } while (i < count && i < kListSize);
 
-  DefineMenuFrame();
+  DefineRibbedFrame();
   OpenMenuWindow();
   DefineFields(count);
 

@@ -10,6 +10,7 @@
 #include "kit/kit.h"
 #include "menu/edition.h"
 #include "menu/error_stop.h"
+#include "menu/frame_styles.h"
 #include "menu/key_or_click.h"
 #include "menu/program_data.h"
 #include "pc/dos.h"
@@ -83,11 +84,7 @@ void Value(Int column, Int row, std::string text) {
 
 void ShowSongInfo(const std::string& baseName, const std::string& title, kit::Long size,
                   Int day, Int month, Int year) {
-  Int style = 10;
-  Int topLeft = 225, topRight = 226, top = 224, bottomLeft = 229, bottomRight = 230,
-      bottom = 231, left = 227, right = 228, titleLeft = 226, titleRight = 225;
-  kit::DefineFrame(style, topLeft, topRight, top, bottomLeft, bottomRight, bottom, left,
-                   right, titleLeft, titleRight);
+  DefineRibbedFrame();
 
   Int windowLeft = 14, windowTop = 6, windowRight = 66, windowBottom = 16;
   Int windowStyle = enhanced == 1 ? 154 : 146;
