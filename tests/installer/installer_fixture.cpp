@@ -84,22 +84,7 @@ std::string Cp437(const std::string& utf8) {
   return out;
 }
 
-void InstallerTest::SetUp() {
-  char here[PATH_MAX];
-  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-  previous_ = here;
-  std::string pattern = (std::filesystem::temp_directory_path() / "pulsinst-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  directory_ = pattern;
-  ASSERT_EQ(::chdir(directory_.c_str()), 0);
-}
-
-void InstallerTest::TearDown() {
-  pc::video().setTeletypeTap(nullptr, nullptr);
-  EXPECT_EQ(::chdir(previous_.c_str()), 0);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
+void InstallerTest::TearDown() { pc::video().setTeletypeTap(nullptr, nullptr); }
 
 void InstallerTest::WritePackage(uint32_t archiveLength) {
   WriteFile("puls.dat", ArchiveBytes(archiveLength));

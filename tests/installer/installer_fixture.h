@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/host/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace installer_test {
 
@@ -34,7 +35,6 @@ std::string Cp437(const std::string& utf8);
 
 class InstallerTest : public ::testing::Test {
  protected:
-  void SetUp() override;
   void TearDown() override;
 
   // The seven package files, with an archive of `archiveLength` bytes.
@@ -51,8 +51,7 @@ class InstallerTest : public ::testing::Test {
   std::string transcript;
 
  private:
-  std::string directory_;
-  std::string previous_;
+  test_support::ScratchDir directory_{"pulsinst"};
   bool poweredOn_ = false;
 };
 

@@ -51,24 +51,11 @@ pc::MachineConfig ConfigFor(Display display) {
   return config;
 }
 
-SongDir::SongDir() {
-  char pattern[] = "/tmp/menu-test-XXXXXX";
-  root_ = mkdtemp(pattern);
-  songs_ = root_ / "songs";
-  fs::create_directory(songs_);
-  fs::create_directory(root_ / "bin");
-  log_ = root_ / "player.log";
-  const fs::path player = root_ / "bin" / "PULS";
-  {
-    std::ofstream out(player);
-    out << "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$#\" \"$1\" \"$(pwd)\" >> '" << log_.string()
-        << "'\n";
-  }
-  fs::permissions(player, fs::perms::owner_all);
+SongDir::SongDir() : PlayerDir("menu-test"), songs_(songs()) {
   previousDirectory_ = fs::current_path();
   fs::current_path(songs_);
   previousPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", ((root_ / "bin").string() + ":" + previousPath_).c_str(), 1);
+  setenv("PATH", (bin().string() + ":" + previousPath_).c_str(), 1);
   if (const char* comspec = std::getenv("COMSPEC")) {
     hadComspec_ = true;
     previousComspec_ = comspec;
@@ -81,8 +68,6 @@ SongDir::~SongDir() {
   setenv("PATH", previousPath_.c_str(), 1);
   if (hadComspec_) setenv("COMSPEC", previousComspec_.c_str(), 1);
   else unsetenv("COMSPEC");
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
 }
 
 void SongDir::write(const std::string& name, const std::string& bytes, const std::tm* stamp) {
@@ -121,13 +106,6 @@ std::vector<std::string> SongDir::directoryOrder() const {
   }
   closedir(dir);
   return names;
-}
-
-std::vector<std::string> SongDir::playerRuns() const {
-  std::vector<std::string> runs;
-  std::ifstream in(log_);
-  for (std::string line; std::getline(in, line);) runs.push_back(line);
-  return runs;
 }
 
 uint8_t Ch(int column, int row) { return kit::CellAt(column, row).ch; }

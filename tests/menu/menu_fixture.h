@@ -14,6 +14,7 @@
 #include "menu/edition.h"
 #include "pc/host/headless.h"
 #include "pc/machine.h"
+#include "tests/support/player_dir.h"
 
 // Test suites carry the edition in their name, so both test programs can be listed
 // side by side.
@@ -34,7 +35,7 @@ inline const Display kAllDisplays[] = {Display::Enhanced, Display::ColourText, D
 
 // A temporary directory as the current directory, with a recording PULS first on the
 // PATH; everything is put back on destruction.
-class SongDir {
+class SongDir : public test_support::PlayerDir {
  public:
   SongDir();
   ~SongDir();
@@ -48,11 +49,9 @@ class SongDir {
   void writeSongs(int count);
   // The song file names in the directory's own order, as the catalogue sees them.
   std::vector<std::string> directoryOrder() const;
-  // The player runs so far, one line each: "argument count|first argument|directory".
-  std::vector<std::string> playerRuns() const;
 
  private:
-  std::filesystem::path root_, songs_, log_;
+  std::filesystem::path songs_;
   std::filesystem::path previousDirectory_;
   std::string previousPath_;
   bool hadComspec_ = false;

@@ -15,23 +15,13 @@
 #include "menu/catalogue.h"
 #include "menu/program_data.h"
 #include "pc/host/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace menu {
 namespace {
 
 class Catalogue : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "songs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
   static void Write(const std::string& name) { std::ofstream(name) << "song"; }
 
   // Collects the list the way start-up does.
@@ -63,7 +53,7 @@ class Catalogue : public ::testing::Test {
     return name + std::string(12 - name.size(), '\0');
   }
 
-  std::filesystem::path previous_, directory_;
+  test_support::ScratchDir directory_{"songs"};
 };
 
 TEST_F(Catalogue, ListsSongFilesAsTwelveCharacterFieldsInDirectoryOrder) {

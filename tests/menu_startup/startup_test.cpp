@@ -14,6 +14,7 @@
 #include "menu/program_data.h"
 #include "menu/startup.h"
 #include "pc/host/headless.h"
+#include "tests/support/scratch_dir.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 
@@ -23,17 +24,6 @@ namespace {
 // Start-up reads the current directory: run it in an empty one.
 class StartUpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "start-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
   void Run(int adapter, int display, int mode, const std::function<void()>& after) {
     pc::HeadlessHost host;
     host.powerOn({adapter, display, mode, true});
@@ -42,7 +32,7 @@ class StartUpTest : public ::testing::Test {
       after();
     });
   }
-  std::filesystem::path previous_, directory_;
+  test_support::ScratchDir directory_{"start"};
 };
 
 enum Class { kEnhanced, kMono, kColour };

@@ -78,7 +78,7 @@ class DosExecRun : public DosTempDir {
     chmod("PULS", 0755);
     const char* path = std::getenv("PATH");
     savedPath_ = path ? path : "/usr/bin:/bin";
-    setenv("PATH", (directory_.string() + ":" + savedPath_).c_str(), 1);
+    setenv("PATH", (directory_.path().string() + ":" + savedPath_).c_str(), 1);
     unsetenv("DOS_TEST_PARENT");
   }
   void TearDown() override {
@@ -139,7 +139,7 @@ TEST_F(DosExecRun, ExitCodesAndProgramsThatCannotStart) {
 
 TEST_F(DosExecRun, AnotherInterpreterGetsSlashCAndTheQuotedLine) {
   int exitCode = -1;
-  const std::string program = (directory_ / "PULS").string();
+  const std::string program = (directory_.path() / "PULS").string();
   ASSERT_EQ(dos().exec(program, "/C PULS $(id)", exitCode), kDosOk);
   EXPECT_EQ(exitCode, 3);
   EXPECT_EQ(recordedArguments(), (std::vector<std::string>{"/C", "PULS '$(id)'"}));

@@ -11,24 +11,14 @@
 #include <string>
 
 #include "pc/dos.h"
+#include "tests/support/scratch_dir.h"
 
 namespace pc {
 
 class DosTempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "dos-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
-    dos().powerOn();
-  }
-  void TearDown() override {
-    dos().powerOn();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
+  void SetUp() override { dos().powerOn(); }
+  void TearDown() override { dos().powerOn(); }
 
   static void writeFile(const std::string& name, const std::string& contents) {
     std::ofstream(name, std::ios::binary) << contents;
@@ -39,8 +29,7 @@ class DosTempDir : public ::testing::Test {
   }
   static void makeReadOnly(const std::string& name) { ::chmod(name.c_str(), 0444); }
 
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  test_support::ScratchDir directory_{"dos"};
 };
 
 }  // namespace pc
