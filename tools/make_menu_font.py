@@ -16,32 +16,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import pcf  # noqa: E402
 import psf  # noqa: E402
+from glyphs import CP437_UNICODE as UNICODE, console_index, pictures  # noqa: E402
 
 COURIER = '/usr/share/fonts/X11/100dpi/courR10-ISO8859-1.pcf.gz'
 CONSOLE = '/usr/share/consolefonts/FullGreek-VGA14.psf.gz'
 HEIGHT, WIDTH, BASELINE = 14, 8, 11  # rows 0-10 above the base line
-
-LOW = "\u0000☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
-UNICODE = [ord(c) for c in LOW] + [ord(bytes([b]).decode('cp437')) for b in range(32, 256)]
-UNICODE[0x7F] = 0x2302
-ALIASES = {0x25BA: [0x25B6], 0x25C4: [0x25C0]}
-
-
-def pictures(path):
-    """Glyph pictures: a line '0xNN', then 14 lines of 8 '#'/'.' characters."""
-    result, code, rows = {}, None, []
-    if not os.path.exists(path):
-        return result
-    for line in open(path, encoding='utf-8'):
-        line = line.rstrip('\n')
-        if line.startswith('0x'):
-            code, rows = int(line.split()[0], 16), []
-        elif code is not None and len(line) == 8 and set(line) <= set('#.'):
-            rows.append(int(line.replace('.', '0').replace('#', '1'), 2))
-            if len(rows) == HEIGHT:
-                result[code] = bytes(rows)
-    return result
-
 
 def columns_of(glyph):
     """The ink as a list of columns, each a list of HEIGHT booleans in cell rows."""
@@ -106,10 +85,7 @@ def main():
         elif code in extra:
             glyph = extra[code]
         else:
-            index = table.get(u)
-            for alias in ALIASES.get(u, []):
-                if index is None:
-                    index = table.get(alias)
+            index = console_index(table, u)
             if index is None:
                 missing.append(hex(code))
                 glyph = bytes(HEIGHT)

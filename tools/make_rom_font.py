@@ -8,11 +8,7 @@ missing are listed on stderr."""
 import os, sys
 sys.path.insert(0, os.path.dirname(__file__))
 from psf import load
-
-LOW = "\u0000☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
-cp = [ord(c) for c in LOW] + [ord(bytes([b]).decode('cp437')) for b in range(32, 256)]
-cp[0x7F] = 0x2302
-ALIASES = {0x25BA: [0x25B6], 0x25C4: [0x25C0]}
+from glyphs import CP437_UNICODE as cp, console_index, pictures
 
 h, w, glyphs, table = load('/usr/share/consolefonts/Uni2-VGA14.psf.gz')
 _, _, box_glyphs, box_table = load('/usr/share/consolefonts/FullGreek-VGA14.psf.gz')
@@ -20,20 +16,9 @@ _, _, box_glyphs, box_table = load('/usr/share/consolefonts/FullGreek-VGA14.psf.
 
 def is_box_drawing(u):
     return 0x2500 <= u <= 0x257F
-extra = {}
-path = os.path.join(os.path.dirname(__file__), 'rom_font_extra.txt')
-if os.path.exists(path):
-    code = None
-    rows = []
-    for line in open(path, encoding='utf-8'):
-        line = line.rstrip('\n')
-        if line.startswith('0x'):
-            code, rows = int(line.split()[0], 16), []
-        elif code is not None and len(line) == 8 and set(line) <= set('.#'):
-            rows.append(int(line.replace('.', '0').replace('#', '1'), 2))
-            if len(rows) == 14:
-                extra[code] = bytes(rows)
-                code = None
+
+
+extra = pictures(os.path.join(os.path.dirname(__file__), 'rom_font_extra.txt'))
 out = []
 missing = []
 for byte in range(256):
@@ -46,10 +31,7 @@ for byte in range(256):
     elif is_box_drawing(u) and u in box_table:
         glyph = box_glyphs[box_table[u]][:14]
     else:
-        index = table.get(u)
-        for alias in ALIASES.get(u, []):
-            if index is None:
-                index = table.get(alias)
+        index = console_index(table, u)
         if index is None:
             missing.append(hex(byte))
         else:
