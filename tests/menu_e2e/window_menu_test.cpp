@@ -115,6 +115,28 @@ std::string PixelAt(const std::string& png, const Geometry& g, int px, int py) {
   return out;
 }
 
+// How many pixels of the screen's rectangle [left, right) x [top, bottom) (640x350
+// coordinates) have exactly the colour `hex` ("#RRGGBB") in a screenshot.
+int CountColour(const std::string& png, const Geometry& g, int left, int top, int right,
+                int bottom, const std::string& hex) {
+  const int x0 = left * g.width / 640, y0 = top * g.height / 350;
+  const int x1 = right * g.width / 640, y1 = bottom * g.height / 350;
+  const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
+                           std::to_string(x0) + "+" + std::to_string(y0);
+  return std::atoi(Shell("convert " + png + " -crop " + crop + " +repage -fill black +opaque '" +
+                         hex + "' -fill white -opaque '" + hex +
+                         "' -format '%[fx:int(mean*w*h+0.5)]' info:")
+                       .c_str());
+}
+
+// Keys typed at the window through the X server's test extension, as a keyboard types
+// them. Keys addressed to a window by its id go as sent events once it has lost the
+// focus: the key that starts the player hides the window before its release is sent, so
+// the server would never see the release and would repeat the key until the end.
+void Keys(const Xvfb& x, const std::string& window, const std::string& keys) {
+  x.run("timeout 10 xdotool windowfocus --sync " + window + " key " + keys);
+}
+
 TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
   if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "no Xvfb/xdotool/import";
   if (!fs::exists(fs::path(SONGPICK_EXE).parent_path() / "libpc_window.so")) {
@@ -145,10 +167,10 @@ TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
   EXPECT_EQ(PixelAt(menu, g, 4, 4), "0,0,85");
   EXPECT_EQ(PixelAt(menu, g, 19 * 8 + 100, 5 * 14 + 1), "255,255,255");
 
-  x.run("xdotool key --window " + window + " Return");
+  Keys(x, window, "Return");
   const std::string info = Shot(x, window, "info");
   EXPECT_EQ(PixelAt(info, g, 54 * 8 + 4, 14 * 14 + 7), "170,0,0");  // the red interior
-  x.run("xdotool key --window " + window + " space");
+  Keys(x, window, "space");
   for (int i = 0; i < 50 && dir.playerRuns().empty(); ++i) std::this_thread::sleep_for(100ms);
   ASSERT_EQ(dir.playerRuns().size(), 1u);
   std::this_thread::sleep_for(1500ms);
@@ -161,9 +183,13 @@ TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
         " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1");
   const std::string credits = Shot(x, window, "credits");
   EXPECT_EQ(PixelAt(credits, g, 52 * 8 + 4, 13 * 14 + 7), "170,0,0");
-  x.run("xdotool key --window " + window + " Escape");
+  // Opened in full: the frame's top left corner (cell 21, 11) is white and the notice's
+  // two lines (rows 12-13) are written in yellow; the growing box has neither.
+  EXPECT_GT(CountColour(credits, g, 21 * 8, 11 * 14, 22 * 8, 12 * 14, "#FFFFFF"), 0);
+  EXPECT_GT(CountColour(credits, g, 23 * 8, 12 * 14, 58 * 8, 14 * 14, "#FFFF55"), 100);
+  Keys(x, window, "Escape");
   std::this_thread::sleep_for(500ms);
-  x.run("xdotool key --window " + window + " Tab Return");
+  Keys(x, window, "Tab Return");
   for (int i = 0; i < 50 && Shell("cat " + log).find("EXIT=") == std::string::npos; ++i) {
     std::this_thread::sleep_for(100ms);
   }
