@@ -15,6 +15,7 @@
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
+#include "sdl_events.h"
 
 namespace pc::window {
 namespace {
@@ -101,20 +102,9 @@ TEST(WindowKeyMap, KeysGiveTheirBiosCodes) {
 }
 
 // Events as SDL delivers them for one key press.
-SDL_Event keyDown(SDL_Scancode scancode, uint16_t mod) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.mod = mod;
-  return e;
-}
-SDL_Event keyUp(SDL_Scancode scancode, uint16_t mod) {
-  SDL_Event e = keyDown(scancode, mod);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  return e;
-}
+using window_test::keyDown;
+using window_test::keyUp;
+
 SDL_Event text(const char* utf8) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;

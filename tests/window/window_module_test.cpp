@@ -18,6 +18,7 @@
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
+#include "sdl_events.h"
 
 namespace {
 
@@ -40,14 +41,7 @@ pc::Host* createHost() {
 
 void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
-SDL_Event keyDown(SDL_Scancode scancode, uint16_t mod) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.mod = mod;
-  return e;
-}
+using window_test::keyDown;
 
 SDL_Event motion(int x, int y) {
   SDL_Event e{};

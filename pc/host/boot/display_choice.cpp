@@ -9,29 +9,17 @@ namespace pc::boot {
 
 namespace {
 
-MachineConfig colourMachine() {
+MachineConfig machine(int adapter, int display, int mode) {
   MachineConfig m;
-  m.adapter = kAdapterEga;
-  m.display = kDisplayEnhancedColour;
-  m.initialMode = kModeColourText;
+  m.adapter = adapter;
+  m.display = display;
+  m.initialMode = mode;
   return m;
 }
 
-MachineConfig monoMachine() {
-  MachineConfig m;
-  m.adapter = kAdapterMda;
-  m.display = kDisplayMono;
-  m.initialMode = kModeMonoText;
-  return m;
-}
-
-MachineConfig vgaMachine() {
-  MachineConfig m;
-  m.adapter = kAdapterVga;
-  m.display = kDisplayAnalogColour;
-  m.initialMode = kModeColourText;
-  return m;
-}
+MachineConfig colourMachine() { return machine(kAdapterEga, kDisplayEnhancedColour, kModeColourText); }
+MachineConfig monoMachine() { return machine(kAdapterMda, kDisplayMono, kModeMonoText); }
+MachineConfig vgaMachine() { return machine(kAdapterVga, kDisplayAnalogColour, kModeColourText); }
 
 bool set(const char* name) {
   const char* value = std::getenv(name);

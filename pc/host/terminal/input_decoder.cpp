@@ -318,11 +318,7 @@ void InputDecoder::csi(uint8_t b, std::vector<InputEvent>& out) {
       dispatchCsi(b, out);
       return;
     }
-    if (params_.size() < kMaxParams) {
-      params_ += static_cast<char>(b);
-    } else {
-      overflow_ = true;
-    }
+    addParam(b);
     return;
   }
   state_ = State::Ground;
@@ -333,13 +329,17 @@ void InputDecoder::csi(uint8_t b, std::vector<InputEvent>& out) {
   ground(b, out);  // a control byte breaks the sequence off
 }
 
+void InputDecoder::addParam(uint8_t b) {
+  if (params_.size() < kMaxParams) {
+    params_ += static_cast<char>(b);
+  } else {
+    overflow_ = true;
+  }
+}
+
 void InputDecoder::ss3(uint8_t b, std::vector<InputEvent>& out) {
   if (b >= 0x30 && b <= 0x3F) {
-    if (params_.size() < kMaxParams) {
-      params_ += static_cast<char>(b);
-    } else {
-      overflow_ = true;
-    }
+    addParam(b);
     return;
   }
   state_ = State::Ground;

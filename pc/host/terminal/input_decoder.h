@@ -51,6 +51,8 @@ class InputDecoder {
   void escape(uint8_t b, std::vector<InputEvent>& out);
   void csi(uint8_t b, std::vector<InputEvent>& out);
   void ss3(uint8_t b, std::vector<InputEvent>& out);
+  // One more parameter byte of a sequence; past the limit the sequence is dropped.
+  void addParam(uint8_t b);
   void dispatchCsi(uint8_t final, std::vector<InputEvent>& out);
   void mouseReport(int code, int x, int y, bool release, bool sgr, std::vector<InputEvent>& out);
   void key(KeyPress key, std::vector<InputEvent>& out);
