@@ -5,7 +5,7 @@
 #include "installer/questions.h"
 #include "installer/screen_io.h"
 #include "installer/variant.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace {
 constexpr uint8_t kEscape = 27;

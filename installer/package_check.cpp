@@ -1,6 +1,6 @@
 #include "installer/package_check.h"
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 const std::string_view kPackageFiles[kPackageFileCount] = {
     "puls.dat", "pulsinst.exe", "readme", "liesmich", "neuerung.txt", "demo.bat", "unveiled.mod",

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "installer/screen_io.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/video.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
 

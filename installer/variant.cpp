@@ -6,8 +6,8 @@
 
 #include "installer/questions.h"
 #include "installer/runtime_error.h"
-#include "pc/dos.h"
-#include "pc/dos_mode.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_mode.h"
 
 const uint16_t VariantSizes[kVariantCount] = {
     0x2B20, 0x2B20, 0x2EC0, 0x2EC0, 0x4F70, 0x4D20, 0x4F80, 0x4F80,

@@ -1,7 +1,7 @@
 // The kit's file services: FindFile (one step of a directory search) and FileStamp
 // (a named file's attribute, size and date).
 #include "kit/kit.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace kit {
 namespace {

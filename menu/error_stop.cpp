@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace menu {
 

@@ -16,7 +16,7 @@
 #include "menu/frame_styles.h"
 #include "menu/notices.h"
 #include "menu/play_song.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/video.h"
 
 namespace menu {

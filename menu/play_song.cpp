@@ -13,7 +13,7 @@
 #include "menu/frame_styles.h"
 #include "menu/key_or_click.h"
 #include "menu/program_data.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/video.h"
 
 namespace menu {

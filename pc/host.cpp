@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "pc/child_process.h"
+
 namespace pc {
 
 namespace {
@@ -33,6 +35,13 @@ class NullHost final : public Host {
 NullHost nullHost;
 Host* current = &nullHost;
 }  // namespace
+
+int Host::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
+  suspend();
+  const int error = spawnAndWait(arguments, exitCode);
+  resume();
+  return error;
+}
 
 void setHost(Host* host) { current = host ? host : &nullHost; }
 Host& host() { return *current; }

@@ -4,7 +4,9 @@
 // Devices call it; programs never do.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -29,6 +31,11 @@ class Host {
   // Step aside while a child program owns the terminal, and come back with a full redraw.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+
+  // Runs a child program (arguments[0], looked up in PATH when it has no "/") and waits
+  // for it. By default the host steps aside, the child runs on the host's own terminal,
+  // and the host comes back. 0 or an errno value; `exitCode` as the shell reports it.
+  virtual int runProgram(const std::vector<std::string>& arguments, int& exitCode);
 
   // End the program: restore the terminal or window, leave `message` (if not empty) on
   // the normal output, exit with `exitCode`. The headless host throws ProgramEnded.

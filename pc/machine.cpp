@@ -1,6 +1,6 @@
 #include "pc/machine.h"
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/timer.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
 #include "pc/video.h"

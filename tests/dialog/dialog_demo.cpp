@@ -9,7 +9,7 @@
 #include "kit/kit.h"
 #include "menu/dialog.h"
 #include "menu/program_data.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/program.h"
 
 const pc::ProgramInfo kProgramInfo = {"dialog_demo", true};

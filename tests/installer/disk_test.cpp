@@ -11,7 +11,7 @@
 
 #include "installer/runtime_error.h"
 #include "installer_fixture.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace installer_test {
 namespace {

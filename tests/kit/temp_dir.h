@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "tests/support/scratch_dir.h"
 
 namespace kit::test {

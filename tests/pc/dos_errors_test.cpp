@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace pc {
 namespace {

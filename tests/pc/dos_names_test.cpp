@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace pc {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/program.h"

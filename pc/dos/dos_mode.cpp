@@ -1,4 +1,4 @@
-#include "pc/dos_mode.h"
+#include "pc/dos/dos_mode.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace pc {
 

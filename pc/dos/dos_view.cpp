@@ -1,10 +1,10 @@
-#include "pc/dos_view.h"
+#include "pc/dos/dos_view.h"
 
 #include <dirent.h>
 
 #include <cerrno>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace pc {
 

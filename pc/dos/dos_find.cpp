@@ -7,8 +7,8 @@
 #include <cstring>
 #include <limits>
 
-#include "pc/dos.h"
-#include "pc/dos_view.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_view.h"
 
 namespace pc {
 

@@ -1,7 +1,7 @@
 // DOS 8.3 names and the DOS way of matching them against a search pattern.
 #include <array>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace pc {
 

@@ -2,16 +2,10 @@
 // hands that line to the interpreter with every word it would act on quoted, so a file
 // name inside the line is only ever a word.
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <vector>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/host.h"
-
-extern char** environ;
 
 namespace pc {
 
@@ -92,44 +86,6 @@ class SignalsWhileWaiting {
   struct sigaction interrupt_ {}, quit_ {}, child_ {};
 };
 
-// Starts argv[0] (looked up in PATH when it has no "/") with default signal dispositions
-// and an empty signal mask, and waits for it. 0 or an errno value.
-int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawnattr_t attributes;
-  if (int error = posix_spawnattr_init(&attributes); error != 0) return error;
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  pid_t child = 0;
-  const bool searchPath = arguments[0].find('/') == std::string::npos;
-  int error = searchPath
-                  ? posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ)
-                  : posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  if (error != 0) return error;
-
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return errno;
-  }
-  if (WIFEXITED(status)) {
-    exitCode = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    exitCode = 128 + WTERMSIG(status);  // as the shell reports it
-  } else {
-    exitCode = 255;
-  }
-  return 0;
-}
-
 }  // namespace
 
 std::string shellQuotedLine(std::string_view line) {
@@ -173,13 +129,11 @@ int Dos::exec(std::string_view program, std::string_view commandTail, int& exitC
     for (std::string& word : words(commandTail)) arguments.push_back(std::move(word));
   }
 
-  host().suspend();
   int error = 0;
   {
     SignalsWhileWaiting signals;
-    error = spawnAndWait(arguments, exitCode);
+    error = host().runProgram(arguments, exitCode);
   }
-  host().resume();
   return error == 0 ? kDosOk : dosErrorFromErrno(error);
 }
 

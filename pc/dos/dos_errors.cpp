@@ -1,7 +1,7 @@
 // The one translation of Linux errno values into DOS error codes.
 #include <cerrno>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace pc {
 

@@ -2,7 +2,7 @@
 // time = hour << 11 | minute << 5 | second / 2, both in local time.
 #include <ctime>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace pc {
 

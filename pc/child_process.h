@@ -1,0 +1,17 @@
+#pragma once
+// Starting a child program and waiting for it, for the hosts.
+
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// Starts arguments[0] (looked up in PATH when it has no "/") with default signal
+// dispositions and an empty signal mask, on the same terminal, and waits for it.
+// 0 or an errno value; `exitCode` as the shell reports it.
+int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode);
+
+// The exit code of a waitpid() status as the shell reports it (128 + signal).
+int exitCodeOf(int status);
+
+}  // namespace pc
