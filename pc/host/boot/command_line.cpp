@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#ifndef PACKAGE_VERSION
-#define PACKAGE_VERSION "unknown"
-#endif
+#include "pc/host/boot/install_layout.h"
 
 namespace pc::boot {
 

@@ -6,9 +6,7 @@
 
 #include <vector>
 
-#ifndef INSTALLED_MODULE_DIR
-#define INSTALLED_MODULE_DIR "../lib/songpick"
-#endif
+#include "pc/host/boot/install_layout.h"
 
 namespace pc::boot {
 
