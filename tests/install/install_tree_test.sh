@@ -3,9 +3,10 @@
 # answer --help and --version from there, the installed song menu opens its window under
 # Xvfb (so it finds its module in the library directory), the manual pages render without
 # warnings, the desktop entry validates and the icon's SVG and PNG show the same picture.
-#   install_tree_test.sh <build directory>
+#   install_tree_test.sh <build directory> <source directory>
 set -u
 build=$1
+source_dir=$2
 work=$(mktemp -d)
 prefix=$work/prefix
 failures=0
@@ -32,6 +33,13 @@ done
 for program in songpick songpick-plain pulsinst; do
   [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
 done
+# The player command and the name command, where the tree has them.
+if [ -f "$source_dir/player/puls" ]; then
+  [ -x "$prefix/bin/puls" ] || fail "the player command puls is not installed"
+fi
+if [ -f "$build/dosname" ]; then
+  [ -x "$prefix/bin/dosname" ] || fail "dosname is not installed"
+fi
 # Nothing of the build tree: no module beside the programs, no test programs.
 extra=$(cd "$prefix/bin" && ls | grep -vxE 'songpick|songpick-plain|pulsinst|puls|dosname')
 [ -z "$extra" ] || fail "unexpected in bin/: $extra"
