@@ -2,7 +2,7 @@
 set(CPACK_PACKAGE_NAME songpick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Songpick")
-set(CPACK_PACKAGE_CONTACT "Songpick maintainers <songpick@localhost>")
+set(CPACK_PACKAGE_CONTACT "the Songpick developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "song menu and player installer for MOD music")
 set(CPACK_PACKAGE_DESCRIPTION
   "A full-screen menu of the MOD songs in the current directory (songpick, and the plain
