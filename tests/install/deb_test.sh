@@ -17,7 +17,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "deb test skipped: needs root"
   exit 77
 fi
-if dpkg-query -W -f='${Status}' songpick 2>/dev/null | grep -q 'installed'; then
+if dpkg-query -W -f='${Status}' songpick 2>/dev/null | grep -q ' installed$'; then
   echo "deb test skipped: a songpick package is installed already"
   exit 77
 fi
@@ -89,7 +89,7 @@ tmux -L "$socket" kill-server 2>/dev/null
 # --- Purged: nothing of it is left -------------------------------------------------------
 apt purge -y -qq songpick >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "apt-get purge"; }
 installed=
-dpkg-query -W -f='${Status}' songpick 2>/dev/null | grep -q 'installed' && fail "still installed"
+dpkg-query -W -f='${Status}' songpick 2>/dev/null | grep -q ' installed$' && fail "still installed"
 left=()
 while read -r path; do
   [ -e "$path" ] || continue
