@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "pc/cp437.h"
-#include "pc/dos/dos_alias.h"
 #include "pc/dos/dos_view.h"
 
 namespace {
@@ -61,16 +60,16 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (toCp437(name, bytes) && bytes != name) spellings.push_back(bytes);
 
-  std::vector<pc::DosEntry> entries;
-  if (pc::readDosDirectory(entries) != 0) {
-    std::fprintf(stderr, "dosname: cannot read the current directory\n");
-    return 1;
-  }
   for (const std::string& spelling : spellings) {
-    if (!pc::isDosSpelling(spelling)) continue;
-    if (const pc::DosEntry* entry = pc::lookUpDosName(entries, spelling)) {
-      std::printf("%s\n", entry->host.c_str());
+    std::string host;
+    const int error = pc::findDosEntry(spelling, host);
+    if (error == 0) {
+      std::printf("%s\n", host.c_str());
       return 0;
+    }
+    if (error != 2 && error != 3) {
+      std::fprintf(stderr, "dosname: cannot read the current directory\n");
+      return 1;
     }
   }
   return 1;

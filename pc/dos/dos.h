@@ -61,6 +61,8 @@ struct FindData {
 bool isDosName(std::string_view name);
 // DOS pattern match, case-insensitive, with * and ? in name and extension.
 bool dosPatternMatches(std::string_view pattern, std::string_view name);
+// Whether a name with this extension can match the pattern (its extension field alone).
+bool dosPatternExtensionMatches(std::string_view pattern, std::string_view extension);
 
 // A command line made safe for the POSIX shell: split into words at blanks, and every
 // word holding a character the shell would act on single-quoted, so the shell sees the

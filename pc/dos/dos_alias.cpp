@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <string_view>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -117,7 +118,7 @@ void appendConverted(std::u32string_view part, std::string& out, bool& lossy) {
 
 std::string withTail(const AliasBasis& basis, unsigned number) {
   const std::string tail = "~" + std::to_string(number);
-  std::string name = basis.name.substr(0, kNameLength - tail.size());
+  std::string name = basis.name.substr(0, tail.size() < kNameLength ? kNameLength - tail.size() : 0);
   name += tail;
   if (!basis.extension.empty()) name += "." + basis.extension;
   return name;
@@ -192,47 +193,74 @@ bool isDosSpelling(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The host name without its leading dots and blanks, split at its last dot.
+struct HostParts {
+  std::string_view name, extension;
+  bool droppedLeading = false;
+  bool hasDot = false;
+};
+
+HostParts splitHostName(std::string_view hostName) {
+  HostParts parts;
+  const size_t start = hostName.find_first_not_of(". ");
+  if (start == std::string_view::npos) {
+    parts.droppedLeading = !hostName.empty();
+    return parts;
+  }
+  parts.droppedLeading = start > 0;
+  const std::string_view rest = hostName.substr(start);
+  const size_t dot = rest.rfind('.');
+  parts.hasDot = dot != std::string_view::npos;
+  parts.name = rest.substr(0, dot);
+  if (parts.hasDot) parts.extension = rest.substr(dot + 1);
+  return parts;
+}
+
+void convertExtension(std::string_view extension, std::string& out, bool& lossy) {
+  appendConverted(decodeUtf8(extension), out, lossy);
+  if (out.size() > kExtensionLength) {
+    out.resize(kExtensionLength);
+    lossy = true;
+  }
+}
+
+}  // namespace
+
 AliasBasis aliasBasisOf(std::string_view hostName) {
   AliasBasis basis;
-  std::u32string text = decodeUtf8(hostName);
-  // Leading dots and blanks go; so does a dot that ends the name.
-  const size_t start = text.find_first_not_of(U". ");
-  if (start == std::u32string::npos) {
-    text.clear();
-  } else {
-    basis.lossy = start > 0;
-    text.erase(0, start);
-  }
-  const size_t dot = text.rfind(U'.');
-  std::u32string_view all(text);
-  std::u32string_view name = all.substr(0, dot);
-  std::u32string_view extension =
-      dot == std::u32string::npos ? std::u32string_view() : all.substr(dot + 1);
-  appendConverted(name, basis.name, basis.lossy);
-  appendConverted(extension, basis.extension, basis.lossy);
+  const HostParts parts = splitHostName(hostName);
+  basis.lossy = parts.droppedLeading;
+  appendConverted(decodeUtf8(parts.name), basis.name, basis.lossy);
+  convertExtension(parts.extension, basis.extension, basis.lossy);
   if (basis.name.empty()) {
     basis.name = "_";
     basis.lossy = true;
   }
   if (basis.name.size() > kNameLength) basis.lossy = true;
-  if (basis.extension.size() > kExtensionLength) {
-    basis.extension.resize(kExtensionLength);
-    basis.lossy = true;
-  }
   return basis;
 }
 
-std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
+std::string dosExtensionOf(std::string_view hostName) {
+  std::string extension;
+  bool lossy = false;
+  convertExtension(splitHostName(hostName).extension, extension, lossy);
+  return extension;
+}
+
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames,
+                                    const ExtensionFilter& wanted) {
   const size_t count = hostNames.size();
   std::vector<std::string> result(count);
   std::unordered_set<std::string> taken;
-  taken.reserve(count * 2);
 
   // Valid 8.3 names keep their spelling; of names that fold to the same one, the first
   // in byte order keeps it.
   std::unordered_map<std::string, size_t> keeper;
   std::vector<size_t> aliased;
   for (size_t i = 0; i < count; ++i) {
+    if (wanted && !wanted(dosExtensionOf(hostNames[i]))) continue;
     if (!isDosName(hostNames[i])) {
       aliased.push_back(i);
       continue;
@@ -275,7 +303,7 @@ std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
   return result;
 }
 
-int readDosDirectory(std::vector<DosEntry>& entries) {
+int readDosDirectory(std::vector<DosEntry>& entries, const ExtensionFilter& wanted) {
   entries.clear();
   DIR* directory = ::opendir(".");
   if (directory == nullptr) return dosErrorFromErrno(errno);
@@ -295,11 +323,10 @@ int readDosDirectory(std::vector<DosEntry>& entries) {
   ::closedir(directory);
   if (error != 0) return dosErrorFromErrno(error);
 
-  std::vector<std::string> dosNames = dosNamesOf(hostNames);
-  entries.resize(hostNames.size());
+  std::vector<std::string> dosNames = dosNamesOf(hostNames, wanted);
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    entries[i].host = std::move(hostNames[i]);
-    entries[i].dos = std::move(dosNames[i]);
+    if (dosNames[i].empty()) continue;  // an extension not asked for
+    entries.push_back({std::move(hostNames[i]), std::move(dosNames[i])});
   }
   return kDosOk;
 }

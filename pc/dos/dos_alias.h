@@ -7,15 +7,26 @@
 // that looks at the same directory contents sees the same aliases.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pc {
 
+// Which DOS extensions (code page 437 capitals, up to three, "" for none) to name.
+using ExtensionFilter = std::function<bool(std::string_view extension)>;
+
 // The DOS name of each host name, in the same order (code page 437 bytes). The names
-// must be distinct, as the entries of one directory are.
-std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames);
+// must be distinct, as the entries of one directory are. A name and its alias always
+// carry the entry's own extension, so names with different extensions never compete:
+// with `wanted`, only the entries whose extension it accepts are named (the others get
+// ""), at the cost of those alone.
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames,
+                                    const ExtensionFilter& wanted = {});
+
+// The extension of a host name's DOS name.
+std::string dosExtensionOf(std::string_view hostName);
 
 // The alias basis of one host name: the name part and the extension as code page 437
 // capitals, and whether anything was lost on the way (then the alias always carries a
@@ -45,8 +56,9 @@ struct DosEntry {
 };
 
 // The current directory's entries (without "." and "..") in the directory's own order,
-// each with its DOS name. 0 or a DOS error code.
-int readDosDirectory(std::vector<DosEntry>& entries);
+// each with its DOS name; with `wanted`, only those whose extension it accepts. 0 or a
+// DOS error code.
+int readDosDirectory(std::vector<DosEntry>& entries, const ExtensionFilter& wanted = {});
 
 // The entry of `entries` that the DOS name `name` stands for: the one listed under that
 // name without regard to case, else the first (in byte order) whose host name equals it

@@ -45,8 +45,12 @@ int Dos::findFirst(std::string_view pattern, uint8_t attributes, FindData& resul
   if (pattern.find_first_of("/\\:") != std::string_view::npos) return kDosPathNotFound;
   if (pattern.empty()) return kDosFileNotFound;
 
+  // Only names whose extension can match compete for the aliases that matter here.
   std::vector<DosEntry> entries;
-  const int error = readDosDirectory(entries);
+  const std::string wanted(pattern);
+  const int error = readDosDirectory(entries, [&](std::string_view extension) {
+    return dosPatternExtensionMatches(wanted, extension);
+  });
   if (error != kDosOk) return error;
   std::vector<DosEntry> names;
   for (DosEntry& entry : entries) {

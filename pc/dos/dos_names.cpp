@@ -106,4 +106,16 @@ bool dosPatternMatches(std::string_view pattern, std::string_view name) {
   return true;
 }
 
+bool dosPatternExtensionMatches(std::string_view pattern, std::string_view extension) {
+  std::string_view patternName, patternExtension;
+  if (pattern.empty() || !splitName(pattern, patternName, patternExtension)) return false;
+  std::array<char, kExtensionField> wanted{}, entry{};
+  if (!patternField(patternExtension, kExtensionField, wanted.data())) return false;
+  nameField(extension, kExtensionField, entry.data());
+  for (size_t i = 0; i < kExtensionField; ++i) {
+    if (wanted[i] != '?' && wanted[i] != entry[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace pc

@@ -21,8 +21,14 @@ bool dosAttributesOf(const struct stat& status, uint8_t& attributes) {
 int findDosEntry(std::string_view name, std::string& stored) {
   if (name.find_first_of("/\\:") != std::string_view::npos) return kDosPathNotFound;
   if (!isDosSpelling(name)) return kDosFileNotFound;
+  // A DOS name and the entry it stands for have the same extension.
+  const size_t dot = name.find('.');
+  const std::string extension =
+      dosUpperName(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
   std::vector<DosEntry> entries;
-  const int error = readDosDirectory(entries);
+  const int error = readDosDirectory(entries, [&](std::string_view candidate) {
+    return candidate == extension;
+  });
   if (error != kDosOk) return error;
   const DosEntry* entry = lookUpDosName(entries, name);
   if (entry == nullptr) return kDosFileNotFound;
