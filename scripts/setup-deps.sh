@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libsdl2-dev libpng-dev
   tmux xvfb xdotool x11-apps imagemagick dialog python3
   clang libclang-rt-14-dev
+  # Tests: the FAT short names of mtools as the reference for the DOS aliases.
+  mtools dosfstools
 )
 
 missing=()

@@ -272,14 +272,15 @@ std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames,
       aliased.push_back(hostNames[i] < hostNames[other] ? other : i);
     }
   }
-  for (auto& [key, index] : keeper) {
-    result[index] = hostNames[index];
-    taken.insert(key);
-  }
 
   // Every other name in byte order, each taking its plain basis when nothing was lost and
   // it is free, else the smallest free "~N". Names sharing the first six basis characters
   // and the extension try the same aliases, so each such group goes on where it stopped.
+  taken.reserve(keeper.size() + aliased.size());
+  for (auto& [key, index] : keeper) {
+    result[index] = hostNames[index];
+    taken.insert(key);
+  }
   std::sort(aliased.begin(), aliased.end(),
             [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
   std::unordered_map<std::string, unsigned> nextNumber;
