@@ -110,6 +110,59 @@ TEST(DosAlias, SameNamesInAnyOrderGetTheSameAliases) {
   for (const auto& [host, dosName] : first) EXPECT_EQ(++seen[dosUpperName(dosName)], 1) << dosName;
 }
 
+// Random directories of awkward names (bytes from a mix of letters, blanks, dots, DOS
+// punctuation, UTF-8 letters and stray bytes): every entry gets a DOS spelling with its
+// own extension, no two fold to the same name, valid names not clashing keep theirs, and
+// the directory's order changes nothing.
+TEST(DosAlias, RandomDirectoriesKeepTheRules) {
+  const std::vector<std::string> pieces = {
+      "a", "B", "z", "0", "9", " ", ".", "..", "~", "_", "-", "+", "[", "'", "$",
+      "mod", "MOD", "txt", "\xC3\xA9", "\xC3\xB6", "\xC3\xA1", "\xCF\x83", "\xE6\x97\xA5",
+      "\xFF", "\x80", "long name ", "LONGNAME"};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t limit) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % limit;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> hostNames;
+    const uint32_t count = 1 + next(60);
+    while (hostNames.size() < count) {
+      std::string name;
+      for (uint32_t parts = 1 + next(6); parts > 0; --parts) name += pieces[next(pieces.size())];
+      if (name == "." || name == ".." ||
+          std::find(hostNames.begin(), hostNames.end(), name) != hostNames.end()) {
+        continue;
+      }
+      hostNames.push_back(name);
+    }
+    const std::vector<std::string> dosNames = dosNamesOf(hostNames);
+    std::map<std::string, std::string> folded;
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+      const std::string& dosName = dosNames[i];
+      SCOPED_TRACE(hostNames[i] + " -> " + dosName);
+      EXPECT_TRUE(isDosSpelling(dosName));
+      const size_t dot = dosName.find('.');
+      EXPECT_EQ(dot == std::string::npos ? "" : dosUpperName(dosName.substr(dot + 1)),
+                dosExtensionOf(hostNames[i]));
+      EXPECT_TRUE(folded.emplace(dosUpperName(dosName), hostNames[i]).second);
+      if (isDosName(hostNames[i]) && dosName != hostNames[i]) {
+        // Lost its name to a clash: another valid name before it in byte order has it.
+        bool earlier = false;
+        for (const std::string& other : hostNames) {
+          earlier = earlier || (other < hostNames[i] && isDosName(other) &&
+                                dosUpperName(other) == dosUpperName(hostNames[i]));
+        }
+        EXPECT_TRUE(earlier);
+      }
+    }
+    std::vector<std::string> reversed(hostNames.rbegin(), hostNames.rend());
+    std::vector<std::string> again = dosNamesOf(reversed);
+    std::reverse(again.begin(), again.end());
+    EXPECT_EQ(again, dosNames);
+  }
+}
+
 TEST(DosAlias, DosSpellingsAndCapitals) {
   EXPECT_TRUE(isDosSpelling("SPACE_~1.MOD"));
   EXPECT_TRUE(isDosSpelling("\x99L.MOD"));
