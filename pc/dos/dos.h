@@ -96,8 +96,9 @@ class Dos {
   int findNext(FindData& result);
 
   // Files. A name is the DOS name of an entry of the current directory (its 8.3 name or
-  // its alias, in any case; else a host name in any case). Write access to a read-only file (owner has no write permission) is refused
-  // with error 5 by this layer itself, whoever runs the program.
+  // its alias, in any case; else a host name in any case). Write access to a read-only
+  // file (owner has no write permission) is refused with error 5 by this layer itself,
+  // whoever runs the program.
   int open(std::string_view name, int access, int& handle);
   // Creates or empties the named file with normal attributes, opened for read and write;
   // error 5 for a read-only file, a directory or a device. Error 4 when every handle is
