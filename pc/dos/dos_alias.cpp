@@ -118,7 +118,8 @@ void appendConverted(std::u32string_view part, std::string& out, bool& lossy) {
 
 std::string withTail(const AliasBasis& basis, unsigned number) {
   const std::string tail = "~" + std::to_string(number);
-  std::string name = basis.name.substr(0, tail.size() < kNameLength ? kNameLength - tail.size() : 0);
+  const size_t stem = tail.size() < kNameLength ? kNameLength - tail.size() : 0;
+  std::string name = basis.name.substr(0, stem);
   name += tail;
   if (!basis.extension.empty()) name += "." + basis.extension;
   return name;

@@ -55,7 +55,8 @@ std::vector<Song> WriteCollection(const fs::path& songs, const fs::path& scratch
   };
   std::vector<std::pair<std::string, std::string>> all = names;
   for (int i = 1; i <= 11; ++i) {
-    all.push_back({"longname_" + std::to_string(100 + i) + ".mod", "Long name " + std::to_string(i)});
+    all.push_back(
+        {"longname_" + std::to_string(100 + i) + ".mod", "Long name " + std::to_string(i)});
   }
   const fs::path generated = scratch / "generated";
   fs::create_directories(generated);
@@ -85,11 +86,13 @@ TEST(LongNames, EverySongListedShownAndPlayedAsItsOwnFile) {
   const std::vector<Song> songs = WriteCollection(dir.songs(), dir.songs().parent_path());
   // The launcher: asks dosname for the file, then logs what it would play and its title.
   {
+    const std::string log = Quote(dir.log().string());
     std::ofstream out(dir.bin() / "PULS");
     out << "#!/bin/sh\n"
-           "file=$(dosname \"$1.MOD\") || { printf '%s|NONE\\n' \"$1\" >> " << Quote(dir.log().string()) << "; exit 1; }\n"
-           "printf '%s|%s|%s\\n' \"$1\" \"$file\" \"$(head -c 20 \"./$file\" | tr -d '\\000')\" >> "
-        << Quote(dir.log().string()) << "\n";
+        << "file=$(dosname \"$1.MOD\") || { printf '%s|NONE\\n' \"$1\" >> " << log
+        << "; exit 1; }\n"
+        << "title=$(head -c 20 \"./$file\" | tr -d '\\000')\n"
+        << "printf '%s|%s|%s\\n' \"$1\" \"$file\" \"$title\" >> " << log << "\n";
   }
   fs::permissions(dir.bin() / "PULS", fs::perms::owner_all);
   fs::create_symlink(DOSNAME_EXE, dir.bin() / "dosname");
@@ -104,9 +107,10 @@ TEST(LongNames, EverySongListedShownAndPlayedAsItsOwnFile) {
   EXPECT_EQ(byDosName.count("A~1.MOD"), 1u);
   EXPECT_EQ(byDosName.count("LONGN~10.MOD"), 1u);
 
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY PATH=" + Quote(dir.bin().string()) +
-                              ":$PATH COLORTERM=truecolor TERM=xterm-256color PC_DISPLAY=colour " +
-                              SONGPICK_EXE + "; echo EXIT=$?; sleep 120";
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY PATH=" + Quote(dir.bin().string()) +
+      ":$PATH COLORTERM=truecolor TERM=xterm-256color PC_DISPLAY=colour " SONGPICK_EXE
+      "; echo EXIT=$?; sleep 120";
   TmuxSession tmux(command, dir.songs().string());
   ASSERT_TRUE(tmux.waitFor(MenuShown)) << tmux.screen().row(19);
 

@@ -84,7 +84,8 @@ TEST(DosAlias, NumbersPastNineShortenTheStem) {
   // order (more blanks first) and take LONGN~1 to LONGN~12, so longname_10 steps past.
   Directory meeting;
   for (int blanks = 12; blanks >= 1; --blanks) {
-    meeting["longn" + std::string(blanks, ' ') + ".mod"] = "LONGN~" + std::to_string(13 - blanks) + ".MOD";
+    meeting["longn" + std::string(blanks, ' ') + ".mod"] =
+        "LONGN~" + std::to_string(13 - blanks) + ".MOD";
   }
   for (int i = 1; i <= 9; ++i) {
     meeting["longname_0" + std::to_string(i) + ".mod"] = "LONGNA~" + std::to_string(i) + ".MOD";
