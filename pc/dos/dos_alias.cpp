@@ -250,8 +250,7 @@ std::string dosExtensionOf(std::string_view hostName) {
   return extension;
 }
 
-std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames,
-                                    const ExtensionFilter& wanted) {
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
   const size_t count = hostNames.size();
   std::vector<std::string> result(count);
   std::unordered_set<std::string> taken;
@@ -261,7 +260,6 @@ std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames,
   std::unordered_map<std::string, size_t> keeper;
   std::vector<size_t> aliased;
   for (size_t i = 0; i < count; ++i) {
-    if (wanted && !wanted(dosExtensionOf(hostNames[i]))) continue;
     if (!isDosName(hostNames[i])) {
       aliased.push_back(i);
       continue;
@@ -320,14 +318,15 @@ int readDosDirectory(std::vector<DosEntry>& entries, const ExtensionFilter& want
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
+    if (wanted && !wanted(dosExtensionOf(name))) continue;  // competes with none of these
     hostNames.emplace_back(name);
   }
   ::closedir(directory);
   if (error != 0) return dosErrorFromErrno(error);
 
-  std::vector<std::string> dosNames = dosNamesOf(hostNames, wanted);
+  std::vector<std::string> dosNames = dosNamesOf(hostNames);
+  entries.reserve(hostNames.size());
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    if (dosNames[i].empty()) continue;  // an extension not asked for
     entries.push_back({std::move(hostNames[i]), std::move(dosNames[i])});
   }
   return kDosOk;

@@ -20,10 +20,8 @@ using ExtensionFilter = std::function<bool(std::string_view extension)>;
 // The DOS name of each host name, in the same order (code page 437 bytes). The names
 // must be distinct, as the entries of one directory are. A name and its alias always
 // carry the entry's own extension, so names with different extensions never compete:
-// with `wanted`, only the entries whose extension it accepts are named (the others get
-// ""), at the cost of those alone.
-std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames,
-                                    const ExtensionFilter& wanted = {});
+// the names of one extension follow from the host names with that extension alone.
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames);
 
 // The extension of a host name's DOS name.
 std::string dosExtensionOf(std::string_view hostName);
@@ -56,8 +54,9 @@ struct DosEntry {
 };
 
 // The current directory's entries (without "." and "..") in the directory's own order,
-// each with its DOS name; with `wanted`, only those whose extension it accepts. 0 or a
-// DOS error code.
+// each with its DOS name; with `wanted`, only those whose extension it accepts (and only
+// those are kept and named, which keeps a search for songs in a big directory cheap).
+// 0 or a DOS error code.
 int readDosDirectory(std::vector<DosEntry>& entries, const ExtensionFilter& wanted = {});
 
 // The entry of `entries` that the DOS name `name` stands for: the one listed under that

@@ -113,8 +113,8 @@ TEST(DosAlias, SameNamesInAnyOrderGetTheSameAliases) {
 
 // Random directories of awkward names (bytes from a mix of letters, blanks, dots, DOS
 // punctuation, UTF-8 letters and stray bytes): every entry gets a DOS spelling with its
-// own extension, no two fold to the same name, valid names not clashing keep theirs, and
-// the directory's order changes nothing.
+// own extension, no two fold to the same name, valid names not clashing keep theirs,
+// other extensions and the directory's order change nothing.
 TEST(DosAlias, RandomDirectoriesKeepTheRules) {
   const std::vector<std::string> pieces = {
       "a", "B", "z", "0", "9", " ", ".", "..", "~", "_", "-", "+", "[", "'", "$",
@@ -157,6 +157,15 @@ TEST(DosAlias, RandomDirectoriesKeepTheRules) {
         EXPECT_TRUE(earlier);
       }
     }
+    // The names of one extension follow from the host names with that extension alone.
+    const std::string extension = dosExtensionOf(hostNames[0]);
+    std::vector<std::string> sameExtension, theirNames;
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+      if (dosExtensionOf(hostNames[i]) != extension) continue;
+      sameExtension.push_back(hostNames[i]);
+      theirNames.push_back(dosNames[i]);
+    }
+    EXPECT_EQ(dosNamesOf(sameExtension), theirNames);
     std::vector<std::string> reversed(hostNames.rbegin(), hostNames.rend());
     std::vector<std::string> again = dosNamesOf(reversed);
     std::reverse(again.begin(), again.end());
