@@ -76,6 +76,7 @@ Converted convert(char32_t ch) {
 // character of its own that no code page can hold.
 std::u32string decodeUtf8(std::string_view text) {
   std::u32string result;
+  result.reserve(text.size());
   size_t at = 0;
   while (at < text.size()) {
     const auto lead = static_cast<uint8_t>(text[at]);
@@ -283,6 +284,8 @@ std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
   std::sort(aliased.begin(), aliased.end(),
             [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
   std::unordered_map<std::string, unsigned> nextNumber;
+  std::string groupKey;
+  unsigned* group = nullptr;  // the number of the group of the name before, usually this one's
   for (size_t index : aliased) {
     const AliasBasis basis = aliasBasisOf(hostNames[index]);
     if (!basis.lossy && basis.name.size() <= kNameLength) {
@@ -292,9 +295,12 @@ std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
         continue;
       }
     }
-    unsigned& number =
-        nextNumber.try_emplace(basis.name.substr(0, kTailStem) + "." + basis.extension, 1)
-            .first->second;
+    std::string key = basis.name.substr(0, kTailStem) + "." + basis.extension;
+    if (group == nullptr || key != groupKey) {
+      group = &nextNumber.try_emplace(key, 1).first->second;
+      groupKey = std::move(key);
+    }
+    unsigned& number = *group;
     std::string name = withTail(basis, number);
     while (!taken.insert(name).second) name = withTail(basis, ++number);
     ++number;
