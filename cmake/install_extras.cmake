@@ -5,9 +5,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/third_party/FONT
 
 # Called at the end of the top directory, when every folder has declared its targets.
 function(songpick_install_commands)
-  if(TARGET dosname)
-    install(TARGETS dosname RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
   if(EXISTS ${CMAKE_SOURCE_DIR}/player/puls AND NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/player/puls)
     install(PROGRAMS ${CMAKE_SOURCE_DIR}/player/puls DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

@@ -8,6 +8,7 @@
 #include "installer/runtime_error.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_mode.h"
+#include "pc/dos/dos_temporary.h"
 
 const uint16_t VariantSizes[kVariantCount] = {
     0x2B20, 0x2B20, 0x2EC0, 0x2EC0, 0x4F70, 0x4D20, 0x4F80, 0x4F80,
@@ -35,13 +36,10 @@ bool PlayerRefused() {
   return (attributes & (pc::kAttrReadOnly | pc::kAttrDirectory)) != 0;
 }
 
-bool NameInUse(const std::string& name) {
-  uint8_t attributes = 0;
-  return pc::dos().attributes(name, attributes) != pc::kDosFileNotFound;
-}
-
-// A free 8.3 name beside puls.exe for the new contents: puls.$$$, else puls001.$$$ on.
-bool FreeTemporaryName(std::string& name) {
+// Creates the new contents' file beside puls.exe under the first of puls.$$$,
+// puls001.$$$ ... puls999.$$$ that can be created new; an entry of that name (a file, a
+// directory, a dangling symbolic link) only moves on to the next name.
+int CreateTemporary(std::string& name, int& handle) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     char candidate[16];
     if (attempt == 0) {
@@ -49,17 +47,17 @@ bool FreeTemporaryName(std::string& name) {
     } else {
       std::snprintf(candidate, sizeof candidate, "puls%03d.$$$", attempt);
     }
-    if (!NameInUse(candidate)) {
-      name = candidate;
-      return true;
-    }
+    const int error = pc::createTemporary(candidate, handle);
+    if (error == pc::kDosFileExists) continue;
+    if (error == pc::kDosOk) name = candidate;
+    return error;
   }
-  return false;
+  return pc::kDosAccessDenied;
 }
 
 // Ends the run after the temporary file has been taken away again.
 [[noreturn]] void FailAfterCreate(int number, ErrorPlace place, const std::string& temporary) {
-  pc::dos().remove(temporary);
+  pc::removeTemporary(temporary);
   RuntimeError(number, place);
 }
 
@@ -96,10 +94,8 @@ void CopyVariant(uint32_t start, uint32_t last) {
 
   if (PlayerRefused()) RuntimeError(pc::kDosAccessDenied, kPlaceCreatePlayer);
   std::string temporary;
-  if (!FreeTemporaryName(temporary)) RuntimeError(pc::kDosAccessDenied, kPlaceCreatePlayer);
-
   int output = 0;
-  Check(Number(dos.create(temporary, output)), kPlaceCreatePlayer);
+  Check(Number(CreateTemporary(temporary, output)), kPlaceCreatePlayer);
   number = Number(dos.write(output, copyBuffer, count, done));
   if (number == 0 && done < count) number = kErrorShortWrite;
   if (number != 0) {
@@ -111,7 +107,7 @@ void CopyVariant(uint32_t start, uint32_t last) {
   number = Number(pc::setExecutable(temporary));
   if (number != 0) FailAfterCreate(number, kPlaceModePlayer, temporary);
   // The rename replaces puls.exe in one step; an existing entry keeps its spelling.
-  number = Number(dos.rename(temporary, kPlayerName));
+  number = Number(pc::renameTemporary(temporary, kPlayerName));
   if (number != 0) FailAfterCreate(number, kPlaceReplacePlayer, temporary);
 }
 

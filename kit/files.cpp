@@ -54,10 +54,12 @@ void FileStamp(std::string& name, Int& attribute, Long& size, Int& day, Int& mon
     status = static_cast<Int>(error);
     return;
   }
-  uint32_t end = 0;
-  error = dos.seek(handle, 0, pc::kSeekEnd, end);
+  // The size as DOS holds it (unsigned 32-bit; the largest for a bigger file) and the
+  // date apart, so that a file past 4 GiB still shows its real date.
+  uint32_t length = 0;
+  error = dos.fileSize(handle, length);
   if (error == pc::kDosOk) {
-    size = static_cast<Long>(end);
+    size = static_cast<Long>(length);
     uint16_t date = 0, time = 0;
     error = dos.fileDateTime(handle, date, time);
     if (error == pc::kDosOk) {

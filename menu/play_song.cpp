@@ -3,6 +3,7 @@
 
 #include "menu/play_song.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -66,7 +67,7 @@ std::string ReadSongTitle(const std::string& fileName) {
 }
 
 // A number as the window shows it: a blank (or the minus sign), then the digits.
-std::string NumberText(long value) {
+std::string NumberText(int64_t value) {
   return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value);
 }
 
@@ -114,8 +115,11 @@ void ShowSongInfo(const std::string& baseName, const std::string& title, kit::Lo
 
   Value(18, 1, baseName + ".MOD");
   Value(18, 3, title);
-  Value(18, 6, NumberText(size));
-  Value(26, 6, "Bytes");
+  // DOS sizes are unsigned. Up to seven digits "Bytes" stands at column 26; a longer
+  // size is shown whole, with "Bytes" after it.
+  const std::string sizeText = NumberText(static_cast<uint32_t>(size));
+  Value(18, 6, sizeText);
+  Value(std::max<Int>(26, static_cast<Int>(18 + sizeText.size())), 6, "Bytes");
   // The date pieces follow one another: month, "/", day, "/", year.
   Int column = 18;
   for (const std::string& piece :

@@ -20,6 +20,8 @@ test_packages=(
   tmux xvfb xdotool x11-apps imagemagick dialog
   man-db groff-base desktop-file-utils librsvg2-bin file dpkg-dev
   clang
+  # The FAT short names of mtools as the reference for the DOS aliases.
+  mtools dosfstools
 )
 
 case $profile in

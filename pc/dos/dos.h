@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/dos/dos_alias.h"
+
 namespace pc {
 
 // DOS error codes.
@@ -29,6 +31,7 @@ enum : int {
   kDosGeneralFailure = 31,
   kDosSharingViolation = 32,
   kDosDiskFull = 39,  // reported by callers as a short write, never returned by write()
+  kDosFileExists = 80,
   kDosInvalidParameter = 87,
 };
 
@@ -58,6 +61,8 @@ struct FindData {
 bool isDosName(std::string_view name);
 // DOS pattern match, case-insensitive, with * and ? in name and extension.
 bool dosPatternMatches(std::string_view pattern, std::string_view name);
+// Whether a name with this extension can match the pattern (its extension field alone).
+bool dosPatternExtensionMatches(std::string_view pattern, std::string_view extension);
 
 // A command line made safe for the POSIX shell: split into words at blanks, and every
 // word holding a character the shell would act on single-quoted, so the shell sees the
@@ -84,21 +89,29 @@ class Dos {
 
   // Find first (4Eh) / find next (4Fh) in the current directory. `attributes` is the
   // search mask: directories only with bit 4; hidden and system entries only with bits
-  // 1 and 2 (the Linux view has none). Only regular files and directories with 8.3
-  // names are seen, in the directory's own order. Error 18 at the end.
+  // 1 and 2 (the Linux view has none). Regular files and directories are seen, in the
+  // directory's own order, each under its DOS name: its own 8.3 name, or the short alias
+  // of the alias table (pc/dos/dos_alias.h). Error 18 at the end.
   int findFirst(std::string_view pattern, uint8_t attributes, FindData& result);
   int findNext(FindData& result);
 
-  // Files. Names are found case-insensitively in the current directory (an exact match
-  // first). Write access to a read-only file (owner has no write permission) is refused
-  // with error 5 by this layer itself, whoever runs the program.
+  // Files. A name is the DOS name of an entry of the current directory (its 8.3 name or
+  // its alias, in any case; else a host name in any case). Write access to a read-only
+  // file (owner has no write permission) is refused with error 5 by this layer itself,
+  // whoever runs the program.
   int open(std::string_view name, int access, int& handle);
   // Creates or empties the named file with normal attributes, opened for read and write;
   // error 5 for a read-only file, a directory or a device. Error 4 when every handle is
   // taken, checked before anything is emptied.
   int create(std::string_view name, int& handle);
+  // Create new (5Bh): creates the named file only when no entry of that name exists
+  // (error 80 otherwise, also for a dangling symbolic link), in one step, opened for
+  // read and write.
+  int createNew(std::string_view name, int& handle);
   // A position beyond the end is allowed; one before the start, or past 4 GiB, is not.
   int seek(int handle, int32_t offset, int origin, uint32_t& position);
+  // The size of an open file as DOS can hold it: 4 GiB - 1 for anything larger.
+  int fileSize(int handle, uint32_t& size);
   // Short counts come back through `done` with no error: at the end of the file for
   // read, when the disk or the file size limit is full for write.
   int read(int handle, void* buffer, uint16_t count, uint16_t& done);
@@ -134,12 +147,12 @@ class Dos {
     int fd = -1;
     int access = kOpenRead;
   };
-  // The search of find first / find next: the matching names in directory order, taken
+  // The search of find first / find next: the matching entries in directory order, taken
   // when the search starts; each is examined again when its turn comes.
   struct Search {
     bool active = false;
     uint8_t attributes = 0;
-    std::vector<std::string> names;
+    std::vector<DosEntry> names;
     size_t next = 0;
   };
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_alias.h"
 #include "pc/dos/dos_view.h"
 
 namespace pc {
@@ -37,7 +38,7 @@ int examine(std::string_view name, std::string& stored, struct stat& status,
 
 // A name a new entry may take: 3 for a path or a name DOS cannot hold.
 int checkNewName(std::string_view name) {
-  if (name.find_first_of("/\\:") != std::string_view::npos || !isDosName(name)) {
+  if (name.find_first_of("/\\:") != std::string_view::npos || !isDosSpelling(name)) {
     return kDosPathNotFound;
   }
   return kDosOk;
@@ -116,7 +117,7 @@ int Dos::create(std::string_view name, int& handle) {
   std::string stored;
   error = findDosEntry(name, stored);
   if (error == kDosFileNotFound) {
-    stored = std::string(name);
+    stored = hostNameForNew(name);
   } else if (error != kDosOk) {
     return error;
   }
@@ -144,6 +145,22 @@ int Dos::create(std::string_view name, int& handle) {
   return addFile(fd, kOpenReadWrite, handle);
 }
 
+int Dos::createNew(std::string_view name, int& handle) {
+  int error = checkNewName(name);
+  if (error != kDosOk) return error;
+  if (!hasFreeHandle()) return kDosTooManyOpenFiles;
+  std::string stored;
+  error = findDosEntry(name, stored);
+  if (error == kDosOk) return kDosFileExists;
+  if (error != kDosFileNotFound) return error;
+  // O_EXCL makes the test and the creation one step, and never follows a symbolic link.
+  const std::string host = hostNameForNew(name);
+  const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  if (fd < 0) return errno == EEXIST ? kDosFileExists : dosErrorFromErrno(errno);
+  makeBlocking(fd);
+  return addFile(fd, kOpenReadWrite, handle);
+}
+
 int Dos::seek(int handle, int32_t offset, int origin, uint32_t& position) {
   OpenFile* open = file(handle);
   if (open == nullptr) return kDosInvalidHandle;
@@ -162,6 +179,17 @@ int Dos::seek(int handle, int32_t offset, int origin, uint32_t& position) {
     return kDosInvalidParameter;
   }
   position = static_cast<uint32_t>(after);
+  return kDosOk;
+}
+
+int Dos::fileSize(int handle, uint32_t& size) {
+  OpenFile* open = file(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  struct stat status {};
+  if (::fstat(open->fd, &status) != 0) return dosErrorFromErrno(errno);
+  constexpr auto kLargest = std::numeric_limits<uint32_t>::max();
+  size = static_cast<uint64_t>(status.st_size) > kLargest ? kLargest
+                                                          : static_cast<uint32_t>(status.st_size);
   return kDosOk;
 }
 
@@ -243,8 +271,10 @@ int Dos::rename(std::string_view from, std::string_view to) {
 
   std::string target;
   error = findDosEntry(to, target);
+  // An alias names its own entry: renaming an entry to it changes nothing.
+  if (error == kDosOk && target == source && !isDosName(source)) return kDosOk;
   if (error == kDosFileNotFound || (error == kDosOk && target == source)) {
-    target = std::string(to);  // a new name, or the same entry in another case
+    target = hostNameForNew(to);  // a new name, or the same entry under another name
   } else if (error != kDosOk) {
     return error;
   } else {

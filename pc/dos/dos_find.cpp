@@ -1,13 +1,13 @@
 // Find first / find next over the current directory: the DOS view shows regular files
-// and directories with 8.3 names, in the directory's own order.
-#include <dirent.h>
+// and directories under their DOS names (own 8.3 name or alias), in the directory's own
+// order.
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_alias.h"
 #include "pc/dos/dos_view.h"
 
 namespace pc {
@@ -45,21 +45,17 @@ int Dos::findFirst(std::string_view pattern, uint8_t attributes, FindData& resul
   if (pattern.find_first_of("/\\:") != std::string_view::npos) return kDosPathNotFound;
   if (pattern.empty()) return kDosFileNotFound;
 
-  DIR* directory = ::opendir(".");
-  if (directory == nullptr) return dosErrorFromErrno(errno);
-  std::vector<std::string> names;
-  int error = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(directory);
-    if (entry == nullptr) {
-      error = errno;
-      break;
-    }
-    if (dosPatternMatches(pattern, entry->d_name)) names.emplace_back(entry->d_name);
+  // Only names whose extension can match compete for the aliases that matter here.
+  std::vector<DosEntry> entries;
+  const std::string wanted(pattern);
+  const int error = readDosDirectory(entries, [&](std::string_view extension) {
+    return dosPatternExtensionMatches(wanted, extension);
+  });
+  if (error != kDosOk) return error;
+  std::vector<DosEntry> names;
+  for (DosEntry& entry : entries) {
+    if (dosPatternMatches(pattern, entry.dos)) names.push_back(std::move(entry));
   }
-  ::closedir(directory);
-  if (error != 0) return dosErrorFromErrno(error);
 
   // A mask of the volume label alone asks for the label, and the Linux view has none.
   if (attributes == kAttrVolume) names.clear();
@@ -71,15 +67,15 @@ int Dos::findFirst(std::string_view pattern, uint8_t attributes, FindData& resul
 
 int Dos::findNext(FindData& result) {
   while (search_.active && search_.next < search_.names.size()) {
-    const std::string& name = search_.names[search_.next++];
+    const DosEntry& entry = search_.names[search_.next++];
     struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) continue;  // gone since the search began
+    if (::stat(entry.host.c_str(), &status) != 0) continue;  // gone since the search began
     uint8_t attributes = 0;
     if (!dosAttributesOf(status, attributes)) continue;
     // Directories only when asked for; read-only and archive entries always. Hidden and
     // system entries do not exist in this view.
     if ((attributes & kAttrDirectory) && !(search_.attributes & kAttrDirectory)) continue;
-    fill(result, name, attributes, status);
+    fill(result, entry.dos, attributes, status);
     return kDosOk;
   }
   search_ = Search{};

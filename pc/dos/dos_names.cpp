@@ -2,6 +2,7 @@
 #include <array>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_alias.h"
 
 namespace pc {
 
@@ -19,7 +20,13 @@ bool isDosCharacter(char ch) {
   return kPunctuation.find(ch) != std::string_view::npos;
 }
 
-char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+// A character a DOS program may put in a name: code page 437 letters from 128 on too.
+bool isSpellingCharacter(char ch) {
+  const auto byte = static_cast<uint8_t>(ch);
+  return isDosCharacter(ch) || (byte >= 0x80 && byte != 0xFF);
+}
+
+char upper(char ch) { return static_cast<char>(dosUpper(static_cast<uint8_t>(ch))); }
 
 // Splits "NAME.EXT" at its dot; false when there is more than one dot.
 bool splitName(std::string_view text, std::string_view& name, std::string_view& extension) {
@@ -44,7 +51,7 @@ bool patternField(std::string_view field, size_t width, char* out) {
       while (at < width) out[at++] = '?';
       return true;
     }
-    if (at == width || (ch != '?' && !isDosCharacter(ch))) return false;
+    if (at == width || (ch != '?' && !isSpellingCharacter(ch))) return false;
     out[at++] = ch == '?' ? '?' : upper(ch);
   }
   while (at < width) out[at++] = ' ';
@@ -80,7 +87,7 @@ bool isDosName(std::string_view text) {
 }
 
 bool dosPatternMatches(std::string_view pattern, std::string_view name) {
-  if (pattern.empty() || !isDosName(name)) return false;
+  if (pattern.empty() || !isDosSpelling(name)) return false;
   std::string_view patternName, patternExtension;
   if (!splitName(pattern, patternName, patternExtension)) return false;
   std::array<char, kFieldsLength> wanted{};
@@ -94,6 +101,18 @@ bool dosPatternMatches(std::string_view pattern, std::string_view name) {
   nameField(entryName, kNameField, entry.data());
   nameField(entryExtension, kExtensionField, entry.data() + kNameField);
   for (size_t i = 0; i < kFieldsLength; ++i) {
+    if (wanted[i] != '?' && wanted[i] != entry[i]) return false;
+  }
+  return true;
+}
+
+bool dosPatternExtensionMatches(std::string_view pattern, std::string_view extension) {
+  std::string_view patternName, patternExtension;
+  if (pattern.empty() || !splitName(pattern, patternName, patternExtension)) return false;
+  std::array<char, kExtensionField> wanted{}, entry{};
+  if (!patternField(patternExtension, kExtensionField, wanted.data())) return false;
+  nameField(extension, kExtensionField, entry.data());
+  for (size_t i = 0; i < kExtensionField; ++i) {
     if (wanted[i] != '?' && wanted[i] != entry[i]) return false;
   }
   return true;

@@ -1,26 +1,10 @@
 #include "pc/dos/dos_view.h"
 
-#include <dirent.h>
-
-#include <cerrno>
-
+#include "pc/cp437.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_alias.h"
 
 namespace pc {
-
-namespace {
-
-char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool dosAttributesOf(const struct stat& status, uint8_t& attributes) {
   if (S_ISDIR(status.st_mode)) {
@@ -36,34 +20,33 @@ bool dosAttributesOf(const struct stat& status, uint8_t& attributes) {
 
 int findDosEntry(std::string_view name, std::string& stored) {
   if (name.find_first_of("/\\:") != std::string_view::npos) return kDosPathNotFound;
-  if (!isDosName(name)) return kDosFileNotFound;
+  if (!isDosSpelling(name)) return kDosFileNotFound;
+  // A DOS name and the entry it stands for have the same extension.
+  const size_t dot = name.find('.');
+  const std::string extension =
+      dosUpperName(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
+  std::vector<DosEntry> entries;
+  const int error = readDosDirectory(entries, [&](std::string_view candidate) {
+    return candidate == extension;
+  });
+  if (error != kDosOk) return error;
+  const DosEntry* entry = lookUpDosName(entries, name);
+  if (entry == nullptr) return kDosFileNotFound;
+  stored = entry->host;
+  return kDosOk;
+}
 
-  const std::string exact(name);
-  struct stat status {};
-  if (::lstat(exact.c_str(), &status) == 0) {
-    stored = exact;
-    return kDosOk;
-  }
-  if (errno != ENOENT) return dosErrorFromErrno(errno);
-
-  DIR* directory = ::opendir(".");
-  if (directory == nullptr) return dosErrorFromErrno(errno);
-  int result = kDosFileNotFound;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(directory);
-    if (entry == nullptr) {
-      if (errno != 0) result = dosErrorFromErrno(errno);
-      break;
-    }
-    if (sameIgnoringCase(entry->d_name, name)) {
-      stored = entry->d_name;
-      result = kDosOk;
-      break;
+std::string hostNameForNew(std::string_view name) {
+  std::string host;
+  for (char ch : name) {
+    const auto byte = static_cast<uint8_t>(ch);
+    if (byte < 0x80) {
+      host += ch;
+    } else {
+      host += cp437ToUtf8(std::string_view(&ch, 1));
     }
   }
-  ::closedir(directory);
-  return result;
+  return host;
 }
 
 }  // namespace pc

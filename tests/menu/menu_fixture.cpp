@@ -86,6 +86,19 @@ void SongDir::write(const std::string& name, const std::string& bytes, const std
   }
 }
 
+void SongDir::writeSized(const std::string& name, const std::string& bytes, uintmax_t size,
+                         const std::tm& stamp) {
+  write(name, bytes);
+  fs::resize_file(songs_ / name, size);
+  write(name, bytes, &stamp);  // the bytes again, and the date
+  fs::resize_file(songs_ / name, size);
+  std::tm local = stamp;
+  local.tm_isdst = -1;
+  const auto seconds = std::chrono::seconds(std::mktime(&local));
+  fs::last_write_time(songs_ / name, std::chrono::file_clock::from_sys(
+                                         std::chrono::sys_time<std::chrono::seconds>(seconds)));
+}
+
 void SongDir::writeSongs(int count) {
   for (int n = 1; n <= count; ++n) {
     char name[32], title[32];

@@ -45,6 +45,9 @@ class SongDir : public test_support::PlayerDir {
   const std::filesystem::path& path() const { return songs_; }
   // Writes a file; `stamp` (local time) sets its date of last change when given.
   void write(const std::string& name, const std::string& bytes, const std::tm* stamp = nullptr);
+  // Writes a file of `size` bytes (sparse after `bytes`) dated `stamp`.
+  void writeSized(const std::string& name, const std::string& bytes, uintmax_t size,
+                  const std::tm& stamp);
   // Songs SONG001.MOD ... with titles "Title NNN", in that directory order.
   void writeSongs(int count);
   // The song file names in the directory's own order, as the catalogue sees them.

@@ -96,6 +96,79 @@ MENU_TEST(SongInfo, ShowsNameTitleSizeAndDateRawAtTheirColumns) {
   }
 }
 
+// Sizes are unsigned 32-bit; a longer number pushes "Bytes" to the right instead of being
+// cut; a file past what DOS can hold shows its real date and the largest DOS size.
+MENU_TEST(SongInfo, SizesOfEveryLengthShowWholeWithBytesAfterThem) {
+  struct Case {
+    uintmax_t size;
+    const char* line;  // from interior column 18
+  };
+  const Case cases[] = {
+      {1234567, " 1234567Bytes"},
+      {12345678, " 12345678Bytes"},
+      {3000000000u, " 3000000000Bytes"},
+      {4294967295u, " 4294967295Bytes"},
+      {5ull << 30, " 4294967295Bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    SongDir dir;
+    dir.writeSized("HUGE.MOD", "Huge song title", c.size, Date(5, 3, 1991));
+    HeadlessHost host;
+    host.key(kEnter).then([&] {
+      const std::string line = c.line;
+      EXPECT_EQ(Text(kLeft + 18, kTop + 6, static_cast<int>(line.size()) + 1), line + " ");
+      EXPECT_EQ(Text(kLeft + 18, kTop + 7, 11), " 3/ 5/ 1991");
+      EXPECT_EQ(Text(kLeft + 18, kTop + 3, 15), "Huge song title");
+    });
+    EXPECT_FALSE(RunMenu(host, Display::ColourText).ended);
+  }
+}
+
+// Long names and names that fold to one: each entry shows and plays its own file.
+MENU_TEST(SongInfo, EveryEntryShowsAndPlaysItsOwnFile) {
+  struct Song {
+    const char* host;
+    const char* dosName;
+    std::string title;
+  };
+  const Song songs[] = {
+      {"A.MOD", "A.MOD", "capital A song"},
+      {"a.mod", "A~1.MOD", "small a song, longer"},
+      {"space_debris.mod", "SPACE_~1.MOD", "Space Debris"},
+      {"Axel F.mod", "AXELF~1.MOD", "Axel F"},
+      {"\xC3\xB6l.mod", "\x99L.MOD", "Oel"},
+  };
+  SongDir dir;
+  for (const Song& song : songs) dir.write(song.host, song.title);
+  const std::vector<std::string> order = dir.directoryOrder();
+  for (size_t item = 0; item < order.size(); ++item) {
+    const Song* song = nullptr;
+    for (const Song& candidate : songs) {
+      if (order[item] == candidate.host) song = &candidate;
+    }
+    ASSERT_NE(song, nullptr);
+    SCOPED_TRACE(song->host);
+    HeadlessHost host;
+    for (size_t down = 0; down < item; ++down) host.key(kDown);
+    const std::string dosName = song->dosName;
+    host.key(kEnter).then([&] {
+      EXPECT_EQ(Text(kLeft + 18, kTop + 1, static_cast<int>(dosName.size()) + 1),
+                dosName.substr(0, dosName.find('.')) + ".MOD ");
+      EXPECT_EQ(Text(kLeft + 18, kTop + 3, 20), Padded(song->title, 20, '\0'));
+      const std::string size = " " + std::to_string(song->title.size()) + " ";
+      EXPECT_EQ(Text(kLeft + 18, kTop + 6, static_cast<int>(size.size())), size);
+    });
+    host.key(kEnter).then([&] {
+      ASSERT_EQ(dir.playerRuns().size(), item + 1);
+      EXPECT_EQ(dir.playerRuns().back(),
+                "1|" + dosName.substr(0, dosName.find('.')) + "|" + dir.path().string());
+    });
+    EXPECT_FALSE(RunMenu(host, Display::ColourText).ended);
+    EXPECT_EQ(host.pendingSteps(), 0u);
+  }
+}
+
 MENU_TEST(SongInfo, AKeyOrTheLeftOrRightButtonAloneClosesItAndThePlayerRuns) {
   struct Case {
     const char* what;

@@ -57,19 +57,29 @@ class Catalogue : public ::testing::Test {
 };
 
 TEST_F(Catalogue, ListsSongFilesAsTwelveCharacterFieldsInDirectoryOrder) {
-  const std::vector<std::string> songs = {"A.MOD", "ABCDEFGH.MOD", "low.mod", "Mixed.Mod",
-                                          "READONLY.MOD"};
-  for (const std::string& name : songs) Write(name);
-  ::chmod("READONLY.MOD", 0444);
-  // Not songs: a directory whose name matches, other extensions, no extension, and a
-  // name that is not a DOS name.
-  std::filesystem::create_directory("FOLDER.MOD");
-  for (const char* other : {"SONG.MO", "SONG.MODX", "NOEXT", "MOD", "LONGERNAME.MOD"}) {
-    Write(other);
+  // Host names and the DOS names they are listed under: 8.3 names as stored, long names
+  // (and a long extension that begins with MOD) under their aliases.
+  const std::vector<std::pair<std::string, std::string>> songs = {
+      {"A.MOD", "A.MOD"},          {"ABCDEFGH.MOD", "ABCDEFGH.MOD"}, {"low.mod", "low.mod"},
+      {"Mixed.Mod", "Mixed.Mod"},  {"READONLY.MOD", "READONLY.MOD"},
+      {"SONG.MODX", "SONG~1.MOD"}, {"Longer Name.mod", "LONGER~1.MOD"}};
+  std::vector<std::string> hostNames;
+  for (const auto& [host, dosName] : songs) {
+    Write(host);
+    hostNames.push_back(host);
   }
+  ::chmod("READONLY.MOD", 0444);
+  // Not songs: a directory whose name matches, other extensions, no extension.
+  std::filesystem::create_directory("FOLDER.MOD");
+  for (const char* other : {"SONG.MO", "NOEXT", "MOD", "x.m0d"}) Write(other);
 
   Int count = Build();
-  std::vector<std::string> expected = DirectoryOrder(songs);
+  std::vector<std::string> expected;
+  for (const std::string& host : DirectoryOrder(hostNames)) {
+    for (const auto& [name, dosName] : songs) {
+      if (name == host) expected.push_back(dosName);
+    }
+  }
   ASSERT_EQ(count, static_cast<Int>(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(songList[i], Field(expected[i])) << i;

@@ -27,13 +27,23 @@ std::string readAll(int handle) {
   return text;
 }
 
-TEST_F(DosFiles, OpenFindsNamesWithoutRegardToCaseExactMatchFirst) {
+// A DOS name stands for the entry listed under it, in any case: its own 8.3 name or its
+// alias. Of two names that fold to one, the first in byte order keeps it and the other
+// answers to its alias only, so every name reaches one file.
+TEST_F(DosFiles, OpenFindsTheEntryListedUnderTheNameInAnyCase) {
   writeFile("song.MOD", "song");
   writeFile("a.mod", "lower");
   writeFile("A.MOD", "upper");
+  writeFile("A.Mod", "mixed");
+  writeFile("space_debris.mod", "long");
+  writeFile("\xC3\xB6l.mod", "umlaut");  // "öl.mod" in UTF-8
   struct Case { const char* name; const char* contents; };
-  const Case cases[] = {{"SONG.mod", "song"}, {"Song.Mod", "song"},
-                        {"a.mod", "lower"},   {"A.MOD", "upper"}};
+  const Case cases[] = {
+      {"SONG.mod", "song"},     {"Song.Mod", "song"},      {"A.MOD", "upper"},
+      {"a.mod", "upper"},       {"A.mod", "upper"},        {"A~1.MOD", "mixed"},
+      {"a~2.Mod", "lower"},     {"SPACE_~1.MOD", "long"},  {"space_~1.mod", "long"},
+      {"\x99L.MOD", "umlaut"},  {"\x94l.mod", "umlaut"},   // Ö / ö in code page 437
+  };
   for (const Case& c : cases) {
     int handle = -1;
     ASSERT_EQ(dos().open(c.name, kOpenRead, handle), kDosOk) << c.name;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,12 +37,15 @@ class DosFind : public DosTempDir {
     for (const FindData& record : records) result.push_back(nameOf(record));
     return result;
   }
-  // The names of `wanted` in the order readdir gives them.
-  static std::vector<std::string> inDirectoryOrder(const std::set<std::string>& wanted) {
+  // The DOS names of the host entries `wanted` (host name to DOS name) in the order
+  // readdir gives them.
+  static std::vector<std::string> inDirectoryOrder(
+      const std::map<std::string, std::string>& wanted) {
     std::vector<std::string> result;
     DIR* directory = opendir(".");
     while (const dirent* entry = readdir(directory)) {
-      if (wanted.count(entry->d_name)) result.push_back(entry->d_name);
+      auto found = wanted.find(entry->d_name);
+      if (found != wanted.end()) result.push_back(found->second);
     }
     closedir(directory);
     return result;
@@ -53,18 +57,22 @@ class DosFind : public DosTempDir {
   }
 };
 
-TEST_F(DosFind, SeesOnlyRegularFilesAndDirectoriesWithEightThreeNames) {
-  const std::set<std::string> visible = {"SONG.MOD", "song.mod", "Mixed.Mod", "ABCDEFGH.MOD",
-                                         "$(ID).MOD", "RO.MOD", "LINK.MOD"};
-  for (const std::string& name : visible) {
+TEST_F(DosFind, SeesRegularFilesAndDirectoriesUnderTheirDosNames) {
+  // Host name and the DOS name it is listed under.
+  const std::map<std::string, std::string> visible = {
+      {"SONG.MOD", "SONG.MOD"},        {"Mixed.Mod", "Mixed.Mod"},
+      {"ABCDEFGH.MOD", "ABCDEFGH.MOD"}, {"$(ID).MOD", "$(ID).MOD"},
+      {"RO.MOD", "RO.MOD"},            {"LINK.MOD", "LINK.MOD"},
+      {"LONGNAME1.MOD", "LONGNA~1.MOD"}, {".hidden.mod", "HIDDEN~1.MOD"},
+      {"a b.mod", "AB~1.MOD"},         {"\xC3\xA4.mod", "\x8E.MOD"},
+      {"SONG.MODX", "SONG~1.MOD"},     {"song.mod", "SONG~2.MOD"},  // byte order
+  };
+  for (const auto& [name, dosName] : visible) {
     if (name != "LINK.MOD") writeFile(name, "x");
   }
   symlink("SONG.MOD", "LINK.MOD");
   makeReadOnly("RO.MOD");
-  for (const char* name : {"LONGNAME1.MOD", ".mod", ".hidden.mod", "a b.mod",
-                           "\xC3\xA4.mod", "SONG.MODX", "SONG.MO", "SONG"}) {
-    writeFile(name, "x");
-  }
+  for (const char* name : {".mod", "SONG.MO", "SONG"}) writeFile(name, "x");
   mkdir("DIR.MOD", 0755);
   mkfifo("PIPE.MOD", 0644);
   symlink("/dev/null", "DEV.MOD");
@@ -72,8 +80,8 @@ TEST_F(DosFind, SeesOnlyRegularFilesAndDirectoriesWithEightThreeNames) {
 
   EXPECT_EQ(names(search("*.mod", 0)), inDirectoryOrder(visible));
 
-  std::set<std::string> withDirectory = visible;
-  withDirectory.insert("DIR.MOD");
+  std::map<std::string, std::string> withDirectory = visible;
+  withDirectory["DIR.MOD"] = "DIR.MOD";
   const std::vector<FindData> all = search("*.MOD", kAttrDirectory);
   EXPECT_EQ(names(all), inDirectoryOrder(withDirectory));
   for (const FindData& record : all) {

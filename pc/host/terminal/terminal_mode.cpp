@@ -9,6 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "pc/dos/dos_temporary.h"
+
 namespace pc::term {
 
 namespace {
@@ -56,6 +58,7 @@ void wake() {
 
 void onEnd(int sig) {
   leaveTerminalMode();
+  removeTemporariesNow();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -63,6 +66,7 @@ void onEnd(int sig) {
 void onFatal(int sig) {
   // SA_RESETHAND put the default action back, so this ends the program.
   leaveTerminalMode();
+  removeTemporariesNow();
   ::raise(sig);
 }
 

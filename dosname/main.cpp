@@ -1,0 +1,76 @@
+// dosname NAME: prints the name of the file in the current directory that the DOS name
+// NAME stands for (its own 8.3 name or its short alias, in any case), as the song menu
+// and every other program of the stand-in PC see the directory. Exit status 1 when NAME
+// stands for no entry, 2 for a wrong command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc/cp437.h"
+#include "pc/dos/dos_view.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: dosname NAME\n"
+    "Prints the name of the file in the current directory that the DOS name NAME\n"
+    "(for example SPACE_~1.MOD) stands for.\n";
+
+// A name typed in UTF-8 ("ÖL.MOD") in the code page 437 bytes DOS names are made of;
+// false when it holds a character code page 437 cannot.
+bool toCp437(const std::string& text, std::string& bytes) {
+  std::u32string characters;
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    char32_t ch = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
+    for (size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(text[at + i]);
+      if ((next >> 6) != 2) return false;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    characters.push_back(ch);
+    at += length;
+  }
+  bytes.clear();
+  for (char32_t ch : characters) {
+    const int byte = ch < 0x80 ? static_cast<int>(ch) : pc::unicodeToCp437(ch);
+    if (byte < 0) return false;
+    bytes.push_back(static_cast<char>(byte));
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string name = argv[1];
+  // The name as the song menu passes it (code page 437 bytes), else as typed in UTF-8.
+  std::vector<std::string> spellings = {name};
+  std::string bytes;
+  if (toCp437(name, bytes) && bytes != name) spellings.push_back(bytes);
+
+  for (const std::string& spelling : spellings) {
+    std::string host;
+    const int error = pc::findDosEntry(spelling, host);
+    if (error == 0) {
+      std::printf("%s\n", host.c_str());
+      return 0;
+    }
+    if (error != 2 && error != 3) {
+      std::fprintf(stderr, "dosname: cannot read the current directory\n");
+      return 1;
+    }
+  }
+  return 1;
+}
