@@ -39,7 +39,7 @@ start_card() {  # mode
   "$bin/window_card" "$1" "$work/ref_$1.png" >"$work/log_$1.txt" 2>"$work/err_$1.txt" &
   card=$!
   wait_for "$work/log_$1.txt" '^ready' || return 1
-  wid=$(xdotool search --sync --onlyvisible --name '^window card$' | head -1)
+  wid=$(xdotool search --sync --onlyvisible --name '^window_card$' | head -1)
   eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
   xdotool windowfocus --sync "$wid"
 }
