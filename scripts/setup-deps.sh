@@ -9,6 +9,8 @@ packages=(
   tmux xvfb xdotool x11-apps imagemagick dialog python3
   clang libclang-rt-14-dev
 )
+# The window's full-screen test: a small window manager and the X window tools.
+packages+=(openbox x11-utils)
 
 missing=()
 for p in "${packages[@]}"; do
