@@ -147,6 +147,20 @@ done
 [ "$(pixel graphics_pointer 503 309)" = "255 255 255" ] || fail "no pointer: $(pixel graphics_pointer 503 309)"
 compare graphics_pointer "$work/ref_graphics.png" 0   # the arrow is small
 
+# At 1280x960 each screen column is two window columns, each screen row two or three
+# window rows with one blended row at most between two: read along the card's fine lines.
+xdotool windowsize --sync "$wid" 1280 960
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+shot_and_compare graphics_1280x960 "$work/ref_graphics.png"
+got=$("$bin/window_compare" --stripes "$shots/graphics_1280x960.png" "$X" "$Y" "$WIDTH" "$HEIGHT" \
+      columns 40 199 300)
+[ "$got" = "lines 158 shown 2..2 pure 2..2 blended 0" ] || fail "columns at 1280x960: $got"
+got=$("$bin/window_compare" --stripes "$shots/graphics_1280x960.png" "$X" "$Y" "$WIDTH" "$HEIGHT" \
+      rows 250 339 480)
+[[ "$got" =~ ^lines\ 88\ shown\ [23]\.\.[23]\ pure\ [12]\.\.[23]\ blended\ [01]$ ]] ||
+  fail "rows at 1280x960: $got"
+echo "fine lines at 1280x960: $got"
+
 # Ending in text mode: the screen down to the cursor, then the message.
 xdotool key q
 wait "$card"

@@ -72,9 +72,11 @@ void ScreenScaler::configure(int width, int height, int redShift, int greenShift
   fresh_ = true;
 }
 
-void ScreenScaler::load(const Frame& frame) {
+void ScreenScaler::load(const Frame& frame, int first, int last) {
   if (next_.empty()) return;
-  for (size_t i = 0; i < frame.size(); ++i) next_[i] = pack(frame[i]);
+  size_t from = static_cast<size_t>(std::clamp(first, 0, Video::kHeight)) * Video::kWidth;
+  size_t to = static_cast<size_t>(std::clamp(last, 0, Video::kHeight)) * Video::kWidth;
+  for (size_t i = from; i < to; ++i) next_[i] = pack(frame[i]);
 }
 
 void ScreenScaler::fill(int x, int y, int w, int h, Rgb colour) {

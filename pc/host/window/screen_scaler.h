@@ -42,8 +42,9 @@ class ScreenScaler {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  // Takes a rendered screen. Until commit() it can still be drawn over (the cursor).
-  void load(const Frame& frame);
+  // Takes a rendered screen, or its rows [first, last) only. Until commit() it can still
+  // be drawn over (the cursor).
+  void load(const Frame& frame, int first = 0, int last = Video::kHeight);
   void fill(int x, int y, int w, int h, Rgb colour);
 
   // Scales what changed since the last commit (everything with `all` or after

@@ -231,7 +231,8 @@ void WindowHost::draw() {
     hangUp();
   }
   bool all = prepareSurface(surface) || redraw_;
-  if (needsFullDraw()) {
+  bool full = all || needsFullDraw();
+  if (full) {
     charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
     renderScreen(*frame_, true, charPhase_);
     pointerDrawn_ = mouse().visible();
@@ -247,19 +248,24 @@ void WindowHost::draw() {
     video().clearDamage();
     mouse().changed = false;
     redraw_ = false;
+    scaler_.load(*frame_);
+  } else if (cursorTop_ >= 0) {
+    // Only the cursor blinks: the rows under it as they were.
+    scaler_.load(*frame_, cursorTop_, cursorTop_ + kCursorBottom - kCursorTop + 1);
   }
   // The cursor is drawn over the screen as it is scaled, so that its blinking costs the
   // few output rows it covers.
   cursorPhase_ = (now() / kCursorBlinkMs) % 2 == 0;
   cursorBlinks_ = !v.graphics() && v.cursorVisible();
-  scaler_.load(*frame_);
+  cursorTop_ = -1;
   int column = v.cursorColumn(), row = v.cursorRow();
   if (cursorBlinks_ && cursorPhase_ && column >= 0 && column < Video::kColumns && row >= 0 &&
       row < Video::kRows) {
     constexpr int cellWidth = Video::kWidth / Video::kColumns;
     constexpr int cellHeight = Video::kHeight / Video::kRows;
-    scaler_.fill(column * cellWidth, row * cellHeight + kCursorTop, cellWidth,
-                 kCursorBottom - kCursorTop + 1, cursorColour());
+    cursorTop_ = row * cellHeight + kCursorTop;
+    scaler_.fill(column * cellWidth, cursorTop_, cellWidth, kCursorBottom - kCursorTop + 1,
+                 cursorColour());
   }
   std::vector<Band> bands = scaler_.commit(all);
   if (bands.empty() && !all) return;

@@ -87,6 +87,7 @@ class WindowHost final : public Host {
   bool cursorBlinks_ = false;  // text mode with the cursor shown
   bool charsBlink_ = false;    // text mode with blinking cells (no bright backgrounds)
   bool cursorPhase_ = true, charPhase_ = true;
+  int cursorTop_ = -1;  // the screen row where the cursor's drawn top is, or -1
   bool pending_ = false;  // a change waits for the program to finish drawing
   uint64_t pendingSince_ = 0;
   Settle settle_;
