@@ -8,6 +8,8 @@ test). Runs under its own Xvfb; prints a table:
 - idle CPU: processor time while the song menu waits for a key, and while the installer
   waits at its blinking cursor
 - peak memory (VmHWM) of each program
+The window opens at 640x480 on the 1280x1024 screen; the song menu runs once more in a
+1280x960 window.
 
     python3 tests/window/window_bench.py <build directory> [--keys N] [--idle-seconds S]"""
 import argparse, ctypes, fcntl, os, pty, select, statistics, struct, subprocess, sys
@@ -126,12 +128,16 @@ def find_window(env, name):
     return int(out.split()[0])
 
 
-def window_run(x, env, label, argv, cwd, keys, title, idle_label=None):
+def window_run(x, env, label, argv, cwd, keys, title, idle_label=None, size=None):
     proc = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     row = {'name': label + ', window'}
     try:
         wid = find_window(env, title)
+        if size:
+            subprocess.run(['xdotool', 'windowsize', '--sync', str(wid), str(size[0]),
+                            str(size[1])], env=env, check=True)
+            row['name'] = '%s, %dx%d' % (label, size[0], size[1])
         subprocess.run(['xdotool', 'windowfocus', '--sync', str(wid)], env=env, check=True)
         time.sleep(1.5)  # start-up drawing over
         if idle_label:
@@ -238,6 +244,8 @@ def main():
         inst = os.path.join(build, 'pulsinst')
         rows.append(window_run(x, window_env, 'song menu', [menu], songs, moves, '^songpick',
                                'idle'))
+        rows.append(window_run(x, window_env, 'song menu', [menu], songs, moves, '^songpick',
+                               size=(1280, 960)))
         rows.append(terminal_run(terminal_env, 'song menu', [menu], songs, term_moves, 'idle'))
         rows.append(window_run(x, window_env, 'text list', [lst], work, moves,
                                '^highlight_list'))

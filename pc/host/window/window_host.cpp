@@ -79,9 +79,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title) {
   }
   // The picture is scaled here and handed to the display as it is (X11's shared-memory
   // images): a GL context for a 640x350 picture would cost 100 MB of software GL where
-  // no GPU is there, and more time per frame. Wayland has no such path; SDL brings the
-  // picture to the screen through its renderer there.
-  if (std::string(SDL_GetCurrentVideoDriver()) != "wayland") {
+  // no GPU is there, and more time per frame. Drivers without such a path (Wayland)
+  // bring the window's surface to the screen through SDL's renderer.
+  std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11" || driver == "offscreen" || driver == "dummy") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   int scale = initialScale();
