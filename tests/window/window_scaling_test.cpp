@@ -182,6 +182,16 @@ TEST(WindowScaling, ColoursKeepTheirChannelsAndOnlyChangedRowsComeBack) {
   std::vector<uint32_t> out(1000u * 750u);
   scaler.write(0, 750, reinterpret_cast<uint8_t*>(out.data()), 1000 * 4);
   EXPECT_EQ(out[12345], 0x563412u);
+  // With an alpha channel every pixel is opaque, blended ones too.
+  ScreenScaler alpha;
+  alpha.configure(1000, 750, 16, 8, 0, 0xFF000000u);
+  alpha.load(*stripes(true));
+  alpha.commit();
+  alpha.write(0, 750, reinterpret_cast<uint8_t*>(out.data()), 1000 * 4);
+  EXPECT_EQ(out[0], 0xFF000000u);
+  EXPECT_EQ(out[1] >> 24, 0xFFu);  // 1000 / 640: the second pixel lies across a seam
+  EXPECT_NE(out[1] & 0xFFFFFF, 0u);
+  EXPECT_NE(out[1] & 0xFFFFFF, 0xFFFFFFu);
 
   // The same screen again: nothing to write.
   scaler.load(*frame);

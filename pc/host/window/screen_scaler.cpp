@@ -58,12 +58,13 @@ uint32_t blend(const uint32_t* const* pixels, const uint16_t* weights, int count
 }  // namespace
 
 void ScreenScaler::configure(int width, int height, int redShift, int greenShift,
-                             int blueShift) {
+                             int blueShift, uint32_t opaque) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   redShift_ = redShift;
   greenShift_ = greenShift;
   blueShift_ = blueShift;
+  opaque_ = opaque;
   columns_ = axisTaps(Video::kWidth, width_);
   rows_ = axisTaps(Video::kHeight, height_);
   next_.assign(static_cast<size_t>(Video::kWidth) * Video::kHeight, 0);

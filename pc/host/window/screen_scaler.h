@@ -37,8 +37,10 @@ struct Band {
 class ScreenScaler {
  public:
   // The output size and where the 8-bit red, green and blue channels sit in a 32-bit
-  // output pixel. Everything is scaled again at the next commit.
-  void configure(int width, int height, int redShift, int greenShift, int blueShift);
+  // output pixel; `opaque` are bits set in every pixel (an alpha channel). Everything is
+  // scaled again at the next commit.
+  void configure(int width, int height, int redShift, int greenShift, int blueShift,
+                 uint32_t opaque = 0);
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -61,12 +63,13 @@ class ScreenScaler {
  private:
   uint32_t pack(Rgb c) const {
     return static_cast<uint32_t>(c.r) << redShift_ | static_cast<uint32_t>(c.g) << greenShift_ |
-           static_cast<uint32_t>(c.b) << blueShift_;
+           static_cast<uint32_t>(c.b) << blueShift_ | opaque_;
   }
   void scaleRow(int row);
 
   int width_ = 0, height_ = 0;
   int redShift_ = 16, greenShift_ = 8, blueShift_ = 0;
+  uint32_t opaque_ = 0;
   std::vector<Taps> columns_, rows_;
   std::vector<uint32_t> next_, shown_;  // the screen packed: loaded, and last committed
   std::vector<uint32_t> wide_;          // each committed screen row scaled across

@@ -211,11 +211,12 @@ bool WindowHost::prepareSurface(SDL_Surface* surface) {
     return mask == (0xFFu << shift) && shift % 8 == 0;
   };
   direct_ = f->BytesPerPixel == 4 && byteChannel(f->Rmask, f->Rshift) &&
-            byteChannel(f->Gmask, f->Gshift) && byteChannel(f->Bmask, f->Bshift);
+            byteChannel(f->Gmask, f->Gshift) && byteChannel(f->Bmask, f->Bshift) &&
+            (f->Amask == 0 || byteChannel(f->Amask, f->Ashift));
   if (canvas_) SDL_FreeSurface(canvas_);
   canvas_ = nullptr;
   if (direct_) {
-    scaler_.configure(dest.w, dest.h, f->Rshift, f->Gshift, f->Bshift);
+    scaler_.configure(dest.w, dest.h, f->Rshift, f->Gshift, f->Bshift, f->Amask);
   } else {
     canvas_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(dest.w, 1), std::max(dest.h, 1), 32,
                                              SDL_PIXELFORMAT_XRGB8888);
