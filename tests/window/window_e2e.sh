@@ -1,8 +1,8 @@
 #!/bin/bash
 # End to end in a real SDL window under Xvfb: the test card's screenshot against its
 # headless rendering (at the window's first size and letterboxed after a resize), keys and
-# clicks sent with xdotool and logged by the card, a child program run in between, ending
-# in text mode, and closing the window.
+# clicks sent with xdotool and logged by the card, a child program run in between, the
+# sharpness of the scaling at 1280x960, ending in text mode, and closing the window.
 # With the probe program, it also runs that through the real start-up in a window.
 #   window_e2e.sh <directory of the test programs> <directory for screenshots> [probe]
 set -u
