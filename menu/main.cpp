@@ -1,8 +1,41 @@
 // The song menu program as the stand-in PC's boot sees it.
 
+#include <string>
+
+#include "menu/edition.h"
 #include "menu/startup.h"
 #include "pc/program.h"
 
-const pc::ProgramInfo kProgramInfo{"SONGPICK", true};
+namespace {
+
+constexpr const char* kCommand = menu::kEnhancedEdition ? "songpick" : "songpick-plain";
+
+constexpr const char* kAbout =
+    menu::kEnhancedEdition
+        ? "The song menu, enhanced edition (songpick-plain is the plain edition).\n"
+        : "The song menu, plain edition (songpick is the enhanced edition).\n";
+
+constexpr const char* kUse =
+    "It lists the MOD songs of the current directory and plays the one you choose.\n"
+    "\n"
+    "Songs: the files of the current directory whose names end in .mod (any case),\n"
+    "at most 201, collected once at start. Playing a song runs \"PULS <name>\"\n"
+    "through the command interpreter named by COMSPEC (with /C), or /bin/sh when\n"
+    "COMSPEC is unset; the player command puls is found on the PATH.\n"
+    "\n"
+    "Keys:\n"
+    "  cursor keys, Home, End, PgUp, PgDn   move in the song list\n"
+    "  TAB, Shift-TAB   move between the list and the Info and Quit buttons\n"
+    "  ENTER            play the highlighted song, or press the focused button\n"
+    "  SPACE            press the focused button\n"
+    "  mouse            click a song to play it; the scroll bar's arrows, track and\n"
+    "                   thumb scroll the list\n"
+    "To leave: TAB to Quit (TAB twice from the list), then ENTER.\n";
+
+const std::string kHelp = std::string(kAbout) + kUse;
+
+}  // namespace
+
+const pc::ProgramInfo kProgramInfo{"SONGPICK", true, kCommand, kHelp.c_str()};
 
 void ProgramMain() { menu::SongpickMain(); }

@@ -8,6 +8,8 @@ struct ProgramInfo {
   const char* name;  // for messages
   bool fullScreen;   // alternate screen and full-screen window (the menu) or line-mode
                      // text on the normal screen (the installer)
+  const char* command = nullptr;  // the command's name, for --help and --version
+  const char* about = nullptr;    // what --help tells of the program, its keys and files
 };
 
 }  // namespace pc

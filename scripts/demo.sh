@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=$root/${BUILD_DIR:-build}
-scripts/setup-deps.sh
+scripts/setup-deps.sh demo
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain pulsinst pc_window

@@ -1,29 +1,74 @@
 #!/usr/bin/env bash
-# Installs the Debian packages this project needs, when any is missing.
+# Installs the Debian packages a job needs, when any is missing.
+#   setup-deps.sh demo   building and running the demo (the default)
+#   setup-deps.sh test   that, and the test toolchain
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
+profile=${1:-demo}
 
-packages=(
-  build-essential cmake pkg-config
-  libgtest-dev libsdl2-dev libpng-dev
-  tmux xvfb xdotool x11-apps imagemagick dialog python3
-  clang libclang-rt-14-dev
+# Building the programs and the window module, and playing songs.
+demo_packages=(
+  build-essential cmake pkg-config python3
+  libsdl2-dev libvterm-dev
+  xmp
 )
 # The window's full-screen test: a small window manager and the X window tools.
 packages+=(openbox x11-utils)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and
+# package checks, and clang for the fuzzer.
+test_packages=(
+  libgtest-dev libpng-dev
+  tmux xvfb xdotool x11-apps imagemagick dialog
+  man-db groff-base desktop-file-utils librsvg2-bin file dpkg-dev
+  clang
+)
 
-if [ "$(id -u)" -eq 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-else
-  echo "Missing packages. Run:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+case $profile in
+  demo) packages=("${demo_packages[@]}") ;;
+  test) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [demo|test]" >&2; exit 2 ;;
+esac
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# clang's sanitizer and fuzzer runtime comes in a package named for clang's major
+# version; older releases ship it with clang itself.
+clang_runtime() {
+  command -v clang >/dev/null || return 0
+  local major
+  major=$(clang -dumpversion | cut -d. -f1)
+  if apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
+    echo "libclang-rt-$major-dev"
+  fi
+}
+
+missing_of() {
+  local p
+  for p in "$@"; do installed "$p" || echo "$p"; done
+}
+
+install_packages() {
+  [ $# -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "$@"
+  else
+    echo "Missing packages. Run:" >&2
+    echo "  sudo apt-get install -y $*" >&2
+    exit 1
+  fi
+}
+
+mapfile -t missing < <(missing_of "${packages[@]}")
+install_packages "${missing[@]}"
+
+if [ "$profile" = test ]; then
+  mapfile -t runtime < <(clang_runtime)
+  mapfile -t missing < <(missing_of "${runtime[@]}")
+  install_packages "${missing[@]}"
 fi
+exit 0

@@ -10,15 +10,19 @@
 #include <string>
 
 #include "pc/host.h"
+#include "pc/host/boot/command_line.h"
 #include "pc/host/boot/display_choice.h"
 #include "pc/host/boot/window_module.h"
 #include "pc/host/terminal/terminal_host.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace pc;
   const ProgramInfo& info = kProgramInfo;
+  if (boot::Request request = boot::readCommandLine(argc, argv); request != boot::Request::Run) {
+    return boot::printAnswer(request, info);
+  }
   boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
   boot::DisplayChoice choice = boot::chooseDisplay(env);
   if (choice.unknownSetting) {

@@ -4,9 +4,15 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <vector>
+
+#include "pc/host/boot/install_layout.h"
+
 namespace pc::boot {
 
 namespace {
+
+constexpr const char* kModuleName = "libpc_window.so";
 
 // The directory of the running executable, with a trailing slash.
 std::string executableDirectory() {
@@ -20,8 +26,23 @@ std::string executableDirectory() {
 
 }  // namespace
 
+std::vector<std::string> windowModuleCandidates(const std::string& executableDir) {
+  return {executableDir + kModuleName, executableDir + INSTALLED_MODULE_DIR "/" + kModuleName};
+}
+
 Host* loadWindowHost(const ProgramInfo& info, std::string& why) {
-  std::string path = executableDirectory() + "libpc_window.so";
+  std::vector<std::string> candidates = windowModuleCandidates(executableDirectory());
+  std::string path;
+  for (const std::string& candidate : candidates) {
+    if (access(candidate.c_str(), F_OK) == 0) {
+      path = candidate;
+      break;
+    }
+  }
+  if (path.empty()) {
+    why = "no " + candidates.back();
+    return nullptr;
+  }
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {
     const char* error = dlerror();

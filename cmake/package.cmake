@@ -1,0 +1,24 @@
+# The Debian package: cpack -G DEB in the build directory.
+set(CPACK_PACKAGE_NAME songpick)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Songpick")
+set(CPACK_PACKAGE_CONTACT "the Songpick developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "song menu and player installer for MOD music")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A full-screen menu of the MOD songs in the current directory (songpick, and the plain
+edition songpick-plain) that plays the chosen song, and the installer of the player
+package (pulsinst). The programs run in a terminal or in an SDL window.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY songpick)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The programs' own libraries come from what they link; the window module's (SDL2)
+# the same way, as it is part of the package.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Songs are played by the player command through xmp.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xmp)
+
+include(CPack)

@@ -1,0 +1,105 @@
+#!/bin/bash
+# Builds the Debian package from a build directory, installs it with apt-get (so that
+# its dependencies are resolved), runs the installed song menu in tmux, then purges the
+# package and checks that nothing of it is left. Needs root; changes the system's
+# packages, so it runs only where the package is not installed already.
+#   deb_test.sh <build directory>
+# Exit 77: skipped (not root, or songpick installed from elsewhere).
+set -u
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+socket=deb_test_$$
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "deb test skipped: needs root"
+  exit 77
+fi
+if dpkg-query -W -f='${Status}' songpick 2>/dev/null | grep -q ' installed$'; then
+  echo "deb test skipped: a songpick package is installed already"
+  exit 77
+fi
+
+installed=
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  [ -n "$installed" ] && apt-get purge -y -qq songpick >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+apt() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$@"; }
+
+# --- The package ---------------------------------------------------------------------
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || {
+  cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
+deb=$(ls "$work"/out/songpick_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || { cat "$work/cpack.log"; echo "FAIL: no songpick_*.deb"; exit 1; }
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+field() { dpkg-deb -f "$deb" "$1"; }
+echo "Depends: $(field Depends)"
+echo "Recommends: $(field Recommends)"
+depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
+for dependency in libc6 libstdc++6 libsdl2-2.0-0; do
+  echo "$depends" | grep -qxF "$dependency" || fail "Depends lacks $dependency"
+done
+[ "$(field Recommends)" = xmp ] || fail "Recommends is '$(field Recommends)', not xmp"
+[ "$(field Package)" = songpick ] || fail "package name $(field Package)"
+dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
+for path in ./usr/bin/songpick ./usr/bin/songpick-plain ./usr/bin/pulsinst \
+    ./usr/lib/songpick/libpc_window.so ./usr/share/man/man1/songpick.1 \
+    ./usr/share/applications/songpick.desktop ./usr/share/doc/songpick/FONTS.md; do
+  grep -qx -- "$path" "$work/contents" || fail "the package lacks $path"
+done
+grep -q '^\./usr/local' "$work/contents" && fail "the package installs under /usr/local"
+
+# --- Installed with apt-get ------------------------------------------------------------
+apt install -y -qq "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
+installed=yes
+dpkg-query -L songpick >"$work/files"
+for program in songpick songpick-plain pulsinst; do
+  [ "$(/usr/bin/$program --version)" = "$program $(field Version)" ] || fail "/usr/bin/$program --version"
+done
+man -w songpick >/dev/null 2>&1 || fail "man does not find songpick"
+
+# The plain edition in tmux, on generated songs: the list shows, TAB TAB ENTER quits.
+python3 "$source_dir/tools/make_demo_songs.py" "$work/songs"
+tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 30 -c "$work/songs" \
+  "TERM=xterm-256color /usr/bin/songpick-plain; echo \$? >$work/status; sleep 30"
+screen=
+for _ in $(seq 100); do
+  screen=$(tmux -L "$socket" capture-pane -p 2>/dev/null)
+  echo "$screen" | grep -q 'COPPER' && break
+  sleep 0.1
+done
+echo "$screen" | grep -q 'Songpick' || fail "no menu title in tmux: $screen"
+for song in COPPER HARBOUR LAGOON; do
+  echo "$screen" | grep -qi "$song" || fail "$song is not listed"
+done
+tmux -L "$socket" send-keys Tab
+sleep 0.3
+tmux -L "$socket" send-keys Tab
+sleep 0.3
+tmux -L "$socket" send-keys Enter
+for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "songpick-plain ended with '$(cat "$work/status" 2>/dev/null)'"
+tmux -L "$socket" kill-server 2>/dev/null
+
+# --- Purged: nothing of it is left -------------------------------------------------------
+apt purge -y -qq songpick >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "apt-get purge"; }
+installed=
+dpkg-query -W -f='${Status}' songpick 2>/dev/null | grep -q ' installed$' && fail "still installed"
+left=()
+while read -r path; do
+  [ -e "$path" ] || continue
+  # Directories the system shares with other packages stay.
+  [ -d "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+  left+=("$path")
+done <"$work/files"
+[ ${#left[@]} -eq 0 ] || fail "left after purge: ${left[*]}"
+[ -e /usr/lib/songpick ] && fail "/usr/lib/songpick is left"
+[ -e /usr/share/doc/songpick ] && fail "/usr/share/doc/songpick is left"
+
+[ "$failures" = 0 ] && echo "deb package: all passed"
+exit $((failures > 0))

@@ -1,0 +1,144 @@
+#!/bin/bash
+# Installs the build into a temporary prefix and checks what lands there: the programs
+# answer --help and --version from there, the installed song menu opens its window under
+# Xvfb (so it finds its module in the library directory), the manual pages render without
+# warnings, the desktop entry validates and the icon's SVG and PNG show the same picture.
+#   install_tree_test.sh <build directory> <source directory>
+set -u
+build=$1
+source_dir=$2
+work=$(mktemp -d)
+prefix=$work/prefix
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cleanup() {
+  [ -n "${menu:-}" ] && kill "$menu" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
+  cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
+
+# --- The tree ------------------------------------------------------------------------
+for file in bin/songpick bin/songpick-plain bin/pulsinst lib/songpick/libpc_window.so \
+    share/man/man1/songpick.1 share/man/man1/songpick-plain.1 share/man/man1/pulsinst.1 \
+    share/applications/songpick.desktop share/icons/hicolor/scalable/apps/songpick.svg \
+    share/icons/hicolor/48x48/apps/songpick.png \
+    share/doc/songpick/README.md share/doc/songpick/FONTS.md; do
+  [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+for program in songpick songpick-plain pulsinst; do
+  [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
+done
+# The player command and the name command, where the tree has them.
+if [ -f "$source_dir/player/puls" ]; then
+  [ -x "$prefix/bin/puls" ] || fail "the player command puls is not installed"
+fi
+if [ -f "$build/dosname" ]; then
+  [ -x "$prefix/bin/dosname" ] || fail "dosname is not installed"
+fi
+# Nothing of the build tree: no module beside the programs, no test programs.
+extra=$(cd "$prefix/bin" && ls | grep -vxE 'songpick|songpick-plain|pulsinst|puls|dosname')
+[ -z "$extra" ] || fail "unexpected in bin/: $extra"
+[ -e "$prefix/bin/libpc_window.so" ] && fail "the module lies beside the programs"
+
+# --- --help and --version, from the prefix, without a terminal ---------------------------
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+for program in songpick songpick-plain pulsinst; do
+  out=$("$prefix/bin/$program" --version </dev/null 2>"$work/err")
+  status=$?
+  [ "$status" = 0 ] || fail "$program --version exited with $status: $(cat "$work/err")"
+  [ "$out" = "$program $version" ] || fail "$program --version printed '$out'"
+  "$prefix/bin/$program" --help </dev/null >"$work/help_$program" 2>"$work/err"
+  status=$?
+  [ "$status" = 0 ] || fail "$program --help exited with $status: $(cat "$work/err")"
+  [ -s "$work/err" ] && fail "$program --help wrote to stderr: $(cat "$work/err")"
+  head -1 "$work/help_$program" | grep -qx "Usage: $program \[--help | --version\]" ||
+    fail "$program --help starts: $(head -1 "$work/help_$program")"
+  for text in PC_DISPLAY window colour mono 'Keys:' '--version'; do
+    grep -qF -- "$text" "$work/help_$program" || fail "$program --help lacks '$text'"
+  done
+done
+for text in '.mod' 'TAB to Quit' COMSPEC PULS 'Shift-TAB' ENTER; do
+  grep -qF -- "$text" "$work/help_songpick" || fail "songpick --help lacks '$text'"
+done
+grep -qF 'plain edition' "$work/help_songpick-plain" || fail "songpick-plain --help lacks its edition"
+grep -qF 'puls.dat' "$work/help_pulsinst" || fail "pulsinst --help lacks puls.dat"
+# The first of the two options counts; after "--" neither does.
+out=$("$prefix/bin/pulsinst" --version --help </dev/null)
+[ "$out" = "pulsinst $version" ] || fail "--version --help printed '$out'"
+out=$("$prefix/bin/songpick" -- --help </dev/null 2>&1)
+status=$?
+[ "$status" = 1 ] || fail "songpick -- --help exited with $status (the menu needs a terminal)"
+echo "$out" | grep -q 'needs a terminal' || fail "songpick -- --help: $out"
+# A write error is an error.
+if [ -w /dev/full ]; then
+  "$prefix/bin/songpick" --help >/dev/full 2>/dev/null && fail "--help into a full disk exited 0"
+fi
+
+# --- Manual pages ------------------------------------------------------------------------
+for page in "$prefix"/share/man/man1/*.1; do
+  name=$(basename "$page")
+  warnings=$(groff -ww -z -man -Tutf8 "$page" 2>&1)
+  [ -z "$warnings" ] || fail "groff warns on $name: $warnings"
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" 2>"$work/man_err")
+  [ -s "$work/man_err" ] && fail "man -l warns on $name: $(cat "$work/man_err")"
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS; do
+    echo "$rendered" | grep -qx "$section" || fail "$name has no $section section"
+  done
+  echo "$rendered" | grep -q -- "--version" || fail "$name does not tell of --version"
+done
+MANPATH=$prefix/share/man man -w songpick-plain >/dev/null 2>&1 || fail "man does not find songpick-plain"
+
+# --- Desktop entry and icon --------------------------------------------------------------
+entry=$prefix/share/applications/songpick.desktop
+out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate says: $out"
+grep -qx 'Exec=songpick' "$entry" || fail "the entry does not start songpick"
+grep -qx 'Icon=songpick' "$entry" || fail "the entry does not name the icon"
+icons=$prefix/share/icons/hicolor
+[ "$(identify -format '%wx%h' "$icons/48x48/apps/songpick.png")" = 48x48 ] || fail "the PNG icon is not 48x48"
+if command -v rsvg-convert >/dev/null; then
+  rsvg-convert "$icons/scalable/apps/songpick.svg" -o "$work/svg.png" || fail "the SVG icon does not render"
+  differ=$(compare -metric AE "$work/svg.png" "$icons/48x48/apps/songpick.png" null: 2>&1)
+  [ "$differ" = 0 ] || fail "the SVG and PNG icons differ in $differ pixels"
+fi
+# Drawn from the font: the note's white and the button face's grey are both there.
+colours=$(convert "$icons/48x48/apps/songpick.png" -unique-colors txt:- | grep -c '#')
+[ "$colours" -ge 4 ] || fail "the icon has only $colours colours"
+
+# --- The installed menu opens its window ---------------------------------------------------
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER PC_DISPLAY
+mkdir -p "$work/songs"
+cd "$work/songs" || exit 1
+SDL_AUDIODRIVER=dummy "$prefix/bin/songpick" >"$work/menu_out" 2>"$work/menu_err" </dev/null &
+menu=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$menu" 2>/dev/null | head -1)
+if [ -z "$wid" ]; then
+  fail "the installed songpick opened no window: $(cat "$work/menu_err")"
+else
+  xdotool windowfocus --sync "$wid"
+  sleep 0.5
+  xdotool key --delay 100 Tab Tab Return
+  for _ in $(seq 100); do kill -0 "$menu" 2>/dev/null || break; sleep 0.1; done
+fi
+if kill -0 "$menu" 2>/dev/null; then
+  fail "songpick did not end after TAB TAB ENTER"
+else
+  wait "$menu"
+  status=$?
+  menu=
+  [ "$status" = 0 ] || fail "songpick ended with $status: $(cat "$work/menu_err")"
+fi
+grep -q 'no window' "$work/menu_err" && fail "songpick fell back to the terminal: $(cat "$work/menu_err")"
+
+[ "$failures" = 0 ] && echo "install tree: all passed"
+exit $((failures > 0))
