@@ -12,9 +12,6 @@ demo_packages=(
   libsdl2-dev libvterm-dev
   xmp
 )
-# The window's full-screen test: a small window manager and the X window tools.
-packages+=(openbox x11-utils)
-
 # The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and
 # package checks, and clang for the fuzzer.
 test_packages=(
@@ -23,6 +20,8 @@ test_packages=(
   man-db groff-base desktop-file-utils librsvg2-bin file dpkg-dev
   clang
 )
+# The window's full-screen test: a small window manager and the X window tools.
+test_packages+=(openbox x11-utils)
 
 case $profile in
   demo) packages=("${demo_packages[@]}") ;;
