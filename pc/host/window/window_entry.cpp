@@ -7,8 +7,9 @@
 extern "C" __attribute__((visibility("default"))) pc::Host* pc_create_window_host(
     const pc::ProgramInfo* info) {
   // The host lives until the program ends; endProgram and closing the window exit.
-  // The title is the command's name as it was started (songpick-plain is its own).
-  const char* title = program_invocation_short_name;
+  // The title is the command's name (songpick-plain is its own); for a program that
+  // names none, the name it was started by.
+  const char* title = info && info->command ? info->command : program_invocation_short_name;
   if (!title || !*title) title = info && info->name ? info->name : "";
   return pc::window::WindowHost::open(title).release();
 }
