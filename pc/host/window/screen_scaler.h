@@ -3,8 +3,8 @@
 // screen pixel is first grown nearest-neighbour by the largest whole multiple that fits
 // on each axis, then one smooth pass brings it to the final size by how much of each
 // grown pixel an output pixel covers. Strokes of the 8x14 font so keep equal widths, and
-// only an output pixel lying across the seam of two screen pixels blends them (never two
-// in a row). Below 1x on an axis the same pass averages the pixels an output pixel spans.
+// only the one output pixel lying across the seam of two screen pixels blends them.
+// Below 1x on an axis the same pass averages the pixels an output pixel spans.
 //
 // It keeps the screen as last scaled and, given a new one, finds the rows that changed,
 // so that a key press costs a few output rows, not a whole frame.
