@@ -12,7 +12,6 @@ demo_packages=(
   libsdl2-dev libvterm-dev
   xmp
 )
-
 # The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and
 # package checks, and clang for the fuzzer.
 test_packages=(
@@ -23,6 +22,8 @@ test_packages=(
   # The FAT short names of mtools as the reference for the DOS aliases.
   mtools dosfstools
 )
+# The window's full-screen test: a small window manager and the X window tools.
+test_packages+=(openbox x11-utils)
 
 case $profile in
   demo) packages=("${demo_packages[@]}") ;;

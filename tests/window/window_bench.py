@@ -1,92 +1,270 @@
 #!/usr/bin/env python3
-"""Figures for the window host (a benchmark, not a test): idle processor time while the
-test card waits for a key, the time from a key event (XTEST) to the program having it,
-and peak memory; then idle processor time of the installer waiting for a key in a window
-(a text screen with the blinking cursor). Runs under its own Xvfb.
-    python3 tests/window/window_bench.py <build directory>"""
-import ctypes, os, statistics, subprocess, sys, tempfile, time
+"""Figures for the window host next to the terminal host, in one run (a benchmark, not a
+test). Runs under its own Xvfb; prints a table:
 
-build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build')
-work = tempfile.mkdtemp()
-rfd, wfd = os.pipe()
-xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(wfd), '-screen', '0', '1280x1024x24',
-                         '-nolisten', 'tcp'], pass_fds=[wfd], stderr=subprocess.DEVNULL)
-os.close(wfd)
-display = ':' + os.read(rfd, 16).decode().strip()
-env = dict(os.environ, DISPLAY=display)
-env.pop('WAYLAND_DISPLAY', None)
-env.pop('SDL_VIDEODRIVER', None)
+- key to screen: in the window from the key event (XTEST) to the window's damage (the
+  program's new picture reaching the X server), in the terminal from the key written to
+  the pty to the first byte of output; median and 90th percentile over many keys
+- idle CPU: processor time while the song menu waits for a key, and while the installer
+  waits at its blinking cursor
+- peak memory (VmHWM) of each program
+The window opens at 640x480 on the 1280x1024 screen; the song menu runs once more in a
+1280x960 window.
 
-x11 = ctypes.CDLL('libX11.so.6')
-xtst = ctypes.CDLL('libXtst.so.6')
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-dpy = x11.XOpenDisplay(display.encode())
-keycode = x11.XKeysymToKeycode(dpy, ord('b'))
+    python3 tests/window/window_bench.py <build directory> [--keys N] [--idle-seconds S]"""
+import argparse, ctypes, fcntl, os, pty, select, statistics, struct, subprocess, sys
+import tempfile, termios, time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATOR = os.path.join(HERE, '..', '..', 'tools', 'make_demo_songs.py')
+
+parser = argparse.ArgumentParser()
+parser.add_argument('build', nargs='?', default='build')
+parser.add_argument('--keys', type=int, default=100)
+parser.add_argument('--idle-seconds', type=float, default=10)
+args = parser.parse_args()
+build = os.path.abspath(args.build)
 
 
 def cpu_seconds(pid):
-    fields = open('/proc/%d/stat' % pid).read().rsplit(')', 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+    """Processor time so far, from the scheduler's nanosecond count."""
+    with open('/proc/%d/schedstat' % pid) as f:
+        return int(f.read().split()[0]) / 1e9
 
 
-def press():
-    xtst.XTestFakeKeyEvent(dpy, keycode, 1, 0)
-    xtst.XTestFakeKeyEvent(dpy, keycode, 0, 0)
-    x11.XFlush(dpy)
+def peak_mb(pid):
+    with open('/proc/%d/status' % pid) as f:
+        for line in f:
+            if line.startswith('VmHWM:'):
+                return int(line.split()[1]) / 1024
+    return float('nan')
 
 
-def run(mode):
-    card = subprocess.Popen([os.path.join(build, 'window_card'), mode,
-                             os.path.join(work, mode + '.png')], env=env,
-                            stdout=subprocess.PIPE, text=True, bufsize=1)
-    assert card.stdout.readline().startswith('ready')
-    wid = subprocess.check_output(['xdotool', 'search', '--sync', '--name', '^window card$'],
-                                  env=env).split()[0]
-    subprocess.run(['xdotool', 'windowfocus', '--sync', wid], env=env, check=True)
-    time.sleep(1.0)
-    seconds = 10
-    before = cpu_seconds(card.pid)
+def idle_percent(pid, seconds):
+    before = cpu_seconds(pid)
     time.sleep(seconds)
-    idle = (cpu_seconds(card.pid) - before) / seconds * 100
-    latencies = []
-    for _ in range(50):
-        t0 = time.perf_counter()
-        press()
-        card.stdout.readline()
-        latencies.append((time.perf_counter() - t0) * 1000)
-        time.sleep(0.2)  # back to waiting
-    peak = [l for l in open('/proc/%d/status' % card.pid) if l.startswith('VmHWM')][0].split()[1]
-    card.kill()
-    card.wait()
-    print('%-8s idle %.3f %% of a core over %d s; key to program: median %.2f ms, max %.2f ms;'
-          ' peak memory %.1f MB' % (mode, idle, seconds, statistics.median(latencies),
-                                    max(latencies), int(peak) / 1024))
+    return (cpu_seconds(pid) - before) / seconds * 100
 
 
-def installer():
-    program = os.path.join(build, 'pulsinst')
-    if not os.path.exists(program):
-        return
-    run_dir = tempfile.mkdtemp()
-    child = subprocess.Popen([program], cwd=run_dir, env=dict(env, PC_DISPLAY='window'),
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(2.0)
-    seconds = 10
-    before = cpu_seconds(child.pid)
-    time.sleep(seconds)
-    idle = (cpu_seconds(child.pid) - before) / seconds * 100
-    child.kill()
-    child.wait()
-    print('installer idle %.3f %% of a core over %d s (blinking cursor)' % (idle, seconds))
+def percentile(values, share):
+    if not values:
+        return float('nan')
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
 
 
-try:
-    for mode in ('graphics', 'text'):
-        run(mode)
-    installer()
-finally:
-    xvfb.kill()
+# --- X: the display, XTEST keys and XDamage ------------------------------------------
+class X:
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL('libX11.so.6')
+        self.xtst = ctypes.CDLL('libXtst.so.6')
+        self.damage = ctypes.CDLL('libXdamage.so.1')
+        x11, xtst, dmg = self.x11, self.xtst, self.damage
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XPending.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                           ctypes.c_ulong]
+        dmg.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                              ctypes.POINTER(ctypes.c_int)]
+        dmg.XDamageCreate.restype = ctypes.c_ulong
+        dmg.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        dmg.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                        ctypes.c_ulong]
+        dmg.XDamageDestroy.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.dpy = x11.XOpenDisplay(display.encode())
+        base, error = ctypes.c_int(), ctypes.c_int()
+        if not dmg.XDamageQueryExtension(self.dpy, ctypes.byref(base), ctypes.byref(error)):
+            sys.exit('no XDamage on the display')
+        self.damage_notify = base.value  # XDamageNotify is event 0 of the extension
+        self.fd = x11.XConnectionNumber(self.dpy)
+        self.event = ctypes.create_string_buffer(192)  # sizeof(XEvent)
+
+    def keycode(self, keysym):
+        return self.x11.XKeysymToKeycode(self.dpy, keysym)
+
+    def watch(self, window):
+        # Report level "non-empty": one event each time the damage becomes non-empty.
+        return self.damage.XDamageCreate(self.dpy, window, 3)
+
+    def unwatch(self, handle):
+        self.damage.XDamageDestroy(self.dpy, handle)
+        self.x11.XSync(self.dpy, 0)
+
+    def clear(self, handle):
+        """Forgets damage so far, so that the next change reports again."""
+        self.damage.XDamageSubtract(self.dpy, handle, 0, 0)
+        self.x11.XSync(self.dpy, 0)
+        while self.x11.XPending(self.dpy):
+            self.x11.XNextEvent(self.dpy, self.event)
+
+    def wait_damage(self, timeout):
+        """True when damage was reported within `timeout` seconds."""
+        end = time.perf_counter() + timeout
+        while True:
+            while self.x11.XPending(self.dpy):
+                self.x11.XNextEvent(self.dpy, self.event)
+                if ctypes.c_int.from_buffer(self.event).value == self.damage_notify:
+                    return True
+            left = end - time.perf_counter()
+            if left <= 0:
+                return False
+            select.select([self.fd], [], [], left)
+
+    def key(self, code):
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x11.XFlush(self.dpy)
+
+
+def find_window(env, name):
+    out = subprocess.check_output(['xdotool', 'search', '--sync', '--onlyvisible', '--name',
+                                   name], env=env, timeout=30)
+    return int(out.split()[0])
+
+
+def window_run(x, env, label, argv, cwd, keys, title, idle_label=None, size=None):
+    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    row = {'name': label + ', window'}
+    try:
+        wid = find_window(env, title)
+        if size:
+            subprocess.run(['xdotool', 'windowsize', '--sync', str(wid), str(size[0]),
+                            str(size[1])], env=env, check=True)
+            row['name'] = '%s, %dx%d' % (label, size[0], size[1])
+        subprocess.run(['xdotool', 'windowfocus', '--sync', str(wid)], env=env, check=True)
+        time.sleep(1.5)  # start-up drawing over
+        if idle_label:
+            row[idle_label] = idle_percent(proc.pid, args.idle_seconds)
+        if keys:
+            handle = x.watch(wid)
+            latencies, missed = [], 0
+            for i in range(args.keys):
+                x.clear(handle)
+                start = time.perf_counter()
+                x.key(keys[i % len(keys)])
+                if x.wait_damage(1.0):
+                    latencies.append((time.perf_counter() - start) * 1000)
+                else:
+                    missed += 1
+                time.sleep(0.05)  # back to waiting
+            x.unwatch(handle)
+            row['median'] = statistics.median(latencies) if latencies else float('nan')
+            row['p90'] = percentile(latencies, 0.9)
+            row['missed'] = missed
+        row['peak'] = peak_mb(proc.pid)
+    finally:
+        proc.kill()
+        proc.wait()
+    return row
+
+
+# --- Terminal: the same programs in a pty ----------------------------------------------
+def terminal_run(env, label, argv, cwd, keys, idle_label=None):
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(cwd)
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack('HHHH', 25, 80, 0, 0))
+        os.execvpe(argv[0], argv, env)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack('HHHH', 25, 80, 0, 0))
+
+    def drain(quiet, limit=5.0):
+        end = time.time() + limit
+        while time.time() < end:
+            if not select.select([fd], [], [], quiet)[0]:
+                return
+            try:
+                os.read(fd, 65536)
+            except OSError:
+                return
+
+    row = {'name': label + ', terminal'}
+    try:
+        drain(1.0)
+        if idle_label:
+            before = cpu_seconds(pid)
+            end = time.time() + args.idle_seconds
+            while time.time() < end:
+                if select.select([fd], [], [], end - time.time())[0]:
+                    os.read(fd, 65536)
+            row[idle_label] = (cpu_seconds(pid) - before) / args.idle_seconds * 100
+        if keys:
+            latencies = []
+            for i in range(args.keys):
+                start = time.perf_counter()
+                os.write(fd, keys[i % len(keys)])
+                if select.select([fd], [], [], 1.0)[0]:
+                    latencies.append((time.perf_counter() - start) * 1000)
+                drain(0.05)
+            row['median'] = statistics.median(latencies) if latencies else float('nan')
+            row['p90'] = percentile(latencies, 0.9)
+            row['missed'] = args.keys - len(latencies)
+        row['peak'] = peak_mb(pid)
+    finally:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        os.close(fd)
+    return row
+
+
+def main():
+    work = tempfile.mkdtemp(prefix='window-bench-')
+    songs = os.path.join(work, 'songs')
+    subprocess.run([sys.executable, GENERATOR, songs, '--count', '12'], check=True,
+                   stdout=subprocess.DEVNULL)
+    install = os.path.join(work, 'install')
+    os.makedirs(install)
+
+    rfd, wfd = os.pipe()
+    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(wfd), '-screen', '0', '1280x1024x24',
+                             '-nolisten', 'tcp'], pass_fds=[wfd], stderr=subprocess.DEVNULL)
+    os.close(wfd)
+    display = ':' + os.read(rfd, 16).decode().strip()
+    base = {k: v for k, v in os.environ.items()
+            if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'SDL_VIDEODRIVER', 'COLORTERM',
+                         'NO_COLOR')}
+    base.update(LANG='C.UTF-8', SDL_AUDIODRIVER='dummy')
+    window_env = dict(base, DISPLAY=display, PC_DISPLAY='window')
+    terminal_env = dict(base, TERM='xterm-256color', PC_DISPLAY='colour')
+    rows = []
+    try:
+        x = X(display)
+        down, up = x.keycode(0xff54), x.keycode(0xff52)
+        # Down through the list and back up: every key moves the highlight.
+        moves = [down] * 11 + [up] * 11
+        term_moves = [b'\x1bOB'] * 11 + [b'\x1bOA'] * 11
+        menu = os.path.join(build, 'songpick')
+        lst = os.path.join(build, 'highlight_list')
+        inst = os.path.join(build, 'pulsinst')
+        rows.append(window_run(x, window_env, 'song menu', [menu], songs, moves, '^songpick',
+                               'idle'))
+        rows.append(window_run(x, window_env, 'song menu', [menu], songs, moves, '^songpick',
+                               size=(1280, 960)))
+        rows.append(terminal_run(terminal_env, 'song menu', [menu], songs, term_moves, 'idle'))
+        rows.append(window_run(x, window_env, 'text list', [lst], work, moves,
+                               '^highlight_list'))
+        rows.append(terminal_run(terminal_env, 'text list', [lst], work, term_moves))
+        rows.append(window_run(x, window_env, 'installer', [inst], install, None, '^pulsinst',
+                               'blink'))
+        rows.append(terminal_run(terminal_env, 'installer', [inst], install, None, 'blink'))
+    finally:
+        xvfb.kill()
+        xvfb.wait()
+    print('%-22s %8s %8s %7s %10s %12s %8s' % ('program', 'key ms', 'p90 ms', 'missed',
+                                             'idle CPU %', 'blink CPU %', 'peak MB'))
+    for r in rows:
+        def f(key, form):
+            return form % r[key] if key in r else '-'
+        print('%-22s %8s %8s %7s %10s %12s %8s' % (
+            r['name'], f('median', '%.2f'), f('p90', '%.2f'), f('missed', '%d'),
+            f('idle', '%.3f'), f('blink', '%.3f'), f('peak', '%.1f')))
+    print('(key: window from XTEST key to XDamage, terminal from pty write to first byte)')
+
+
+main()

@@ -63,7 +63,9 @@ void graphicsCard() {
   for (int i = 0; i < 200; ++i) v.setPixel(220 + i, 140 + i / 2, 14);
   print(40, 120, "WINDOW CARD", 15, 3);
   print(40, 200, "640x350, 16 colours", 14, 2);
-  for (int y = 250; y < 340; y += 2) fill(360, y, 600, y, 15);  // fine lines
+  // Fine lines, one pixel wide with one between: rows across, then columns.
+  for (int y = 250; y < 340; y += 2) fill(360, y, 600, y, 15);
+  for (int x = 40; x < 200; x += 2) fill(x, 250, x, 339, 15);
 }
 
 void textCard() {

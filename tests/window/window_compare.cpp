@@ -3,7 +3,12 @@
 // screenshot pixel a blend of the screen pixels nearest to it, the bars black.
 //   window_compare shot.png x y width height reference.png   (the window's place in shot)
 //   window_compare --pixel shot.png x y                       (prints "r g b")
+//   window_compare --stripes shot.png x y width height rows|columns from to across
 // Prints the share of pixels that do not match; exit 0 when the screenshot matches.
+// --stripes reads the card's fine lines (white and blue 0,0,255, one screen pixel each)
+// along one window line: screen rows (or columns) from..to at screen column (or row)
+// `across`, and prints how many window pixels each screen line shows most of, how many
+// it shows pure, and the most blended window pixels between two of them.
 #include <png.h>
 
 #include <algorithm>
@@ -37,6 +42,66 @@ bool load(const char* path, Image& image) {
 
 constexpr int kTolerance = 10;
 
+bool near(const unsigned char* p, int r, int g, int b) {
+  return std::abs(p[0] - r) <= kTolerance && std::abs(p[1] - g) <= kTolerance &&
+         std::abs(p[2] - b) <= kTolerance;
+}
+
+// Lengths of the runs of equal values, without the first and the last (which the ends of
+// the range may cut short).
+std::vector<int> inner(const std::vector<int>& values) {
+  std::vector<int> runs;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i == 0 || values[i] != values[i - 1]) runs.push_back(0);
+    ++runs.back();
+  }
+  if (runs.size() < 2) return {};
+  return std::vector<int>(runs.begin() + 1, runs.end() - 1);
+}
+
+int stripes(const Image& shot, int left, int top, int width, int height, bool rows, int from,
+            int to, int across) {
+  pc::window::Rect dest = pc::window::letterbox(width, height);
+  int screenSize = rows ? 350 : 640, destSize = rows ? dest.h : dest.w;
+  int destFrom = rows ? dest.y : dest.x;
+  // The window line through the middle of screen line `across`.
+  int otherAt = rows ? dest.x + (2 * across + 1) * dest.w / 1280
+                     : dest.y + (2 * across + 1) * dest.h / 700;
+  // Along it, for screen lines from..to: 0 blue, 1 white, 2 blended; and the colour
+  // each pixel shows most of (a blended one by its red channel).
+  std::vector<int> kinds, leans;
+  for (int i = 0; i < destSize; ++i) {
+    double screen = (i + 0.5) * screenSize / destSize;
+    if (screen < from || screen >= to + 1) continue;
+    int x = rows ? left + otherAt : left + destFrom + i;
+    int y = rows ? top + destFrom + i : top + otherAt;
+    const unsigned char* p = shot.at(x, y);
+    int kind = near(p, 255, 255, 255) ? 1 : near(p, 0, 0, 255) ? 0 : 2;
+    kinds.push_back(kind);
+    leans.push_back(kind == 2 ? p[0] >= 128 : kind);
+  }
+  // Pure runs, with the blended pixels between them as runs of their own.
+  std::vector<int> pure, blended;
+  std::vector<int> runs = inner(kinds);
+  std::vector<int> runKinds;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (i == 0 || kinds[i] != kinds[i - 1]) runKinds.push_back(kinds[i]);
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    (runKinds[i + 1] == 2 ? blended : pure).push_back(runs[i]);
+  }
+  std::vector<int> shown = inner(leans);
+  auto low = [](const std::vector<int>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+  };
+  auto high = [](const std::vector<int>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+  };
+  std::printf("lines %zu shown %d..%d pure %d..%d blended %d\n", shown.size(), low(shown),
+              high(shown), low(pure), high(pure), high(blended));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +113,13 @@ int main(int argc, char** argv) {
     const unsigned char* p = shot.at(x, y);
     std::printf("%d %d %d\n", p[0], p[1], p[2]);
     return 0;
+  }
+  if (argc == 11 && std::string(argv[1]) == "--stripes") {
+    Image shot;
+    if (!load(argv[2], shot)) return 2;
+    return stripes(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                   std::atoi(argv[6]), std::string(argv[7]) == "rows", std::atoi(argv[8]),
+                   std::atoi(argv[9]), std::atoi(argv[10]));
   }
   if (argc != 7) {
     std::fprintf(stderr, "usage: window_compare shot.png x y width height reference.png\n");

@@ -1,8 +1,8 @@
 #!/bin/bash
 # End to end in a real SDL window under Xvfb: the test card's screenshot against its
 # headless rendering (at the window's first size and letterboxed after a resize), keys and
-# clicks sent with xdotool and logged by the card, a child program run in between, ending
-# in text mode, and closing the window.
+# clicks sent with xdotool and logged by the card, a child program run in between, the
+# sharpness of the scaling at 1280x960, ending in text mode, and closing the window.
 # With the probe program, it also runs that through the real start-up in a window.
 #   window_e2e.sh <directory of the test programs> <directory for screenshots> [probe]
 set -u
@@ -39,7 +39,7 @@ start_card() {  # mode
   "$bin/window_card" "$1" "$work/ref_$1.png" >"$work/log_$1.txt" 2>"$work/err_$1.txt" &
   card=$!
   wait_for "$work/log_$1.txt" '^ready' || return 1
-  wid=$(xdotool search --sync --onlyvisible --name '^window card$' | head -1)
+  wid=$(xdotool search --sync --onlyvisible --name '^window_card$' | head -1)
   eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
   xdotool windowfocus --sync "$wid"
 }
@@ -146,6 +146,20 @@ done
 # window x = 100 + 322 * 800 / 640, y = 180 * 600 / 350
 [ "$(pixel graphics_pointer 503 309)" = "255 255 255" ] || fail "no pointer: $(pixel graphics_pointer 503 309)"
 compare graphics_pointer "$work/ref_graphics.png" 0   # the arrow is small
+
+# At 1280x960 each screen column is two window columns, each screen row two or three
+# window rows with one blended row at most between two: read along the card's fine lines.
+xdotool windowsize --sync "$wid" 1280 960
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+shot_and_compare graphics_1280x960 "$work/ref_graphics.png"
+got=$("$bin/window_compare" --stripes "$shots/graphics_1280x960.png" "$X" "$Y" "$WIDTH" "$HEIGHT" \
+      columns 40 199 300)
+[ "$got" = "lines 158 shown 2..2 pure 2..2 blended 0" ] || fail "columns at 1280x960: $got"
+got=$("$bin/window_compare" --stripes "$shots/graphics_1280x960.png" "$X" "$Y" "$WIDTH" "$HEIGHT" \
+      rows 250 339 480)
+[[ "$got" =~ ^lines\ 88\ shown\ [23]\.\.[23]\ pure\ [12]\.\.[23]\ blended\ [01]$ ]] ||
+  fail "rows at 1280x960: $got"
+echo "fine lines at 1280x960: $got"
 
 # Ending in text mode: the screen down to the cursor, then the message.
 xdotool key q

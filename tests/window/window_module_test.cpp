@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -51,16 +52,21 @@ SDL_Event motion(int x, int y) {
   return e;
 }
 
-// The colour the window shows at a point, read back from the renderer.
+// The colour the window shows at a point, read back from its surface.
 SDL_Color windowPixel(int x, int y) {
   SDL_Window* window = SDL_GetWindowFromID(1);
-  SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
-  uint8_t rgba[4] = {};
-  SDL_Rect at{x, y, 1, 1};
-  if (!renderer || SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ABGR8888, rgba, 4) != 0) {
-    ADD_FAILURE() << "cannot read the window: " << SDL_GetError();
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+    ADD_FAILURE() << "cannot read the window at " << x << "," << y << ": " << SDL_GetError();
+    return SDL_Color{};
   }
-  return SDL_Color{rgba[0], rgba[1], rgba[2], 255};
+  uint32_t pixel = 0;
+  const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+  std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+  SDL_Color c{};
+  SDL_GetRGB(pixel, surface->format, &c.r, &c.g, &c.b);
+  c.a = 255;
+  return c;
 }
 
 void expectColour(SDL_Color got, pc::Rgb want, const char* where) {
@@ -221,9 +227,13 @@ TEST_P(WindowModule, TextCursorAndBlinkingCellsBlink) {
   pc::video().setCursorVisible(false);
   pc::video().setCell(1, 0, pc::Cell{0xDB, 0x8F});
   host->present();
-  start = SDL_GetTicks64();
+  // Nothing is due, so a poll waits for an event: one comes every 50 ms for a second.
   bool blockSteady = true;
-  while (SDL_GetTicks64() - start < 1000) {
+  for (int i = 0; i < 20; ++i) {
+    SDL_Delay(50);
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    push(wake);
     pc::keyboard().waiting();
     blockSteady = blockSteady && sample(1).r > 200;
     EXPECT_LT(sample(0).r, 100) << "hidden cursor shows";

@@ -1,9 +1,15 @@
 #include "pc/host/window/window_entry.h"
 
+#include <errno.h>
+
 #include "pc/host/window/window_host.h"
 
 extern "C" __attribute__((visibility("default"))) pc::Host* pc_create_window_host(
     const pc::ProgramInfo* info) {
   // The host lives until the program ends; endProgram and closing the window exit.
-  return pc::window::WindowHost::open(info && info->name ? info->name : "").release();
+  // The title is the command's name (songpick-plain is its own); for a program that
+  // names none, the name it was started by.
+  const char* title = info && info->command ? info->command : program_invocation_short_name;
+  if (!title || !*title) title = info && info->name ? info->name : "";
+  return pc::window::WindowHost::open(title).release();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 
 #include "pc/cp437.h"
@@ -76,28 +77,29 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title) {
     SDL_Quit();
     return nullptr;
   }
+  // The picture is scaled here and handed to the display as it is (X11's shared-memory
+  // images): a GL context for a 640x350 picture would cost 100 MB of software GL where
+  // no GPU is there, and more time per frame. Drivers without such a path (Wayland)
+  // bring the window's surface to the screen through SDL's renderer.
+  std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11" || driver == "offscreen" || driver == "dummy") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   int scale = initialScale();
   SDL_Window* window = SDL_CreateWindow(
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* screen = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24,
-                                                     SDL_TEXTUREACCESS_STREAMING,
-                                                     Video::kWidth, Video::kHeight)
-                                 : nullptr;
-  if (!screen) {
-    if (renderer) SDL_DestroyRenderer(renderer);
+  if (!window || !SDL_GetWindowSurface(window)) {
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   SDL_StartTextInput();
-  return std::unique_ptr<WindowHost>(new WindowHost(window, renderer, screen));
+  return std::unique_ptr<WindowHost>(new WindowHost(window));
 }
 
-WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* screen)
-    : window_(window), renderer_(renderer), screen_(screen) {
+WindowHost::WindowHost(SDL_Window* window) : window_(window) {
   updateViewport();
   video().markAll();
   mouse().changed = true;
@@ -109,34 +111,11 @@ WindowHost::~WindowHost() { close(); }
 
 void WindowHost::close() {
   if (!window_) return;
-  destroyScaled();
-  if (screen_) SDL_DestroyTexture(screen_);
-  SDL_DestroyRenderer(renderer_);
+  if (canvas_) SDL_FreeSurface(canvas_);
+  canvas_ = nullptr;
   SDL_DestroyWindow(window_);
   SDL_Quit();
-  screen_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
-}
-
-void WindowHost::destroyScaled() {
-  if (scaled_) SDL_DestroyTexture(scaled_);
-  if (final_) SDL_DestroyTexture(final_);
-  scaled_ = final_ = nullptr;
-}
-
-void WindowHost::recreateTextures() {
-  // The renderer lost its textures (a graphics driver reset): make them again.
-  destroyScaled();
-  scaledWidth_ = scaledHeight_ = finalWidth_ = finalHeight_ = 0;
-  SDL_DestroyTexture(screen_);
-  screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                              Video::kWidth, Video::kHeight);
-  if (!screen_) {
-    std::fprintf(stderr, "window host: %s\n", SDL_GetError());
-    hangUp();
-  }
-  redraw_ = true;
 }
 
 uint64_t WindowHost::milliseconds() {
@@ -147,11 +126,21 @@ uint64_t WindowHost::milliseconds() {
 void WindowHost::updateViewport() {
   Viewport v;
   SDL_GetWindowSize(window_, &v.windowWidth, &v.windowHeight);
-  if (SDL_GetRendererOutputSize(renderer_, &v.outputWidth, &v.outputHeight) != 0) {
-    v.outputWidth = v.windowWidth;
-    v.outputHeight = v.windowHeight;
-  }
+  SDL_GetWindowSizeInPixels(window_, &v.outputWidth, &v.outputHeight);
   input_.setViewport(v);
+}
+
+bool WindowHost::fullScreenKey(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN) return false;
+  SDL_Scancode key = event.key.keysym.scancode;
+  uint16_t mod = event.key.keysym.mod;
+  if (key != SDL_SCANCODE_RETURN && key != SDL_SCANCODE_KP_ENTER) return false;
+  if (!(mod & KMOD_ALT) || (mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI))) return false;
+  if (event.key.repeat) return true;
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
+  return true;
 }
 
 bool WindowHost::pump(int waitMs) {
@@ -160,19 +149,25 @@ bool WindowHost::pump(int waitMs) {
     --holdPolls_;
     return true;
   }
-  if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
+  if (waitMs < 0) {
+    SDL_WaitEvent(nullptr);
+  } else if (waitMs > 0) {
+    SDL_WaitEventTimeout(nullptr, waitMs);
+  }
   bool active = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     // Size, or the pixels per point when the window moves to another screen.
     if (event.type == SDL_WINDOWEVENT) updateViewport();
-    if (event.type == SDL_RENDER_DEVICE_RESET) recreateTextures();
+    if (fullScreenKey(event)) continue;
     switch (input_.apply(event)) {
       case InputTranslator::Outcome::Close: hangUp();
       case InputTranslator::Outcome::Redraw: redraw_ = true; [[fallthrough]];
       case InputTranslator::Outcome::Input: active = true; break;
       case InputTranslator::Outcome::Nothing: break;
     }
+    // An event another part of the host pushed to wake it.
+    if (event.type >= SDL_USEREVENT) active = true;
     // The program polls the buttons: a press is left for it to see for a few polls
     // before a release that came with it is applied.
     if (event.type == SDL_MOUSEBUTTONDOWN) {
@@ -195,129 +190,170 @@ bool WindowHost::needsPresent() {
 }
 
 void WindowHost::present() {
+  pending_ = false;
   if (window_ && needsPresent()) draw();
 }
 
-void WindowHost::presentIfDue() {
-  if (now() - lastPresent_ < static_cast<uint64_t>(kFrameMs)) return;
-  present();
+// Sets the scaler up for the window's surface as it is now; true when everything must
+// be drawn again.
+bool WindowHost::prepareSurface(SDL_Surface* surface) {
+  Rect dest = letterbox(surface->w, surface->h);
+  if (surface->w == surfaceWidth_ && surface->h == surfaceHeight_ &&
+      surface->format->format == surfaceFormat_ && dest == dest_) {
+    return false;
+  }
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  surfaceFormat_ = surface->format->format;
+  dest_ = dest;
+  const SDL_PixelFormat* f = surface->format;
+  auto byteChannel = [](uint32_t mask, int shift) {
+    return mask == (0xFFu << shift) && shift % 8 == 0;
+  };
+  direct_ = f->BytesPerPixel == 4 && byteChannel(f->Rmask, f->Rshift) &&
+            byteChannel(f->Gmask, f->Gshift) && byteChannel(f->Bmask, f->Bshift) &&
+            (f->Amask == 0 || byteChannel(f->Amask, f->Ashift));
+  if (canvas_) SDL_FreeSurface(canvas_);
+  canvas_ = nullptr;
+  if (direct_) {
+    scaler_.configure(dest.w, dest.h, f->Rshift, f->Gshift, f->Bshift, f->Amask);
+  } else {
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(dest.w, 1), std::max(dest.h, 1), 32,
+                                             SDL_PIXELFORMAT_XRGB8888);
+    scaler_.configure(canvas_ ? dest.w : 0, canvas_ ? dest.h : 0, 16, 8, 0);
+  }
+  return true;
 }
 
 void WindowHost::draw() {
   const Video& v = video();
-  const Viewport& view = input_.viewport();
-  Rect dest = letterbox(view.outputWidth, view.outputHeight);
-  // The cursor alone blinking reuses the scaled screen and draws the cursor over it.
-  if (needsFullDraw()) drawScreen(dest);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) {
+    std::fprintf(stderr, "window host: %s\n", SDL_GetError());
+    hangUp();
+  }
+  bool all = prepareSurface(surface) || redraw_;
+  bool full = all || needsFullDraw();
+  if (full) {
+    charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
+    renderScreen(*frame_, true, charPhase_);
+    pointerDrawn_ = mouse().visible();
+    // Two pointers would be one too many: the system's hides while the PC's shows.
+    SDL_ShowCursor(pointerDrawn_ ? SDL_DISABLE : SDL_ENABLE);
+    bool blinking = false;
+    if (!v.graphics() && !v.brightBackground()) {
+      for (int i = 0; i < Video::kCells && !blinking; ++i) {
+        blinking = v.cell(i % Video::kColumns, i / Video::kColumns).attr & 0x80;
+      }
+    }
+    charsBlink_ = blinking;
+    video().clearDamage();
+    mouse().changed = false;
+    redraw_ = false;
+    scaler_.load(*frame_);
+  } else if (cursorTop_ >= 0) {
+    // Only the cursor blinks: the rows under it as they were.
+    scaler_.load(*frame_, cursorTop_, cursorTop_ + kCursorBottom - kCursorTop + 1);
+  }
+  // The cursor is drawn over the screen as it is scaled, so that its blinking costs the
+  // few output rows it covers.
   cursorPhase_ = (now() / kCursorBlinkMs) % 2 == 0;
   cursorBlinks_ = !v.graphics() && v.cursorVisible();
-
-  SDL_Rect to{dest.x, dest.y, dest.w, dest.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, final_ ? final_ : screen_, nullptr, &to);
+  cursorTop_ = -1;
   int column = v.cursorColumn(), row = v.cursorRow();
   if (cursorBlinks_ && cursorPhase_ && column >= 0 && column < Video::kColumns && row >= 0 &&
       row < Video::kRows) {
-    auto x = [&](int px) { return dest.x + px * dest.w / Video::kWidth; };
-    auto y = [&](int py) { return dest.y + py * dest.h / Video::kHeight; };
-    int cellWidth = Video::kWidth / Video::kColumns, cellHeight = Video::kHeight / Video::kRows;
-    SDL_Rect cursor{x(column * cellWidth), y(row * cellHeight + kCursorTop), 0, 0};
-    cursor.w = x((column + 1) * cellWidth) - cursor.x;
-    cursor.h = std::max(1, y(row * cellHeight + kCursorBottom + 1) - cursor.y);
-    Rgb colour = cursorColour();
-    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
-    SDL_RenderFillRect(renderer_, &cursor);
+    constexpr int cellWidth = Video::kWidth / Video::kColumns;
+    constexpr int cellHeight = Video::kHeight / Video::kRows;
+    cursorTop_ = row * cellHeight + kCursorTop;
+    scaler_.fill(column * cellWidth, cursorTop_, cellWidth, kCursorBottom - kCursorTop + 1,
+                 cursorColour());
   }
-  SDL_RenderPresent(renderer_);
-  lastPresent_ = now();
+  std::vector<Band> bands = scaler_.commit(all);
+  if (bands.empty() && !all) return;
+
+  SDL_Surface* target = direct_ ? surface : canvas_;
+  if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (target) {
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    auto* pixels = static_cast<uint8_t*>(target->pixels);
+    if (direct_) pixels += static_cast<ptrdiff_t>(dest_.y) * target->pitch + dest_.x * 4;
+    for (const Band& b : bands) scaler_.write(b.first, b.last, pixels, target->pitch);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  }
+  std::vector<SDL_Rect> rects;
+  for (const Band& b : bands) {
+    SDL_Rect r{dest_.x, dest_.y + b.first, dest_.w, b.last - b.first};
+    if (!direct_ && canvas_) {
+      SDL_Rect from{0, b.first, dest_.w, b.last - b.first};
+      SDL_BlitSurface(canvas_, &from, surface, &r);
+    }
+    rects.push_back(r);
+  }
+  if (all) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  }
 }
 
-void WindowHost::drawScreen(const Rect& dest) {
-  const Video& v = video();
-  charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
-  renderScreen(*frame_, true, charPhase_);
-  pointerDrawn_ = mouse().visible();
-  // Two pointers would be one too many: the system's hides while the PC's shows.
-  SDL_ShowCursor(pointerDrawn_ ? SDL_DISABLE : SDL_ENABLE);
-  bool blinking = false;
-  if (!v.graphics() && !v.brightBackground()) {
-    for (int i = 0; i < Video::kCells && !blinking; ++i) {
-      blinking = v.cell(i % Video::kColumns, i / Video::kColumns).attr & 0x80;
-    }
-  }
-  charsBlink_ = blinking;
-  SDL_UpdateTexture(screen_, nullptr, frame_->data(), Video::kWidth * 3);
-
-  // Sharp scaling: the pixels grow by whole multiples first (nearest), then the smooth
-  // step to the window's size blurs only their edges. The result is kept at the window's
-  // size, so presenting it again (the cursor blinking) is a plain copy.
-  int width = Video::kWidth * std::max(1, (dest.w + Video::kWidth - 1) / Video::kWidth);
-  int height = Video::kHeight * std::max(1, (dest.h + Video::kHeight - 1) / Video::kHeight);
-  if (SDL_RenderTargetSupported(renderer_) &&
-      (width != scaledWidth_ || height != scaledHeight_ || dest.w != finalWidth_ ||
-       dest.h != finalHeight_)) {
-    destroyScaled();
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                width, height);
-    final_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                               std::max(dest.w, 1), std::max(dest.h, 1));
-    scaledWidth_ = width;
-    scaledHeight_ = height;
-    finalWidth_ = dest.w;
-    finalHeight_ = dest.h;
-    if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    if (final_) SDL_SetTextureScaleMode(final_, SDL_ScaleModeNearest);
-  }
-  bool sharp = scaled_ && final_ && SDL_SetRenderTarget(renderer_, scaled_) == 0;
-  if (sharp) {
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-    sharp = SDL_SetRenderTarget(renderer_, final_) == 0;
-    if (sharp) SDL_RenderCopy(renderer_, scaled_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-  }
-  if (!sharp) {
-    // Without render targets: one smooth step, every time.
-    destroyScaled();
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeLinear);
-  }
-  video().clearDamage();
-  mouse().changed = false;
-  redraw_ = false;
+WindowHost::Settle WindowHost::settleState() const {
+  const Video::Damage& d = video().damage();
+  const Mouse& m = mouse();
+  return Settle{d.cells.count(), d.pixelRows.count(), d.all, d.palette, d.cursor,
+                m.visible(),     m.x(),             m.y()};
 }
 
 int WindowHost::waitBound() {
   uint64_t time = now();
-  uint64_t bound = clockRead_ ? kClockWaitMs : kIdleWaitMs;
-  if (cursorBlinks_) bound = std::min<uint64_t>(bound, kCursorBlinkMs - time % kCursorBlinkMs);
-  if (charsBlink_) bound = std::min<uint64_t>(bound, kCharBlinkMs - time % kCharBlinkMs);
-  if (needsPresent()) bound = std::min<uint64_t>(bound, kFrameMs);
-  return static_cast<int>(std::max<uint64_t>(bound, 1));
+  int64_t bound = clockRead_ ? kClockWaitMs : -1;
+  auto atMost = [&](uint64_t ms) {
+    if (bound < 0 || static_cast<int64_t>(ms) < bound) bound = static_cast<int64_t>(ms);
+  };
+  if (cursorBlinks_) atMost(kCursorBlinkMs - time % kCursorBlinkMs);
+  if (charsBlink_) atMost(kCharBlinkMs - time % kCharBlinkMs);
+  return bound < 0 ? -1 : static_cast<int>(std::max<int64_t>(bound, 1));
 }
 
 void WindowHost::idle() {
   bool active = pump(0);
-  if (video().damage().any() || keyboard().count() != lastKeyCount_) active = true;
+  if (keyboard().count() != lastKeyCount_) active = true;
   lastKeyCount_ = keyboard().count();
-  presentIfDue();
-  if (active) {
+  bool changed = needsPresent();
+  if (!changed) pending_ = false;
+  if (changed) {
+    // Present once the program has finished drawing: it polls without having changed
+    // anything more since its last poll.
+    Settle state = settleState();
+    uint64_t time = now();
+    if (!pending_) {
+      pending_ = true;
+      pendingSince_ = time;
+      settle_ = state;
+    } else if (state == settle_ || time >= pendingSince_ + kSettleMs) {
+      present();
+    } else {
+      settle_ = state;
+    }
+  }
+  if (active || changed) {
     quiet_ = 0;
     return;
   }
   if (++quiet_ < kQuietPolls) return;
   pump(waitBound());
   clockRead_ = false;
-  presentIfDue();
 }
 
 void WindowHost::waitUntil(uint64_t deadline) {
   for (;;) {
     pump(0);
-    presentIfDue();
+    present();
     uint64_t time = now();
     if (time >= deadline) return;
-    pump(static_cast<int>(std::min<uint64_t>(deadline - time, waitBound())));
+    int bound = waitBound();
+    uint64_t left = deadline - time;
+    pump(bound < 0 ? static_cast<int>(left) : static_cast<int>(std::min<uint64_t>(left, bound)));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "pc/host.h"
 #include "pc/host/render.h"
 #include "pc/host/window/input_translator.h"
+#include "pc/host/window/screen_scaler.h"
 
 namespace pc::window {
 
@@ -30,43 +31,55 @@ class WindowHost final : public Host {
 
   // Polls in a row without anything happening before idle() blocks on the events.
   static constexpr int kQuietPolls = 4;
-  // The longest idle() blocks: briefly while the program watches the clock (it read it
-  // since the last wait), so that timer-driven work keeps its pace; long otherwise, since
-  // nothing but an event can change what the program sees.
+  // While the program watches the clock (it read it since the last wait) idle() blocks
+  // at most this long, so that timer-driven work keeps its pace. Otherwise it blocks
+  // until an event comes or something on the screen is due to blink.
   static constexpr int kClockWaitMs = 10;
-  static constexpr int kIdleWaitMs = 1000;
-  // Fastest presenting rate while the program keeps drawing.
-  static constexpr int kFrameMs = 8;
+  // A change is presented once the program polls without having drawn more since its
+  // last poll, or at the latest this long after the change.
+  static constexpr uint64_t kSettleMs = 8;
   // Half periods of the text cursor's and of blinking characters' blink.
   static constexpr int kCursorBlinkMs = 233;
   static constexpr int kCharBlinkMs = 467;
 
  private:
-  WindowHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* screen);
+  WindowHost(SDL_Window* window);
 
-  // Waits up to `waitMs` for an event, then handles all that are queued. True when an
-  // event brought input or asked for a redraw.
+  // Waits for an event (up to `waitMs`; negative: as long as it takes; 0: not at all),
+  // then handles all that are queued. True when an event brought input or asked for a
+  // redraw.
   bool pump(int waitMs);
+  // Alt+Enter: desktop full screen and back. True when `event` was that key.
+  bool fullScreenKey(const SDL_Event& event);
   bool needsFullDraw();
   bool needsPresent();
-  void presentIfDue();
   void draw();
-  void drawScreen(const Rect& dest);
+  bool prepareSurface(SDL_Surface* surface);
   void updateViewport();
-  void recreateTextures();
-  void destroyScaled();
+  // How long idle() may block: -1 when only an event can change the screen.
   int waitBound();
   static uint64_t now() { return SDL_GetTicks64(); }
   void close();
   [[noreturn]] void hangUp();
 
+  // What the program has changed, to tell whether it is still drawing.
+  struct Settle {
+    size_t cells = 0, pixelRows = 0;
+    bool all = false, palette = false, cursor = false, pointer = false;
+    int x = 0, y = 0;
+    friend bool operator==(const Settle&, const Settle&) = default;
+  };
+  Settle settleState() const;
+
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* screen_;               // 640x350, the screen as rendered
-  SDL_Texture* scaled_ = nullptr;     // a whole multiple of it (nearest)
-  SDL_Texture* final_ = nullptr;      // that at the window's size (smooth)
-  int scaledWidth_ = 0, scaledHeight_ = 0;
-  int finalWidth_ = 0, finalHeight_ = 0;
+  // The screen is scaled straight into the window's surface when its pixels have 8-bit
+  // channels in 32 bits; otherwise into `canvas_`, which is converted as it is copied.
+  SDL_Surface* canvas_ = nullptr;
+  bool direct_ = true;
+  int surfaceWidth_ = 0, surfaceHeight_ = 0;
+  uint32_t surfaceFormat_ = 0;
+  Rect dest_;
+  ScreenScaler scaler_;
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   InputTranslator input_;
   bool redraw_ = true;
@@ -74,7 +87,10 @@ class WindowHost final : public Host {
   bool cursorBlinks_ = false;  // text mode with the cursor shown
   bool charsBlink_ = false;    // text mode with blinking cells (no bright backgrounds)
   bool cursorPhase_ = true, charPhase_ = true;
-  uint64_t lastPresent_ = 0;
+  int cursorTop_ = -1;  // the screen row where the cursor's drawn top is, or -1
+  bool pending_ = false;  // a change waits for the program to finish drawing
+  uint64_t pendingSince_ = 0;
+  Settle settle_;
   int quiet_ = 0;
   bool clockRead_ = false;  // the program read the clock since idle() last waited
   int holdPolls_ = 0;  // polls left before events after a button press are applied

@@ -1,0 +1,79 @@
+#pragma once
+// Scales the 640x350 screen to its rectangle in the window, sharp at every size: each
+// screen pixel is first grown nearest-neighbour by the largest whole multiple that fits
+// on each axis, then one smooth pass brings it to the final size by how much of each
+// grown pixel an output pixel covers. Strokes of the 8x14 font so keep equal widths, and
+// only the one output pixel lying across the seam of two screen pixels blends them.
+// Below 1x on an axis the same pass averages the pixels an output pixel spans.
+//
+// It keeps the screen as last scaled and, given a new one, finds the rows that changed,
+// so that a key press costs a few output rows, not a whole frame.
+
+#include <cstdint>
+#include <vector>
+
+#include "pc/host/render.h"
+
+namespace pc::window {
+
+// How an output pixel on one axis takes its colour: `count` screen pixels from `first`
+// on, weighted in 256ths (summing to 256). One tap is a pure screen pixel.
+struct Taps {
+  static constexpr int kMax = 4;
+  int first = 0, count = 0;
+  uint16_t weight[kMax] = {};
+};
+
+// The taps of every output pixel when `source` screen pixels become `size` output
+// pixels. Below a third of the size an output pixel takes the three pixels at its centre.
+std::vector<Taps> axisTaps(int source, int size);
+
+// Output rows [first, last).
+struct Band {
+  int first = 0, last = 0;
+  friend bool operator==(Band, Band) = default;
+};
+
+class ScreenScaler {
+ public:
+  // The output size and where the 8-bit red, green and blue channels sit in a 32-bit
+  // output pixel; `opaque` are bits set in every pixel (an alpha channel). Everything is
+  // scaled again at the next commit.
+  void configure(int width, int height, int redShift, int greenShift, int blueShift,
+                 uint32_t opaque = 0);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Takes a rendered screen, or its rows [first, last) only. Until commit() it can still
+  // be drawn over (the cursor).
+  void load(const Frame& frame, int first = 0, int last = Video::kHeight);
+  void fill(int x, int y, int w, int h, Rgb colour);
+
+  // Scales what changed since the last commit (everything with `all` or after
+  // configure()) and gives the output rows to write again.
+  std::vector<Band> commit(bool all = false);
+
+  // Writes output rows [first, last) into `pixels`, whose row 0 is output row 0 and
+  // whose rows are `pitch` bytes apart.
+  void write(int first, int last, uint8_t* pixels, int pitch) const;
+
+  const std::vector<Taps>& columns() const { return columns_; }
+  const std::vector<Taps>& rows() const { return rows_; }
+
+ private:
+  uint32_t pack(Rgb c) const {
+    return static_cast<uint32_t>(c.r) << redShift_ | static_cast<uint32_t>(c.g) << greenShift_ |
+           static_cast<uint32_t>(c.b) << blueShift_ | opaque_;
+  }
+  void scaleRow(int row);
+
+  int width_ = 0, height_ = 0;
+  int redShift_ = 16, greenShift_ = 8, blueShift_ = 0;
+  uint32_t opaque_ = 0;
+  std::vector<Taps> columns_, rows_;
+  std::vector<uint32_t> next_, shown_;  // the screen packed: loaded, and last committed
+  std::vector<uint32_t> wide_;          // each committed screen row scaled across
+  bool fresh_ = true;                   // configured since the last commit
+};
+
+}  // namespace pc::window
