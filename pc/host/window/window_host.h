@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/host.h"
 #include "pc/host/render.h"
@@ -26,6 +27,8 @@ class WindowHost final : public Host {
   void waitUntil(uint64_t deadline) override;
   void suspend() override;
   void resume() override;
+  // The child draws inside the window, on a terminal of its own; the window stays.
+  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
   // Polls in a row without anything happening before idle() blocks on the events.
@@ -47,6 +50,8 @@ class WindowHost final : public Host {
   // Waits up to `waitMs` for an event, then handles all that are queued. True when an
   // event brought input or asked for a redraw.
   bool pump(int waitMs);
+  // Size, exposure, device reset and close while a child runs; false when closed.
+  bool windowEvent(const SDL_Event& event);
   bool needsFullDraw();
   bool needsPresent();
   void presentIfDue();
