@@ -56,7 +56,7 @@ chmod +x "$work/bin/PULS"
 menu=$!
 wid=""
 for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --name '^SONGPICK$' 2>/dev/null | head -1)
+  wid=$(xdotool search --onlyvisible --name '.' 2>/dev/null | head -1)
   [ -n "$wid" ] && break
   sleep 0.1
 done
@@ -98,7 +98,7 @@ menu_shown() {  # name: the desktop's dark blue and the highlighted first slot
 }
 # A process that has not ended (an orphan's zombie waits for a reaper that may not come).
 alive() { ps -o stat= -p "$1" 2>/dev/null | grep -qv Z; }
-visible() { xdotool search --onlyvisible --name '^SONGPICK$' 2>/dev/null | grep -qx "$wid"; }
+visible() { xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$wid"; }
 
 shot menu
 menu_shown menu

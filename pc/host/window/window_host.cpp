@@ -344,7 +344,7 @@ void WindowHost::resume() {
 
 int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
   clockRead_ = false;
-  PtyRunHooks hooks{[this] { presentIfDue(); },
+  PtyRunHooks hooks{[this] { present(); },
                     [this](const SDL_Event& event) { return windowEvent(event); },
                     [this] { return waitBound(); }};
   bool closed = false;
