@@ -105,6 +105,40 @@ TEST(PtyScreen, AnswersTheChildsQueries) {
   EXPECT_EQ(screen.takeReply(), "");
 }
 
+// Whatever a child writes, the screen stays 80x25 with the cursor on it, and every cell
+// reads back (run under the sanitizers, this is where faults would show).
+TEST(PtyScreen, AnyOutputLeavesAValidScreen) {
+  const std::string pieces[] = {"\033[", "\033]0;", "\007", "\033P", "\033\\", ";", "38;5;",
+                                "48;2;", "1;2;3", "m", "H", "J", "K", "r", "h", "l", "?1049",
+                                "?25", "\r\n", "\t", "\b", "\xe2\x95", "\xc3", "\x9b",
+                                "\xff", "\033(0", "\033(B", "\033#8", "999", "L", "M", "@"};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return seed >> 8;
+  };
+  PtyScreen screen(80, 25);
+  pc::Video video;
+  video.setMode(pc::kModeColourText);
+  for (int chunk = 0; chunk < 2000; ++chunk) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) {
+      if (next() % 3 == 0) {
+        bytes += static_cast<char>(next() & 0xFF);
+      } else {
+        bytes += pieces[next() % std::size(pieces)];
+      }
+    }
+    screen.write(bytes);
+    ASSERT_GE(screen.cursorColumn(), 0);
+    ASSERT_LT(screen.cursorColumn(), 80);
+    ASSERT_GE(screen.cursorRow(), 0);
+    ASSERT_LT(screen.cursorRow(), 25);
+    screen.copyTo(video);
+    screen.takeReply();
+  }
+}
+
 SDL_Event text(const char* utf8) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;

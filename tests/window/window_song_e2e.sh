@@ -3,7 +3,7 @@
 # (a line of its own in colour, then progress twice a second until q). The player's screen shows inside the window, which stays; q
 # typed at the window reaches the player; the menu comes back. A player that fails
 # leaves its screen with the hint until a key. Closing the window during a song ends
-# the player and the menu (129).
+# the player and the menu (129); so does SIGTERM to the menu (143).
 #   window_song_e2e.sh <songpick> <window_x11> <song generator> <directory for screenshots>
 set -u
 songpick=$1
@@ -16,7 +16,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cleanup() {
-  [ -n "${menu:-}" ] && kill "$menu" 2>/dev/null
+  [ -n "${menu:-}" ] && { pkill -P "$menu"; kill "$menu"; } 2>/dev/null
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
@@ -51,17 +51,21 @@ printf '\r\n'
 EOF
 chmod +x "$work/bin/PULS"
 
-(cd "$work/songs" && PATH="$work/bin:$PATH" PC_DISPLAY=window timeout 120 "$songpick" \
-  >"$work/menu.log" 2>&1; echo "EXIT=$?" >>"$work/menu.log") &
-menu=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --name '.' 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { fail "no window"; cat "$work/menu.log"; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+# Starts the menu in the songs directory (the subshell's pid in $menu) and finds its window.
+start_menu() {
+  (cd "$work/songs" && PATH="$work/bin:$PATH" PC_DISPLAY=window "$songpick" \
+    >"$work/menu.log" 2>&1; echo "EXIT=$?" >>"$work/menu.log") &
+  menu=$!
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '.' 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { fail "no window"; cat "$work/menu.log"; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+}
+start_menu
 
 # A screenshot of the window once it has stopped changing.
 shot() {  # name
@@ -151,6 +155,23 @@ pid=$(awk 'NR==3 {print $1}' "$work/player.log")
 for _ in $(seq 50); do grep -q '^EXIT=' "$work/menu.log" && break; sleep 0.1; done
 grep -q '^EXIT=129$' "$work/menu.log" || fail "closing the window: $(cat "$work/menu.log")"
 alive "$pid" && fail "the player outlived the window"
+menu=
+
+# --- The menu ended by a signal during a song: the player ends with it ----------------
+start_menu
+shot menu_again
+menu_shown menu_again
+keys Return
+sleep 1
+keys space
+wait_players 4
+sleep 1
+pid=$(awk 'NR==4 {print $1}' "$work/player.log")
+kill -TERM "$(pgrep -P "$menu" -x "$(basename "$songpick")")"
+for _ in $(seq 50); do grep -q '^EXIT=' "$work/menu.log" && break; sleep 0.1; done
+grep -q '^EXIT=143$' "$work/menu.log" || fail "SIGTERM: $(cat "$work/menu.log")"
+for _ in $(seq 50); do alive "$pid" || break; sleep 0.1; done
+alive "$pid" && fail "the player outlived the menu"
 menu=
 
 echo "screenshots in $shots"
