@@ -38,6 +38,13 @@ SDL_Event key(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = KMOD_NONE) 
   return e;
 }
 
+SDL_Event exposed() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  return e;
+}
+
 SDL_Event quit() {
   SDL_Event e{};
   e.type = SDL_QUIT;
@@ -55,7 +62,11 @@ class FakeWindow {
   explicit FakeWindow(std::vector<Step> steps) : steps_(std::move(steps)) {}
 
   PtyRunHooks hooks() {
-    return PtyRunHooks{[this] { present(); }, [](const SDL_Event& e) { return e.type != SDL_QUIT; },
+    return PtyRunHooks{[this] { present(); },
+                       [this](const SDL_Event& e) {
+                         ++windowEvents_;
+                         return e.type != SDL_QUIT;
+                       },
                        [] { return 50; }};
   }
 
@@ -69,6 +80,7 @@ class FakeWindow {
     return -1;
   }
   bool allStepsDone() const { return next_ == steps_.size(); }
+  int windowEvents() const { return windowEvents_; }
   std::string screen() const {
     std::string all;
     for (const std::string& row : rows_) all += row + "|\n";
@@ -97,6 +109,7 @@ class FakeWindow {
 
   std::vector<Step> steps_;
   size_t next_ = 0;
+  int windowEvents_ = 0;
   std::vector<std::string> rows_;
   std::vector<uint8_t> attrs_;
 };
@@ -156,7 +169,8 @@ TEST_F(PtyRun, TheWindowShowsTheChildsTextAndColours) {
 TEST_F(PtyRun, KeysReachTheChildAndAFailureHoldsItsScreenUntilAKey) {
   const std::string hint = "The command ended with status 3 (failed). Press a key to go on.";
   FakeWindow window({
-      {"ready", {text("hello"), key(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
+      // The window exposed meanwhile is the window's business; the typing goes on.
+      {"ready", {exposed(), text("hello"), key(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
       // Shift alone is no key; the x ends the hold.
       {hint, {key(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), key('x', SDL_SCANCODE_X)}},
   });
@@ -166,6 +180,7 @@ TEST_F(PtyRun, KeysReachTheChildAndAFailureHoldsItsScreenUntilAKey) {
   EXPECT_EQ(exitCode, 3);
   EXPECT_FALSE(closed);
   EXPECT_TRUE(window.allStepsDone()) << window.screen();
+  EXPECT_EQ(window.windowEvents(), 1);
   // The typed line echoed by the terminal, the child's answer, the hint under it.
   EXPECT_EQ(window.rowShowing("hello"), 1) << window.screen();
   EXPECT_EQ(window.rowShowing("got hello"), 2) << window.screen();

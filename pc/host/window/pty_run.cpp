@@ -107,7 +107,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
     if (pending.exchange(true)) return;
     SDL_Event event{};
     event.type = outputEvent;
-    SDL_PushEvent(&event);
+    if (SDL_PushEvent(&event) != 1) pending = false;  // the next output tries again
   });
   if (error != 0) return error;
 
