@@ -267,6 +267,46 @@ TEST_P(WindowModule, EndingPrintsTheTextScreenDownToTheCursorThenTheMessage) {
   EXPECT_EQ(graphics.output, "Error 02 occurred\n");
 }
 
+TEST_P(WindowModule, ChildProgramsRunInsideTheWindowAndTheScreenComesBack) {
+  pc::Host* host = createHost();
+  ASSERT_NE(host, nullptr);
+  pc::setHost(host);
+  pc::video().setPalette(1, 0x04);
+  for (int y = 0; y < 175; ++y) {
+    for (int x = 0; x < 320; ++x) pc::video().setPixel(x, y, 1);
+  }
+  host->present();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
+
+  int exitCode = -1;
+  EXPECT_EQ(host->runProgram({"/bin/sh", "-c", "printf 'Playing\\n'"}, exitCode), 0);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_SHOWN);
+  EXPECT_TRUE(pc::video().graphics());
+  EXPECT_EQ(pc::video().pixel(0, 0), 1);
+  expectColour(windowPixel(w / 4, h / 4), {170, 0, 0}, "after the child");
+  EXPECT_EQ(host->runProgram({"/nonexistent/player"}, exitCode), ENOENT);
+  pc::setHost(nullptr);
+  delete host;
+
+  // Closing the window while the child runs ends the child, then the program as a
+  // hang-up does.
+  ChildResult closed = runChild([] {
+    pc::Host* child = createHost();
+    if (!child) _exit(98);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = 1;
+    SDL_PushEvent(&close);
+    int code = 0;
+    child->runProgram({"/bin/sh", "-c", "exec sleep 60"}, code);
+    _exit(97);
+  });
+  EXPECT_EQ(closed.status, 129);
+}
+
 TEST_P(WindowModule, ClosingTheWindowEndsLikeAHangUp) {
   ChildResult closed = runChild([] {
     pc::Host* host = createHost();

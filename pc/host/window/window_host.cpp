@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "pc/cp437.h"
+#include "pc/host/window/pty_run.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
@@ -375,6 +376,29 @@ void WindowHost::resume() {
   video().markAll();
   redraw_ = true;
   present();
+}
+
+int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
+  clockRead_ = false;
+  PtyRunHooks hooks{[this] { present(); },
+                    [this](const SDL_Event& event) { return windowEvent(event); },
+                    [this] { return waitBound(); },
+                    [this](const SDL_Event& event) { return fullScreenKey(event); }};
+  bool closed = false;
+  int error = runOnPty(arguments, exitCode, closed, hooks);
+  if (closed) hangUp();
+  resume();
+  return error;
+}
+
+bool WindowHost::windowEvent(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT) updateViewport();
+  switch (input_.apply(event)) {
+    case InputTranslator::Outcome::Close: return false;
+    case InputTranslator::Outcome::Redraw: redraw_ = true; break;
+    default: break;
+  }
+  return true;
 }
 
 void WindowHost::endProgram(int exitCode, std::string_view message) {

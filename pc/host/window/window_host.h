@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/host.h"
 #include "pc/host/render.h"
@@ -27,6 +28,8 @@ class WindowHost final : public Host {
   void waitUntil(uint64_t deadline) override;
   void suspend() override;
   void resume() override;
+  // The child draws inside the window, on a terminal of its own; the window stays.
+  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
   // Polls in a row without anything happening before idle() blocks on the events.
@@ -51,6 +54,8 @@ class WindowHost final : public Host {
   bool pump(int waitMs);
   // Alt+Enter: desktop full screen and back. True when `event` was that key.
   bool fullScreenKey(const SDL_Event& event);
+  // Size, exposure, device reset and close while a child runs; false when closed.
+  bool windowEvent(const SDL_Event& event);
   bool needsFullDraw();
   bool needsPresent();
   void draw();

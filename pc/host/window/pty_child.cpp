@@ -1,0 +1,245 @@
+#include "pc/host/window/pty_child.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "pc/child_process.h"
+
+extern char** environ;
+
+namespace pc::window {
+
+namespace {
+
+// How long the output of a child that has ended is still read while something it left
+// behind keeps the terminal open.
+constexpr int kDrainQuietMs = 100;
+
+// The environment with the terminal's own description: what the parent's terminal
+// said of itself (type, size, colours) is not true of this one.
+std::vector<std::string> childEnvironment() {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string_view text = *entry;
+    if (text.starts_with("TERM=") || text.starts_with("COLUMNS=") ||
+        text.starts_with("LINES=") || text.starts_with("COLORTERM=")) {
+      continue;
+    }
+    result.emplace_back(text);
+  }
+  result.push_back(std::string("TERM=") + PtyChild::kTerminalType);
+  return result;
+}
+
+std::vector<char*> pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> result;
+  for (const std::string& s : strings) result.push_back(const_cast<char*>(s.c_str()));
+  result.push_back(nullptr);
+  return result;
+}
+
+// Opens a new pseudo-terminal of the given size: the master, and the slave's path.
+int openTerminal(int columns, int rows, int& master, std::string& slavePath, int& slave) {
+  master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return errno;
+  char name[128];
+  if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+    return errno;
+  }
+  slavePath = name;
+  slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) return errno;
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(slave, TIOCSWINSZ, &size);
+  // The emulation decodes UTF-8, so line editing should too.
+  termios modes{};
+  if (tcgetattr(slave, &modes) == 0) {
+    modes.c_iflag |= IUTF8;
+    tcsetattr(slave, TCSANOW, &modes);
+  }
+  int flags = fcntl(master, F_GETFL);
+  fcntl(master, F_SETFL, flags | O_NONBLOCK);
+  return 0;
+}
+
+int spawnOn(const std::string& slavePath, const std::vector<std::string>& arguments,
+            pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  if (int error = posix_spawn_file_actions_init(&actions); error != 0) return error;
+  // Opened by the child after it has become a session leader: its controlling terminal.
+  posix_spawn_file_actions_addopen(&actions, 0, slavePath.c_str(), O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, 0, 1);
+  posix_spawn_file_actions_adddup2(&actions, 0, 2);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  posix_spawnattr_t attributes;
+  if (int error = posix_spawnattr_init(&attributes); error != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+  }
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> argv = pointers(arguments);
+  std::vector<std::string> environment = childEnvironment();
+  std::vector<char*> envp = pointers(environment);
+  const bool searchPath = arguments[0].find('/') == std::string::npos;
+  int error = searchPath
+                  ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data())
+                  : posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
+}  // namespace
+
+int PtyChild::start(const std::vector<std::string>& arguments, int columns, int rows,
+                    std::function<void()> notify) {
+  if (arguments.empty()) return EINVAL;
+  std::string slavePath;
+  int slave = -1;
+  int error = openTerminal(columns, rows, master_, slavePath, slave);
+  if (error == 0 && pipe2(stop_, O_CLOEXEC) != 0) error = errno;
+  // The spawn returns once the child runs the program, so the terminal is open on its
+  // side by then and the parent's slave descriptor can go.
+  if (error == 0) error = spawnOn(slavePath, arguments, pid_);
+  if (slave >= 0) ::close(slave);
+  if (error != 0) {
+    pid_ = -1;
+    return error;
+  }
+  // A descriptor that becomes readable when the child ends; without one (an old kernel)
+  // the child's end is noticed when its terminal closes.
+  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  notify_ = std::move(notify);
+  reader_ = std::thread([this] { readLoop(); });
+  return 0;
+}
+
+PtyChild::~PtyChild() {
+  if (reader_.joinable()) {
+    hangUp(1000);
+    char byte = 0;
+    [[maybe_unused]] ssize_t n = ::write(stop_[1], &byte, 1);
+    reader_.join();
+  }
+  for (int fd : {master_, pidfd_, stop_[0], stop_[1]}) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+void PtyChild::append(const char* data, size_t size) {
+  {
+    std::lock_guard lock(mutex_);
+    output_.append(data, size);
+  }
+  notify_();
+}
+
+void PtyChild::readLoop() {
+  char buffer[4096];
+  bool masterOpen = true;
+  for (;;) {
+    pollfd fds[3] = {{stop_[0], POLLIN, 0}, {pidfd_, POLLIN, 0}, {masterOpen ? master_ : -1, POLLIN, 0}};
+    if (::poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[0].revents) return;
+    if (fds[2].revents) {
+      ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n > 0) {
+        append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        masterOpen = false;  // EIO: nothing holds the terminal open any more
+        if (pidfd_ < 0) break;
+      }
+    }
+    if (fds[1].revents) break;
+  }
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (masterOpen) drainAfterExit();
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    exitCode_ = exitCodeOf(status);
+  }
+  endedChanged_.notify_all();
+  notify_();
+}
+
+void PtyChild::drainAfterExit() {
+  // Reads until the terminal is closed on the child's side (every byte it wrote has
+  // then arrived), or stays quiet.
+  char buffer[4096];
+  for (;;) {
+    pollfd fd{master_, POLLIN, 0};
+    int ready = ::poll(&fd, 1, kDrainQuietMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    append(buffer, static_cast<size_t>(n));
+  }
+}
+
+std::string PtyChild::takeOutput(bool& ended) {
+  std::lock_guard lock(mutex_);
+  ended = ended_;
+  std::string result;
+  result.swap(output_);
+  return result;
+}
+
+int PtyChild::exitCode() {
+  std::lock_guard lock(mutex_);
+  return exitCode_;
+}
+
+void PtyChild::send(std::string_view bytes) {
+  while (!bytes.empty() && master_ >= 0) {
+    ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void PtyChild::hangUp(int graceMs) {
+  if (pid_ < 0 || !reader_.joinable()) return;
+  std::unique_lock lock(mutex_);
+  if (ended_) return;
+  // The child leads its own session and process group.
+  ::kill(-pid_, SIGHUP);
+  ::kill(-pid_, SIGCONT);
+  if (endedChanged_.wait_for(lock, std::chrono::milliseconds(graceMs), [this] { return ended_; })) {
+    return;
+  }
+  ::kill(-pid_, SIGKILL);
+  ::kill(pid_, SIGKILL);
+  endedChanged_.wait(lock, [this] { return ended_; });
+}
+
+}  // namespace pc::window

@@ -1,0 +1,69 @@
+#pragma once
+// A child program on a pseudo-terminal of its own: started in a new session with that
+// terminal as its controlling terminal, so that Ctrl-C typed at it interrupts the child
+// alone and closing it hangs the child up. A reader thread collects the output and tells
+// the owner, from that thread, whenever there is something new or the child has ended.
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace pc::window {
+
+class PtyChild {
+ public:
+  PtyChild() = default;
+  // Hangs up a child still running and waits for it.
+  ~PtyChild();
+  PtyChild(const PtyChild&) = delete;
+  PtyChild& operator=(const PtyChild&) = delete;
+
+  // The terminal type the child is told: what the emulation showing its screen speaks.
+  static constexpr const char* kTerminalType = "xterm-256color";
+
+  // Starts arguments[0] (looked up in PATH when it has no "/") on a new terminal of
+  // `columns` x `rows`, with default signal dispositions and an empty signal mask.
+  // `notify` is called from the reader thread; it must be quick and thread-safe.
+  // 0 or an errno value.
+  int start(const std::vector<std::string>& arguments, int columns, int rows,
+            std::function<void()> notify);
+
+  // The output read since the last call; `ended` when the child has ended and all that
+  // it wrote is in the text returned now or before.
+  std::string takeOutput(bool& ended);
+  // As the shell reports it; valid once ended.
+  int exitCode();
+
+  // Bytes for the child's terminal input. What does not fit while the child leaves its
+  // input unread is dropped, as keys typed into a full buffer are.
+  void send(std::string_view bytes);
+
+  // Ends the child as closing its terminal would: SIGHUP to its process group, SIGKILL
+  // after `graceMs` if it is still there; waits until it has ended.
+  void hangUp(int graceMs);
+
+ private:
+  void readLoop();
+  void drainAfterExit();
+  void append(const char* data, size_t size);
+
+  int master_ = -1;
+  int pidfd_ = -1;
+  int stop_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  std::thread reader_;
+  std::function<void()> notify_;
+  std::mutex mutex_;
+  std::condition_variable endedChanged_;
+  std::string output_;
+  bool ended_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace pc::window

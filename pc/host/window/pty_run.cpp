@@ -1,0 +1,163 @@
+#include "pc/host/window/pty_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+#include "pc/host/child_status.h"
+#include "pc/host/window/pty_child.h"
+#include "pc/host/window/pty_keys.h"
+#include "pc/host/window/pty_screen.h"
+#include "pc/mouse.h"
+#include "pc/video.h"
+
+namespace pc::window {
+
+namespace {
+
+// A player that ignores the hang-up gets this long before it is killed.
+constexpr int kHangUpGraceMs = 1000;
+constexpr uint8_t kHintAttr = 0x07;
+
+// The event the reader thread sends when the child wrote something or ended.
+Uint32 outputEventType() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+bool isWindowEvent(Uint32 type) {
+  return type == SDL_WINDOWEVENT || type == SDL_QUIT || type == SDL_RENDER_TARGETS_RESET ||
+         type == SDL_RENDER_DEVICE_RESET;
+}
+
+bool isModifier(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
+    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE:
+    case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
+      return true;
+    default: return false;
+  }
+}
+
+bool blankRow(const Video& video, int row) {
+  for (int column = 0; column < Video::kColumns; ++column) {
+    uint8_t ch = video.cell(column, row).ch;
+    if (ch != ' ' && ch != 0) return false;
+  }
+  return true;
+}
+
+void scrollUp(Video& video) {
+  for (int row = 0; row + 1 < Video::kRows; ++row) {
+    for (int column = 0; column < Video::kColumns; ++column) {
+      video.setCell(column, row, video.cell(column, row + 1));
+    }
+  }
+  for (int column = 0; column < Video::kColumns; ++column) {
+    video.setCell(column, Video::kRows - 1, Cell{' ', kHintAttr});
+  }
+}
+
+// The hint under what the child left, as a shell would print it: on the cursor's line
+// when that is empty, else from the next; wrapping at the right edge, the screen
+// scrolling up at the bottom.
+void showHint(Video& video, const std::string& hint) {
+  int row = video.cursorRow();
+  if (video.cursorColumn() > 0 || !blankRow(video, row)) ++row;
+  const int length = static_cast<int>(hint.size());
+  const int lines = std::max(1, (length + Video::kColumns - 1) / Video::kColumns);
+  for (; row + lines > Video::kRows; --row) scrollUp(video);
+  for (int i = 0; i < lines * Video::kColumns; ++i) {
+    auto ch = static_cast<uint8_t>(i < length ? hint[i] : ' ');
+    video.setCell(i % Video::kColumns, row + i / Video::kColumns, Cell{ch, kHintAttr});
+  }
+  int end = std::min(length, lines * Video::kColumns - 1);
+  video.setCursor(end % Video::kColumns, row + end / Video::kColumns);
+  video.setCursorVisible(true);
+}
+
+// Waits for a key (not a modifier alone, not a repeat of a key held since the child
+// ran). False when the window was closed instead.
+bool waitForKey(const PtyRunHooks& hooks) {
+  for (;;) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, hooks.waitBound())) {
+      if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModifier(event.key.keysym.sym)) {
+        return true;
+      }
+      if (isWindowEvent(event.type) && !hooks.windowEvent(event)) return false;
+    }
+    hooks.present();
+  }
+}
+
+}  // namespace
+
+int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& closed,
+             const PtyRunHooks& hooks) {
+  closed = false;
+  const Uint32 outputEvent = outputEventType();
+  if (outputEvent == static_cast<Uint32>(-1)) return EAGAIN;
+  // One event waits in the queue at a time; the loop takes all output there is.
+  std::atomic<bool> pending{false};
+  PtyChild child;
+  int error = child.start(arguments, Video::kColumns, Video::kRows, [&pending, outputEvent] {
+    if (pending.exchange(true)) return;
+    SDL_Event event{};
+    event.type = outputEvent;
+    if (SDL_PushEvent(&event) != 1) pending = false;  // the next output tries again
+  });
+  if (error != 0) return error;
+
+  // The child's screen is the PC's colour text screen for now; the program gets its own
+  // back, mode, palette, cells and all.
+  auto saved = std::make_unique<Video>(video());
+  mouse().hide();
+  video().setMode(kModeColourText);
+  video().setBrightBackground(true);
+  PtyScreen screen(Video::kColumns, Video::kRows);
+  PtyKeys keys;
+  screen.copyTo(video());
+  hooks.present();
+
+  bool ended = false;
+  while (!ended && !closed) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, hooks.waitBound())) {
+      if (event.type == outputEvent) {
+        pending = false;
+        screen.write(child.takeOutput(ended));
+        screen.copyTo(video());
+      } else if (hooks.windowKey(event)) {
+      } else if (!keys.apply(event, screen) && isWindowEvent(event.type)) {
+        closed = !hooks.windowEvent(event);
+      }
+      // Keys typed, and the terminal's answers to what the child asked.
+      child.send(screen.takeReply());
+    }
+    hooks.present();
+  }
+
+  if (closed) {
+    child.hangUp(kHangUpGraceMs);
+  } else {
+    exitCode = child.exitCode();
+    if (exitCode != 0) {
+      // Keys typed before the hint was there were meant for the child.
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+      showHint(video(), childFailureHint(exitCode));
+      hooks.present();
+      closed = !waitForKey(hooks);
+    }
+  }
+  video() = *saved;
+  video().markAll();
+  mouse().show();
+  SDL_FlushEvent(outputEvent);
+  return 0;
+}
+
+}  // namespace pc::window

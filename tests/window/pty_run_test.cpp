@@ -1,0 +1,288 @@
+// Child programs run on a pseudo-terminal and shown as the PC's text screen, with a
+// stand-in for the window: every present() records the screen, and the test answers
+// what it shows by pushing SDL events, as a user at the window would.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "pc/host/window/pty_child.h"
+#include "pc/host/window/pty_run.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
+#include "pc/video.h"
+#include "sdl_events.h"
+
+namespace {
+
+using pc::window::PtyRunHooks;
+
+SDL_Event text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+  return e;
+}
+
+SDL_Event key(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = KMOD_NONE) {
+  SDL_Event e = window_test::keyDown(scancode, mod);
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+SDL_Event exposed() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  return e;
+}
+
+SDL_Event quit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  return e;
+}
+
+// The window as the test sees it.
+class FakeWindow {
+ public:
+  // When the screen first shows `trigger`, the events are pushed.
+  struct Step {
+    std::string trigger;
+    std::vector<SDL_Event> events;
+  };
+  explicit FakeWindow(std::vector<Step> steps) : steps_(std::move(steps)) {}
+
+  PtyRunHooks hooks() {
+    return PtyRunHooks{[this] { present(); },
+                       [this](const SDL_Event& e) {
+                         ++windowEvents_;
+                         return e.type != SDL_QUIT;
+                       },
+                       [] { return 50; },
+                       [](const SDL_Event&) { return false; }};
+  }
+
+  // The screen at the last present().
+  const std::vector<std::string>& rows() const { return rows_; }
+  uint8_t attr(int column, int row) const { return attrs_[row * pc::Video::kColumns + column]; }
+  int rowShowing(const std::string& what) const {
+    for (size_t row = 0; row < rows_.size(); ++row) {
+      if (rows_[row].find(what) != std::string::npos) return static_cast<int>(row);
+    }
+    return -1;
+  }
+  bool allStepsDone() const { return next_ == steps_.size(); }
+  int windowEvents() const { return windowEvents_; }
+  std::string screen() const {
+    std::string all;
+    for (const std::string& row : rows_) all += row + "|\n";
+    return all;
+  }
+
+ private:
+  void present() {
+    const pc::Video& v = pc::video();
+    EXPECT_FALSE(v.graphics());
+    EXPECT_FALSE(pc::mouse().visible());
+    rows_.assign(pc::Video::kRows, std::string());
+    attrs_.assign(pc::Video::kCells, 0);
+    for (int row = 0; row < pc::Video::kRows; ++row) {
+      for (int column = 0; column < pc::Video::kColumns; ++column) {
+        pc::Cell cell = v.cell(column, row);
+        rows_[row] += static_cast<char>(cell.ch);
+        attrs_[row * pc::Video::kColumns + column] = cell.attr;
+      }
+    }
+    if (next_ < steps_.size() && rowShowing(steps_[next_].trigger) >= 0) {
+      for (SDL_Event event : steps_[next_].events) EXPECT_EQ(SDL_PushEvent(&event), 1);
+      ++next_;
+    }
+  }
+
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  int windowEvents_ = 0;
+  std::vector<std::string> rows_;
+  std::vector<uint8_t> attrs_;
+};
+
+class PtyRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    // The program's own screen: graphics, a changed palette register, a pixel, the
+    // pointer shown.
+    pc::MachineConfig config;
+    config.initialMode = pc::kModeGraphics;
+    pc::powerOn(config);
+    pc::video().setPalette(3, 0x01);
+    pc::video().setPixel(10, 10, 3);
+    pc::mouse().show();
+  }
+  void TearDown() override { SDL_Quit(); }
+
+  int run(const std::string& script, FakeWindow& window, int& exitCode, bool& closed) {
+    return pc::window::runOnPty({"/bin/sh", "-c", script}, exitCode, closed, window.hooks());
+  }
+
+  // Afterwards the program's screen is as it was.
+  void expectProgramScreenBack() {
+    EXPECT_TRUE(pc::video().graphics());
+    EXPECT_EQ(pc::video().palette(3), 0x01);
+    EXPECT_EQ(pc::video().pixel(10, 10), 3);
+    EXPECT_TRUE(pc::video().damage().all);
+    EXPECT_TRUE(pc::mouse().visible());
+  }
+};
+
+TEST_F(PtyRun, TheWindowShowsTheChildsTextAndColours) {
+  FakeWindow window({});
+  int exitCode = -1;
+  bool closed = true;
+  int error = run(
+      "printf '\\033[1;33;44mYellow on blue\\033[0m plain\\r\\n\\033[31mred\\033[0m\\n';"
+      " echo \"$TERM\"; stty size",
+      window, exitCode, closed);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(closed);
+  // A status of 0 returns at once: the screen at the end shows all the child wrote.
+  ASSERT_EQ(window.rows().size(), 25u);
+  EXPECT_EQ(window.rows()[0].substr(0, 20), "Yellow on blue plain") << window.screen();
+  EXPECT_EQ(window.attr(0, 0), 0x1E);   // yellow on blue
+  EXPECT_EQ(window.attr(15, 0), 0x07);  // plain
+  EXPECT_EQ(window.rows()[1].substr(0, 4), "red ");
+  EXPECT_EQ(window.attr(0, 1), 0x04);
+  EXPECT_EQ(window.rows()[2].substr(0, 15), "xterm-256color ");
+  EXPECT_EQ(window.rows()[3].substr(0, 6), "25 80 ");
+  expectProgramScreenBack();
+}
+
+TEST_F(PtyRun, KeysReachTheChildAndAFailureHoldsItsScreenUntilAKey) {
+  const std::string hint = "The command ended with status 3 (failed). Press a key to go on.";
+  FakeWindow window({
+      // The window exposed meanwhile is the window's business; the typing goes on.
+      {"ready", {exposed(), text("hello"), key(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
+      // Shift alone is no key; the x ends the hold.
+      {hint, {key(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), key('x', SDL_SCANCODE_X)}},
+  });
+  int exitCode = -1;
+  bool closed = true;
+  ASSERT_EQ(run("echo ready; read line; echo \"got $line\"; exit 3", window, exitCode, closed), 0);
+  EXPECT_EQ(exitCode, 3);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(window.allStepsDone()) << window.screen();
+  EXPECT_EQ(window.windowEvents(), 1);
+  // The typed line echoed by the terminal, the child's answer, the hint under it.
+  EXPECT_EQ(window.rowShowing("hello"), 1) << window.screen();
+  EXPECT_EQ(window.rowShowing("got hello"), 2) << window.screen();
+  EXPECT_EQ(window.rowShowing(hint), 3) << window.screen();
+  EXPECT_EQ(window.rows()[3].find(hint), 0u);
+  // The x was the key that ended it, so it is not left for the program.
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 0);
+  expectProgramScreenBack();
+}
+
+TEST_F(PtyRun, TheHintFollowsOutputThatFilledTheScreen) {
+  const std::string hint = "The command ended with status 127 (not found). Press a key to go on.";
+  FakeWindow window({{hint, {key(SDLK_SPACE, SDL_SCANCODE_SPACE)}}});
+  int exitCode = -1;
+  bool closed = true;
+  // 30 lines, the last without a line end, then a command the shell cannot find.
+  ASSERT_EQ(run("seq 1 29; printf 30; no-such-player-here 2>/dev/null", window, exitCode, closed), 0);
+  EXPECT_EQ(exitCode, 127);
+  EXPECT_EQ(window.rowShowing(hint), 24) << window.screen();
+  EXPECT_EQ(window.rows()[23].substr(0, 3), "30 ") << window.screen();
+  EXPECT_EQ(window.rows()[0].substr(0, 3), "7  ") << window.screen();
+}
+
+TEST_F(PtyRun, CtrlCInterruptsTheChildAlone) {
+  const std::string hint = "The command ended with status 130 (ended by signal SIGINT).";
+  FakeWindow window({
+      {"ready", {key('c', SDL_SCANCODE_C, KMOD_LCTRL)}},
+      {hint, {key(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
+  });
+  int exitCode = -1;
+  bool closed = true;
+  ASSERT_EQ(run("echo ready; exec sleep 60", window, exitCode, closed), 0);
+  EXPECT_EQ(exitCode, 130);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(window.allStepsDone()) << window.screen();
+}
+
+TEST_F(PtyRun, ClosingTheWindowEndsTheChildEvenOneThatIgnoresTheHangUp) {
+  char path[] = "/tmp/pty_run_testXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  for (const char* ignore : {"", "trap '' HUP; "}) {
+    FakeWindow window({{"ready", {quit()}}});
+    int exitCode = -1;
+    bool closed = false;
+    std::string script = std::string(ignore) + "echo $$ >" + path + "; echo ready; exec sleep 60";
+    ASSERT_EQ(run(script, window, exitCode, closed), 0);
+    EXPECT_TRUE(closed) << ignore;
+    pid_t pid = 0;
+    std::ifstream(path) >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(kill(pid, 0), -1) << ignore;  // gone, and reaped
+    EXPECT_EQ(errno, ESRCH);
+    expectProgramScreenBack();
+  }
+  unlink(path);
+}
+
+TEST_F(PtyRun, AProgramThatCannotStartChangesNothing) {
+  FakeWindow window({});
+  int exitCode = -1;
+  bool closed = true;
+  EXPECT_EQ(pc::window::runOnPty({"/nonexistent/player"}, exitCode, closed, window.hooks()), ENOENT);
+  EXPECT_TRUE(window.rows().empty());
+  EXPECT_TRUE(pc::video().graphics());
+  EXPECT_EQ(pc::video().pixel(10, 10), 3);
+  EXPECT_TRUE(pc::mouse().visible());
+}
+
+// Everything a child wrote arrives, however quickly it ends.
+TEST(PtyChild, AllOutputArrivesBeforeTheEnd) {
+  for (int round = 0; round < 3; ++round) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool notified = false;
+    pc::window::PtyChild child;
+    ASSERT_EQ(child.start({"seq", "1", "20000"}, 80, 25,
+                          [&] {
+                            std::lock_guard lock(mutex);
+                            notified = true;
+                            wake.notify_one();
+                          }),
+              0);
+    std::string output;
+    bool ended = false;
+    while (!ended) {
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return notified; });
+        notified = false;
+      }
+      output += child.takeOutput(ended);
+    }
+    size_t expected = 0;
+    for (int i = 1; i <= 20000; ++i) expected += std::to_string(i).size() + 2;  // CR LF
+    EXPECT_EQ(output.size(), expected);
+    EXPECT_TRUE(output.ends_with("19999\r\n20000\r\n"));
+    EXPECT_EQ(child.exitCode(), 0);
+  }
+}
+
+}  // namespace
