@@ -63,7 +63,7 @@ class Pane:
         values = self.tmux("display-message", "-p", " ".join("#{%s}" % f for f in FLAGS)).split()
         return dict(zip(FLAGS, values))
 
-    def wait(self, predicate, what, timeout=20.0):
+    def wait(self, predicate, what, timeout=10.0):
         deadline = time.time() + timeout
         while True:
             text = self.text()
@@ -73,10 +73,10 @@ class Pane:
                 raise AssertionError(f"timed out waiting for {what}; screen:\n{text}")
             time.sleep(0.03)
 
-    def wait_text(self, needle, timeout=20.0):
+    def wait_text(self, needle, timeout=10.0):
         return self.wait(lambda t: needle in t, repr(needle), timeout)
 
-    def settled(self, what="the menu", timeout=20.0):
+    def settled(self, what="the menu", timeout=10.0):
         """The screen once it has not changed for 300 ms."""
         deadline = time.time() + timeout
         last, since = None, time.time()
@@ -200,24 +200,28 @@ exec {real} --driver file -o {fifo} "$@"
     def test_children_that_leave_modes_behind(self):
         # (what the child leaves, the bytes that leave it)
         cases = [
-            ("insert mode", r"\033[4h"),
-            ("origin mode and a scroll region", r"\033[5;12r\033[?6h"),
-            ("a scroll region", r"\033[3;20r"),
-            ("auto-wrap on", r"\033[?7h"),
-            ("DEC graphics in G0", r"\033(0"),
-            ("DEC graphics in G1, shifted out", r"\033)0\016"),
-            ("application keypad and cursor keys", r"\033=\033[?1h"),
-            ("mouse modes of its own", r"\033[?1000l\033[?9h\033[?1003h\033[?1005h\033[?1015h"),
-            ("focus and bracketed paste", r"\033[?1004h\033[?2004h"),
-            ("attributes and colours", r"\033[1;4;5;7;31;42m"),
-            ("a palette and reverse video", r"\033]4;1;rgb:12/34/56\007\033[?5h"),
-            ("a hidden cursor and the alternate screen", r"\033[?25l\033[?1049h"),
-            ("everything at once", r"\033[4h\033[5;12r\033[?6h\033(0\033)0\016\033=\033[?1h"
-                                   r"\033[?1003h\033[?2004h\033[1;7;33;44m"),
+            ("insert mode", b"\033[4h"),
+            ("origin mode and a scroll region", b"\033[5;12r\033[?6h"),
+            ("a scroll region", b"\033[3;20r"),
+            ("auto-wrap on", b"\033[?7h"),
+            ("DEC graphics in G0", b"\033(0"),
+            ("DEC graphics in G1, shifted out", b"\033)0\016"),
+            ("application keypad and cursor keys", b"\033=\033[?1h"),
+            ("mouse modes of its own", b"\033[?1000l\033[?9h\033[?1003h\033[?1005h\033[?1015h"),
+            ("focus and bracketed paste", b"\033[?1004h\033[?2004h"),
+            ("attributes and colours", b"\033[1;4;5;7;31;42m"),
+            ("a palette and reverse video", b"\033]4;1;rgb:12/34/56\007\033[?5h"),
+            ("a hidden cursor and the alternate screen", b"\033[?25l\033[?1049h"),
+            ("everything at once", b"\033[4h\033[5;12r\033[?6h\033(0\033)0\016\033=\033[?1h"
+                                   b"\033[?1003h\033[?2004h\033[1;7;33;44m"),
         ]
+        # A menu of its own for each case: the child writes what the file holds.
+        left = os.path.join(self.root, "left")
+        self.script("PULS", f"#!/bin/sh\necho 'leaving modes behind'\ncat {left}\n")
         for what, sequence in cases:
             with self.subTest(what):
-                self.script("PULS", f"#!/bin/sh\nprintf 'left behind: {what}\\n{sequence}'\n")
+                with open(left, "wb") as f:
+                    f.write(sequence)
                 pane = self.pane()
                 menu = pane.menu()
                 flags = pane.flags()
@@ -299,7 +303,8 @@ print("took the terminal")
 
 
 if __name__ == "__main__":
-    if not shutil.which("tmux"):
-        print("tmux is not installed")
-        sys.exit(77)
+    for needed in ("tmux", "xmp"):
+        if not shutil.which(needed):
+            print(f"{needed} is not installed")
+            sys.exit(77)
     unittest.main(verbosity=2)
