@@ -120,7 +120,8 @@ class Puls(unittest.TestCase):
             ("missing", ["copper.mod"], (), "harbour", None),
             ("a directory is no song", ["dir.mod/"], (), "dir", None),
             ("an alias dosname does not know", ["Long song name.mod"], [], "LONGSO~1", None),
-            ("dosname names a file that is not there", [], [("GONE~1.MOD", "gone.mod")], "GONE~1", None),
+            ("dosname names a file that is not there", [], [("GONE~1.MOD", "gone.mod")],
+             "GONE~1", None),
         ]
         self.stand_in("xmp")
         self.stand_in("dosname", DOSNAME)
@@ -140,6 +141,18 @@ class Puls(unittest.TestCase):
                     self.assertEqual(arguments, ["--driver", "pulseaudio", "--", expected])
                     name = expected[2:]
                     self.assertIn(f'puls: playing "{name}" with xmp; q stops it.', result.stdout)
+
+    def test_control_characters_of_a_name_never_reach_the_terminal(self):
+        self.stand_in("xmp")
+        self.files(["a\x1b]2;x\x07b.mod"])
+        result = self.run_puls("a\x1b]2;x\x07b")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('puls: playing "a?]2;x?b.mod" with xmp', result.stdout)
+        self.assertEqual(self.played(), ["--driver", "pulseaudio", "--", "./a\x1b]2;x\x07b.mod"])
+        result = self.run_puls("\x1b[2Jgone")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn('puls: no song "?[2Jgone.mod" here', result.stderr)
+        self.assertNotIn("\x1b", result.stderr)
 
     def test_without_dosname_only_the_name_itself(self):
         self.stand_in("xmp")
@@ -174,7 +187,8 @@ class Puls(unittest.TestCase):
             (["xmp", "openmpt123"], False, ("xmp", ["--driver", "null", "--", "./copper.mod"]),
              0, 'puls: no sound output here, so "copper.mod" is shown with xmp but not heard.'),
             (["openmpt123"], False, ("openmpt123", ["--info", "--", "./copper.mod"]),
-             0, 'puls: no sound output here, so "copper.mod" is shown with openmpt123 but not heard.'),
+             0, 'puls: no sound output here, so "copper.mod" is shown with openmpt123 but not '
+                'heard.'),
             ([], True, None, 127,
              'puls: no module player to play "copper.mod": install the package xmp'),
             ([], False, None, 127,
@@ -194,7 +208,8 @@ class Puls(unittest.TestCase):
                 self.assertEqual(result.returncode, code, result.stderr)
                 self.assertIn(message, result.stdout + result.stderr)
                 # One line says it; the player's own output follows.
-                said = [l for l in (result.stdout + result.stderr).splitlines() if l.startswith("puls:")]
+                lines = (result.stdout + result.stderr).splitlines()
+                said = [line for line in lines if line.startswith("puls:")]
                 self.assertEqual(len(said), 1, said)
                 ran = {name: self.played(name) for name in ("xmp", "openmpt123")}
                 if expected is None:

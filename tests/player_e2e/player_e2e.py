@@ -149,8 +149,8 @@ class PlayerE2e(unittest.TestCase):
             pane.keys("q")
         else:
             shown = pane.wait_text("Press a key to go on.")
-            self.assertIn(f'puls: no sound output here, so "{first}" is shown with xmp but not heard.',
-                          shown)
+            self.assertIn(f'puls: no sound output here, so "{first}" is shown with xmp but not '
+                          'heard.', shown)
             self.assertIn("Using null output", shown)
             self.assertIn(f"Loading ./{first}", shown)
             self.assertIn("Module type  : Protracker M.K.", shown)
