@@ -35,12 +35,19 @@ def sound_device_present():
 class Pane:
     """One tmux server with one 80x25 pane running the menu in `songs`."""
 
-    def __init__(self, songs, path, extra_env=""):
+    def __init__(self, songs, path, extra_env="", job=False):
+        """`job`: typed into an interactive shell, which runs the menu as a job of its
+        own (its own process group) instead of in the shell's group."""
         self.socket = f"player-e2e-{os.getpid()}-{time.monotonic_ns()}"
         command = (f"cd {songs} && env -u DISPLAY -u WAYLAND_DISPLAY PATH={path}:$PATH "
                    f"COLORTERM=truecolor TERM=xterm-256color PC_DISPLAY=colour {extra_env} "
-                   f"{SONGPICK}; echo EXIT=$?; sleep 600")
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", command)
+                   f"{SONGPICK}; echo EXIT=$?")
+        if job:
+            self.tmux("new-session", "-d", "-x", "80", "-y", "25",
+                      "env PS1='$ ' bash --norc --noprofile -i")
+            self.keys("clear; " + command, "Enter")
+        else:
+            self.tmux("new-session", "-d", "-x", "80", "-y", "25", command + "; sleep 600")
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
@@ -108,8 +115,8 @@ class PlayerE2e(unittest.TestCase):
             pane.close()
         shutil.rmtree(self.root)
 
-    def pane(self, extra_env=""):
-        pane = Pane(self.songs, self.bin, extra_env)
+    def pane(self, extra_env="", job=False):
+        pane = Pane(self.songs, self.bin, extra_env, job)
         self.panes.append(pane)
         return pane
 
@@ -237,14 +244,20 @@ os.setpgid(0, 0)
 os.tcsetpgrp(0, os.getpgrp())
 print("took the terminal")
 """)
-        pane = self.pane()
-        menu = pane.menu()
-        flags = pane.flags()
-        self.play_first(pane)
-        self.assert_menu_back(pane, menu, flags)
-        self.assertNotIn("EXIT=", pane.text())
-        pane.keys("Tab", "Tab", "Enter")
-        pane.wait_text("EXIT=0")
+        # In the shell's process group (which has no parent in the session: the terminal
+        # answers a background read with an error) and as a job of an interactive shell
+        # (a background read or mode change would stop the menu).
+        for job in (False, True):
+            with self.subTest(job=job):
+                pane = self.pane(job=job)
+                menu = pane.menu()
+                flags = pane.flags()
+                self.play_first(pane)
+                self.assert_menu_back(pane, menu, flags)
+                self.assertNotIn("EXIT=", pane.text())
+                pane.keys("Tab", "Tab", "Enter")
+                pane.wait_text("EXIT=0")
+                pane.close()
 
     def test_a_missing_player_holds_the_screen_until_a_key(self):
         pane = self.pane()  # nothing called PULS on the PATH
