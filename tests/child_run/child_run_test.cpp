@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "pc/host/child_status.h"
 #include "pc/host/terminal/child_run.h"
 
 namespace pc::term {
@@ -64,6 +65,28 @@ TEST(CursorReport, RandomInputAroundAReport) {
       EXPECT_EQ(report->row, 17);
       EXPECT_EQ(report->column, 42);
     }
+  }
+}
+
+TEST(ChildFailureHint, SaysWhyOnOneLine) {
+  struct Case {
+    int status;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {0, ""},
+      {1, "The command ended with status 1 (failed). Press a key to go on."},
+      {126, "The command ended with status 126 (cannot run). Press a key to go on."},
+      {127, "The command ended with status 127 (not found). Press a key to go on."},
+      {128, "The command ended with status 128 (failed). Press a key to go on."},
+      {130, "The command ended with status 130 (signal SIGINT). Press a key to go on."},
+      {137, "The command ended with status 137 (signal SIGKILL). Press a key to go on."},
+      {255, "The command ended with status 255 (failed). Press a key to go on."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(childFailureHint(c.status), c.hint) << c.status;
+  // Every status fits the 80 columns of one line.
+  for (int status = 1; status < 256; ++status) {
+    EXPECT_LE(childFailureHint(status).size(), 79u) << childFailureHint(status);
   }
 }
 
