@@ -114,30 +114,6 @@ std::string programInPath(const std::string& name) {
   return name;
 }
 
-// The words each as the shell takes them literally.
-std::string quotedWords(const std::vector<std::string>& lineWords) {
-  std::string result;
-  for (const std::string& word : lineWords) {
-    if (!result.empty()) result += ' ';
-    bool plain = true;
-    for (char ch : word) plain = plain && isPlainForShell(ch);
-    if (plain) {
-      result += word;
-      continue;
-    }
-    result += '\'';
-    for (char ch : word) {
-      if (ch == '\'') {
-        result += "'\\''";
-      } else {
-        result += ch;
-      }
-    }
-    result += '\'';
-  }
-  return result;
-}
-
 // SIGINT and SIGQUIT go to the child alone while the parent waits, as with system(); an
 // ignored SIGCHLD would let the kernel reap the child before waitpid sees it.
 class SignalsWhileWaiting {
@@ -164,6 +140,34 @@ class SignalsWhileWaiting {
  private:
   struct sigaction interrupt_ {}, quit_ {}, child_ {};
 };
+
+}  // namespace
+
+namespace {
+
+// The words each as the shell takes them literally.
+std::string quotedWords(const std::vector<std::string>& lineWords) {
+  std::string result;
+  for (const std::string& word : lineWords) {
+    if (!result.empty()) result += ' ';
+    bool plain = true;
+    for (char ch : word) plain = plain && isPlainForShell(ch);
+    if (plain) {
+      result += word;
+      continue;
+    }
+    result += '\'';
+    for (char ch : word) {
+      if (ch == '\'') {
+        result += "'\\''";
+      } else {
+        result += ch;
+      }
+    }
+    result += '\'';
+  }
+  return result;
+}
 
 }  // namespace
 
