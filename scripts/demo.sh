@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the package and opens the song menu on a directory of generated demo songs,
-# with the demo player launcher first on the PATH. BUILD_DIR picks another build
-# directory than build/.
+# with the player command puls first on the PATH: choosing a song plays it with xmp.
+# BUILD_DIR picks another build directory than build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -9,12 +9,13 @@ build=$root/${BUILD_DIR:-build}
 scripts/setup-deps.sh demo
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain pulsinst pc_window
+cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain pulsinst pc_window puls_command
 
 demo=$build/demo
 mkdir -p "$demo/songs" "$demo/bin"
 python3 tools/make_demo_songs.py "$demo/songs"
-install -m 755 tools/demo/PULS "$demo/bin/PULS"
+rm -f "$demo/bin/PULS"  # an older demo's launcher
+install -m 755 "$build/puls" "$demo/bin/puls"
 
 # A clean terminal, so what the player writes is not mixed with the build's output.
 [ -t 1 ] && printf '\033[H\033[2J'

@@ -1,7 +1,12 @@
 // Running a program (4Bh). "\COMMAND.COM" stands for the POSIX shell; a tail "/C line"
 // hands that line to the interpreter with every word it would act on quoted, so a file
 // name inside the line is only ever a word.
+#include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <vector>
 
 #include "pc/dos/dos.h"
@@ -59,6 +64,56 @@ bool commandLine(std::string_view tail, std::string_view& line) {
   return true;
 }
 
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// DOS names programs without regard to case: a program name that PATH does not hold as
+// spelled becomes the first executable file of a PATH directory whose name matches in
+// any case, with that directory, so "PULS" runs an installed "puls". Names with a "/",
+// and names PATH holds as spelled, stay as they are; only absolute directories are
+// searched, never the current one.
+std::string programInPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (name.empty() || name.find('/') != std::string::npos || !path) return name;
+  std::vector<std::string> directories;
+  for (std::string_view rest = path;;) {
+    const size_t colon = rest.find(':');
+    directories.emplace_back(rest.substr(0, colon));
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  for (const std::string& directory : directories) {
+    if (isExecutableFile((directory.empty() ? "." : directory) + "/" + name)) return name;
+  }
+  for (const std::string& directory : directories) {
+    if (directory.empty() || directory[0] != '/') continue;
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) continue;
+    std::string found;
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string candidate = directory + "/" + entry->d_name;
+      if (sameIgnoringCase(entry->d_name, name) && isExecutableFile(candidate)) {
+        found = candidate;
+        break;
+      }
+    }
+    ::closedir(listing);
+    if (!found.empty()) return found;
+  }
+  return name;
+}
+
 // SIGINT and SIGQUIT go to the child alone while the parent waits, as with system(); an
 // ignored SIGCHLD would let the kernel reap the child before waitpid sees it.
 class SignalsWhileWaiting {
@@ -88,9 +143,12 @@ class SignalsWhileWaiting {
 
 }  // namespace
 
-std::string shellQuotedLine(std::string_view line) {
+namespace {
+
+// The words each as the shell takes them literally.
+std::string quotedWords(const std::vector<std::string>& lineWords) {
   std::string result;
-  for (const std::string& word : words(line)) {
+  for (const std::string& word : lineWords) {
     if (!result.empty()) result += ' ';
     bool plain = true;
     for (char ch : word) plain = plain && isPlainForShell(ch);
@@ -111,6 +169,10 @@ std::string shellQuotedLine(std::string_view line) {
   return result;
 }
 
+}  // namespace
+
+std::string shellQuotedLine(std::string_view line) { return quotedWords(words(line)); }
+
 int Dos::exec(std::string_view program, std::string_view commandTail, int& exitCode) {
   if (program.empty()) return kDosFileNotFound;
   // Arguments end at a NUL: a name or tail holding one cannot be passed on whole.
@@ -120,11 +182,13 @@ int Dos::exec(std::string_view program, std::string_view commandTail, int& exitC
   }
   const bool interpreter = isCommandInterpreter(program);
   std::vector<std::string> arguments;
-  arguments.emplace_back(interpreter ? "/bin/sh" : std::string(program));
+  arguments.emplace_back(interpreter ? "/bin/sh" : programInPath(std::string(program)));
   std::string_view line;
   if (commandLine(commandTail, line)) {
     arguments.emplace_back(interpreter ? "-c" : "/C");
-    arguments.push_back(shellQuotedLine(line));
+    std::vector<std::string> lineWords = words(line);
+    if (interpreter && !lineWords.empty()) lineWords[0] = programInPath(lineWords[0]);
+    arguments.push_back(quotedWords(lineWords));
   } else {
     for (std::string& word : words(commandTail)) arguments.push_back(std::move(word));
   }

@@ -11,7 +11,7 @@ std::string reasonOf(int exitCode) {
   if (exitCode == 126) return "cannot run";
   if (exitCode > 128 && exitCode < 128 + NSIG) {
     const char* name = sigabbrev_np(exitCode - 128);
-    return std::string("ended by signal ") + (name ? std::string("SIG") + name : std::to_string(exitCode - 128));
+    return "signal " + (name ? std::string("SIG") + name : std::to_string(exitCode - 128));
   }
   return "failed";
 }

@@ -373,6 +373,9 @@ def _():
     with open(f"{w}/before") as a, open(f"{w}/during") as b:
         assert a.read() == b.read(), "the child did not get the terminal's own settings"
     open(f"{w}/go", "w").close()
+    # A failed child's screen is held with a hint until a key, which the probe never gets.
+    wait_text("child", "The command ended with status 5 (failed). Press a key to go on.")
+    tmux("send-keys", "-t", "child", "Space")
     rows = wait_text("child", "Child error 0  exit 5")
     assert rows[:25] == headless_rows()[:21] + rows[21:25], "card not redrawn"
     assert flags("child")["alternate"] == "1" and flags("child")["mouse"] == "1"

@@ -207,7 +207,7 @@ TEST_F(PtyRun, TheHintFollowsOutputThatFilledTheScreen) {
 }
 
 TEST_F(PtyRun, CtrlCInterruptsTheChildAlone) {
-  const std::string hint = "The command ended with status 130 (ended by signal SIGINT).";
+  const std::string hint = "The command ended with status 130 (signal SIGINT).";
   FakeWindow window({
       {"ready", {key('c', SDL_SCANCODE_C, KMOD_LCTRL)}},
       {hint, {key(SDLK_RETURN, SDL_SCANCODE_RETURN)}},

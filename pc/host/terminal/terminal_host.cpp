@@ -16,6 +16,7 @@
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/host/terminal/child_run.h"
 #include "pc/host/terminal/terminal_mode.h"
 #include "pc/video.h"
 
@@ -306,6 +307,10 @@ void TerminalHost::resume() {
   querySize();
   painter_.invalidate();
   present();
+}
+
+int TerminalHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
+  return runChildOnTerminal(*this, ChildTerminal{inTty_ ? inFd_ : -1, outFd_}, arguments, exitCode);
 }
 
 void TerminalHost::endProgram(int exitCode, std::string_view message) {

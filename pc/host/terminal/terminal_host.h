@@ -48,6 +48,8 @@ class TerminalHost final : public Host {
   void waitUntil(uint64_t deadline) override;
   void suspend() override;
   void resume() override;
+  // The child on this terminal; the terminal taken back from it afterwards (child_run.h).
+  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
  private:

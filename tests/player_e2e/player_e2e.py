@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""The song menu plays for real in tmux: a generated MOD through puls and xmp (null output
+where there is no sound device, a paced file output to test q), children that leave the
+terminal's modes changed or take its foreground process group, and the hold after a
+failed play command. After every child the menu must be back cell-exact.
+
+Usage: player_e2e.py SONGPICK PULS SONG_GENERATOR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SONGPICK, PULS, GENERATOR = (os.path.abspath(p) for p in sys.argv[1:4])
+del sys.argv[1:4]
+TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+HINT_127 = "The command ended with status 127 (not found). Press a key to go on."
+
+# The pane's modes as tmux keeps them.
+FLAGS = ("alternate_on insert_flag origin_flag scroll_region_upper scroll_region_lower wrap_flag "
+         "keypad_flag keypad_cursor_flag mouse_standard_flag mouse_button_flag mouse_any_flag "
+         "mouse_sgr_flag mouse_utf8_flag cursor_flag").split()
+
+
+def sound_device_present():
+    snd = "/dev/snd"
+    if os.path.isdir(snd) and any(n.startswith("pcm") and n.endswith("p") for n in os.listdir(snd)):
+        return True
+    return os.path.exists("/dev/dsp")
+
+
+class Pane:
+    """One tmux server with one 80x25 pane running the menu in `songs`."""
+
+    def __init__(self, songs, path, extra_env="", job=False):
+        """`job`: typed into an interactive shell, which runs the menu as a job of its
+        own (its own process group) instead of in the shell's group."""
+        self.socket = f"player-e2e-{os.getpid()}-{time.monotonic_ns()}"
+        command = (f"cd {songs} && env -u DISPLAY -u WAYLAND_DISPLAY PATH={path}:$PATH "
+                   f"COLORTERM=truecolor TERM=xterm-256color PC_DISPLAY=colour {extra_env} "
+                   f"{SONGPICK}; echo EXIT=$?")
+        if job:
+            self.tmux("new-session", "-d", "-x", "80", "-y", "25",
+                      "env PS1='$ ' bash --norc --noprofile -i")
+            self.keys("clear; " + command, "Enter")
+        else:
+            self.tmux("new-session", "-d", "-x", "80", "-y", "25", command + "; sleep 600")
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                              capture_output=True, text=True, env=TMUX_ENV).stdout
+
+    def close(self):
+        self.tmux("kill-server")
+
+    def keys(self, *names):
+        self.tmux("send-keys", *names)
+
+    def capture(self):
+        """The pane with its colours and attributes, exactly as tmux holds it."""
+        return self.tmux("capture-pane", "-e", "-p")
+
+    def text(self):
+        return self.tmux("capture-pane", "-p")
+
+    def flags(self):
+        values = self.tmux("display-message", "-p", " ".join("#{%s}" % f for f in FLAGS)).split()
+        return dict(zip(FLAGS, values))
+
+    def wait(self, predicate, what, timeout=10.0):
+        deadline = time.time() + timeout
+        while True:
+            text = self.text()
+            if predicate(text):
+                return text
+            if time.time() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; screen:\n{text}")
+            time.sleep(0.03)
+
+    def wait_text(self, needle, timeout=10.0):
+        return self.wait(lambda t: needle in t, repr(needle), timeout)
+
+    def settled(self, what="the menu", timeout=10.0):
+        """The screen once it has not changed for 300 ms."""
+        deadline = time.time() + timeout
+        last, since = None, time.time()
+        while time.time() < deadline:
+            now = self.capture()
+            if now != last:
+                last, since = now, time.time()
+            elif time.time() - since >= 0.3:
+                return now
+            time.sleep(0.03)
+        raise AssertionError(f"{what} never settled:\n{self.text()}")
+
+    def menu(self):
+        self.wait(lambda t: "<TAB> to highlight Buttons" in t and "EXIT=" not in t, "the menu")
+        return self.settled()
+
+
+class PlayerE2e(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="player-e2e-")
+        self.songs = os.path.join(self.root, "songs")
+        self.bin = os.path.join(self.root, "bin")
+        os.mkdir(self.bin)
+        subprocess.run([sys.executable, GENERATOR, self.songs], check=True)
+        self.panes = []
+
+    def tearDown(self):
+        for pane in self.panes:
+            pane.close()
+        shutil.rmtree(self.root)
+
+    def pane(self, extra_env="", job=False):
+        pane = Pane(self.songs, self.bin, extra_env, job)
+        self.panes.append(pane)
+        return pane
+
+    def script(self, name, text):
+        path = os.path.join(self.bin, name)
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, 0o755)
+
+    def play_first(self, pane):
+        """ENTER on the highlighted song, then a key to close its info window."""
+        pane.keys("Enter")
+        pane.wait_text("MOD File Info")
+        pane.keys("Space")
+
+    def assert_menu_back(self, pane, menu, flags):
+        after = pane.menu()
+        self.assertEqual(after, menu, "the menu is not back as it was")
+        self.assertEqual(pane.flags(), flags)
+        # Later drawing lands where it should too: down and up again.
+        pane.keys("Down")
+        moved = pane.settled()
+        self.assertNotEqual(moved, menu, "Down did not move the highlight")
+        pane.keys("Up")
+        self.assertEqual(pane.settled(), menu, "the menu differs after Down and Up")
+
+    def test_a_generated_song_plays_through_puls_and_xmp(self):
+        shutil.copy(PULS, os.path.join(self.bin, "puls"))  # lower case, as installed
+        pane = self.pane()
+        menu = pane.menu()
+        flags = pane.flags()
+        first = next(l for l in pane.text().splitlines() if ".mod" in l).split("║")[2].split()[0]
+        self.play_first(pane)
+        if sound_device_present():
+            shown = pane.wait_text("q stops it.")
+            time.sleep(1)
+            pane.keys("q")
+        else:
+            shown = pane.wait_text("Press a key to go on.")
+            self.assertIn(f'puls: no sound output here, so "{first}" is shown with xmp but not '
+                          'heard.', shown)
+            self.assertIn("Using null output", shown)
+            self.assertIn(f"Loading ./{first}", shown)
+            self.assertIn("Module type  : Protracker M.K.", shown)
+            self.assertIn("Speed[", shown)  # xmp's own progress line
+            time.sleep(0.3)
+            self.assertNotIn("<TAB>", pane.text())  # it waits for the key
+            pane.keys("x")
+        self.assert_menu_back(pane, menu, flags)
+        self.assertFalse(os.path.exists(os.path.join(self.songs, "out.wav")))
+
+    def test_xmp_progress_and_q_with_a_paced_file_output(self):
+        # The sound output is a pipe that a reader drains at 44.1 kHz stereo 16 bit, so
+        # xmp plays in real time; puls is told a sound server is there.
+        fifo = os.path.join(self.root, "sound")
+        os.mkfifo(fifo)
+        real = shutil.which("xmp")
+        self.script("xmp", f"""#!/bin/sh
+# The sound driver puls asks for becomes the paced pipe.
+[ "$1" = --driver ] && shift 2
+python3 -c '
+import sys, time
+start, total = time.monotonic(), 0
+with open(sys.argv[1], "rb") as f:
+    while True:
+        block = f.read(4096)
+        if not block:
+            break
+        total += len(block)
+        ahead = total / 176400 - (time.monotonic() - start)
+        if ahead > 0:
+            time.sleep(ahead)
+' {fifo} &
+exec {real} --driver file -o {fifo} "$@"
+""")
+        shutil.copy(PULS, os.path.join(self.bin, "puls"))
+        pane = self.pane(f"PULSE_SERVER=unix:{self.root}/none")
+        menu = pane.menu()
+        flags = pane.flags()
+        self.play_first(pane)
+        pane.wait_text("with xmp; q stops it.")
+        first = pane.wait(lambda t: "Speed[" in t and "0:00:01" in t, "a second of progress")
+        pane.wait(lambda t: "0:00:02" in t, "two seconds of progress")
+        self.assertIn("Module name  :", first)
+        pane.keys("q")
+        self.assert_menu_back(pane, menu, flags)  # status 0: no hold
+
+    def test_children_that_leave_modes_behind(self):
+        # (what the child leaves, the bytes that leave it)
+        cases = [
+            ("insert mode", b"\033[4h"),
+            ("origin mode and a scroll region", b"\033[5;12r\033[?6h"),
+            ("a scroll region", b"\033[3;20r"),
+            ("auto-wrap on", b"\033[?7h"),
+            ("DEC graphics in G0", b"\033(0"),
+            ("DEC graphics in G1, shifted out", b"\033)0\016"),
+            ("application keypad and cursor keys", b"\033=\033[?1h"),
+            ("mouse modes of its own", b"\033[?1000l\033[?9h\033[?1003h\033[?1005h\033[?1015h"),
+            ("focus and bracketed paste", b"\033[?1004h\033[?2004h"),
+            ("attributes and colours", b"\033[1;4;5;7;31;42m"),
+            ("a palette and reverse video", b"\033]4;1;rgb:12/34/56\007\033[?5h"),
+            ("a hidden cursor and the alternate screen", b"\033[?25l\033[?1049h"),
+            ("everything at once", b"\033[4h\033[5;12r\033[?6h\033(0\033)0\016\033=\033[?1h"
+                                   b"\033[?1003h\033[?2004h\033[1;7;33;44m"),
+        ]
+        # A menu of its own for each case: the child writes what the file holds.
+        left = os.path.join(self.root, "left")
+        self.script("PULS", f"#!/bin/sh\necho 'leaving modes behind'\ncat {left}\n")
+        for what, sequence in cases:
+            with self.subTest(what):
+                with open(left, "wb") as f:
+                    f.write(sequence)
+                pane = self.pane()
+                menu = pane.menu()
+                flags = pane.flags()
+                self.play_first(pane)
+                self.assert_menu_back(pane, menu, flags)
+                pane.close()
+
+    def test_a_child_that_takes_the_foreground_process_group(self):
+        self.script("PULS", """#!/usr/bin/env python3
+import os, signal
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+os.setpgid(0, 0)
+os.tcsetpgrp(0, os.getpgrp())
+print("took the terminal")
+""")
+        # In the shell's process group (which has no parent in the session: the terminal
+        # answers a background read with an error) and as a job of an interactive shell
+        # (a background read or mode change would stop the menu).
+        for job in (False, True):
+            with self.subTest(job=job):
+                pane = self.pane(job=job)
+                menu = pane.menu()
+                flags = pane.flags()
+                self.play_first(pane)
+                self.assert_menu_back(pane, menu, flags)
+                self.assertNotIn("EXIT=", pane.text())
+                pane.keys("Tab", "Tab", "Enter")
+                pane.wait_text("EXIT=0")
+                pane.close()
+
+    def test_a_missing_player_holds_the_screen_until_a_key(self):
+        pane = self.pane()  # nothing called PULS on the PATH
+        menu = pane.menu()
+        flags = pane.flags()
+        self.play_first(pane)
+        text = pane.wait_text(HINT_127)
+        rows = text.splitlines()
+        at = next(i for i, r in enumerate(rows) if HINT_127 in r)
+        self.assertTrue(rows[at - 1].endswith("PULS: not found"), rows[at - 1])
+        self.assertEqual(rows[at], HINT_127)
+        time.sleep(0.5)
+        self.assertIn(HINT_127, pane.text())  # still held
+        pane.keys("Down")  # the key goes on and reaches nothing else
+        self.assert_menu_back(pane, menu, flags)
+
+    def test_a_failure_after_a_partial_line_and_keys_typed_ahead(self):
+        marker = os.path.join(self.root, "typed")
+        self.script("PULS", f"#!/bin/sh\nprintf 'player says no'\n"
+                            f"while [ ! -e {marker} ]; do sleep 0.05; done\nexit 3\n")
+        pane = self.pane()
+        menu = pane.menu()
+        flags = pane.flags()
+        self.play_first(pane)
+        pane.wait_text("player says no")
+        pane.keys("x", "y")  # typed while the child runs; it reads none of them
+        time.sleep(0.2)
+        open(marker, "w").close()
+        hint = "The command ended with status 3 (failed). Press a key to go on."
+        rows = pane.wait_text(hint).splitlines()
+        at = next(i for i, r in enumerate(rows) if hint in r)
+        self.assertTrue(rows[at - 1].startswith("player says no"), rows[at - 1])  # with the echo
+        self.assertEqual(rows[at], hint)
+        time.sleep(0.5)
+        self.assertIn(hint, pane.text())  # the keys typed ahead did not end the hold
+        pane.keys("Enter")
+        self.assert_menu_back(pane, menu, flags)
+
+    def test_a_normal_return_goes_straight_back(self):
+        # The child leaves origin mode and a scroll region too: the cursor still stays
+        # under its output, where the quit notice follows it.
+        self.script("PULS", "#!/bin/sh\nprintf '\\033[3;20r\\033[?6h'\n"
+                            "echo 'played it'\necho 'and left'\n")
+        pane = self.pane()
+        menu = pane.menu()
+        flags = pane.flags()
+        self.play_first(pane)
+        self.assert_menu_back(pane, menu, flags)  # no key pressed after the child
+        self.assertNotIn("Press a key", pane.text())
+        pane.keys("Tab", "Tab", "Enter")
+        rows = pane.wait_text("EXIT=0").splitlines()
+        at = rows.index("and left")
+        self.assertEqual(rows[at - 1], "played it")
+        self.assertTrue(rows[at + 1].startswith("Songpick song menu - Copyright"), rows)
+        self.assertEqual(rows[at + 2], "EXIT=0")
+
+
+if __name__ == "__main__":
+    for needed in ("tmux", "xmp"):
+        if not shutil.which(needed):
+            print(f"{needed} is not installed")
+            sys.exit(77)
+    unittest.main(verbosity=2)
