@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string name = argv[1];
-  // The name as the song menu passes it (code page 437 bytes), else as typed in UTF-8.
+  // The name in UTF-8, as the song menu passes it and as a person types it; also taken
+  // as raw code page 437 bytes.
   std::vector<std::string> spellings = {name};
   std::string bytes;
   if (toCp437(name, bytes) && bytes != name) spellings.push_back(bytes);

@@ -57,6 +57,19 @@ void appendUtf8(std::string& out, char32_t ch) {
 
 char32_t cp437ToUnicode(uint8_t byte) { return kTable[byte]; }
 
+std::string cp437TextToUtf8(std::string_view bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    const auto byte = static_cast<uint8_t>(ch);
+    if (byte < 0x80) {
+      out += ch;
+    } else {
+      appendUtf8(out, kTable[byte]);
+    }
+  }
+  return out;
+}
+
 std::string cp437GlyphUtf8(uint8_t byte) {
   std::string out;
   appendUtf8(out, (byte == 0x00 || byte == 0xFF) ? U' ' : kTable[byte]);

@@ -14,6 +14,9 @@ char32_t cp437ToUnicode(uint8_t byte);
 std::string cp437GlyphUtf8(uint8_t byte);
 // UTF-8 of a whole CP437 text, every byte as its glyph.
 std::string cp437ToUtf8(std::string_view bytes);
+// UTF-8 of a CP437 text handed to a Linux program (a command line): ASCII bytes as
+// they are, every other byte as its character.
+std::string cp437TextToUtf8(std::string_view bytes);
 // CP437 byte for a Unicode character, or -1 when it has none.
 int unicodeToCp437(char32_t ch);
 

@@ -134,6 +134,7 @@ class Dos {
   // and the quoted line as its two arguments; a tail without "/C" is split into words
   // as the program's arguments. The host steps aside meanwhile, the child has SIGINT and
   // SIGQUIT while the caller ignores them. Error 2 when the program cannot be started.
+  // Code page 437 letters in the program name and tail reach Linux as UTF-8.
   int exec(std::string_view program, std::string_view commandTail, int& exitCode);
 
   // The value of an environment variable, empty when unset.

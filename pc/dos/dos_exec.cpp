@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pc/cp437.h"
 #include "pc/dos/dos.h"
 #include "pc/host.h"
 
@@ -180,6 +181,11 @@ int Dos::exec(std::string_view program, std::string_view commandTail, int& exitC
       commandTail.find('\0') != std::string_view::npos) {
     return kDosInvalidParameter;
   }
+  // The program's text is code page 437; Linux programs read UTF-8.
+  const std::string programText = cp437TextToUtf8(program);
+  const std::string tailText = cp437TextToUtf8(commandTail);
+  program = programText;
+  commandTail = tailText;
   const bool interpreter = isCommandInterpreter(program);
   std::vector<std::string> arguments;
   arguments.emplace_back(interpreter ? "/bin/sh" : programInPath(std::string(program)));

@@ -150,7 +150,9 @@ TEST(LongNames, EverySongListedShownAndPlayedAsItsOwnFile) {
     }));
     std::string played = song.title;
     played.erase(played.find_last_not_of('\0') + 1);
-    EXPECT_EQ(dir.playerRuns().back(), base + "|" + song.host + "|" + played);
+    // The player gets the DOS name in UTF-8.
+    EXPECT_EQ(dir.playerRuns().back(),
+              pc::cp437TextToUtf8(base) + "|" + song.host + "|" + played);
   }
   tmux.keys("Tab Tab Enter");
   EXPECT_TRUE(tmux.waitForText("EXIT=0"));

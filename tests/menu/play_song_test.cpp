@@ -6,6 +6,7 @@
 #include <string>
 
 #include "menu/play_song.h"
+#include "pc/cp437.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
 #include "tests/menu/menu_fixture.h"
@@ -161,8 +162,10 @@ MENU_TEST(SongInfo, EveryEntryShowsAndPlaysItsOwnFile) {
     });
     host.key(kEnter).then([&] {
       ASSERT_EQ(dir.playerRuns().size(), item + 1);
-      EXPECT_EQ(dir.playerRuns().back(),
-                "1|" + dosName.substr(0, dosName.find('.')) + "|" + dir.path().string());
+      // The player gets the base name in UTF-8.
+      EXPECT_EQ(dir.playerRuns().back(), "1|" +
+                                             pc::cp437TextToUtf8(dosName.substr(0, dosName.find('.'))) +
+                                             "|" + dir.path().string());
     });
     EXPECT_FALSE(RunMenu(host, Display::ColourText).ended);
     EXPECT_EQ(host.pendingSteps(), 0u);

@@ -106,6 +106,8 @@ TEST_F(DosExecRun, ASongNameIsOnlyEverAWord) {
       {"/C PULS A;touch MARK", {"A;touch", "MARK"}},
       {"/C PULS IT'S'&touch${IFS}MARK", {"IT'S'&touch${IFS}MARK"}},
       {"/C PULS *", {"*"}},
+      // Code page 437 letters reach the Linux program as UTF-8.
+      {"/C PULS CAF\x90 \x99L", {"CAF\xC3\x89", "\xC3\x96L"}},
   };
   for (const Case& c : cases) {
     unlink("args.txt");
