@@ -9,13 +9,13 @@ build=$root/${BUILD_DIR:-build}
 scripts/setup-deps.sh demo
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain pulsinst pc_window puls_command
+cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain pulsinst pc_window dosname
 
 demo=$build/demo
 mkdir -p "$demo/songs" "$demo/bin"
 python3 tools/make_demo_songs.py "$demo/songs"
 rm -f "$demo/bin/PULS"  # an older demo's launcher
-install -m 755 "$build/puls" "$demo/bin/puls"
+install -m 755 "$build/puls" "$build/dosname" "$demo/bin/"
 
 # A clean terminal, so what the player writes is not mixed with the build's output.
 [ -t 1 ] && printf '\033[H\033[2J'
