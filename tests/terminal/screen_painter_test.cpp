@@ -25,7 +25,7 @@ class TerminalModel {
   struct Cell {
     char32_t ch = ' ';
     Rgb fg{170, 170, 170}, bg{0, 0, 0};
-    bool blink = false, underline = false, bold = false;
+    bool blink = false, underline = false, bold = false, reverse = false;
   };
 
   TerminalModel(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
@@ -63,6 +63,8 @@ class TerminalModel {
   int row() const { return row_; }
   bool cursorVisible() const { return cursorVisible_; }
   int written() const { return written_; }
+  // SGR colour codes seen so far (30-49, 90-107, 38/48 with their parts).
+  int colourCodes() const { return colourCodes_; }
   std::string rowText(int row) const {
     std::string out;
     for (int c = 0; c < columns_; ++c) {
@@ -124,22 +126,31 @@ class TerminalModel {
             pen_.underline = true;
           } else if (n == 5) {
             pen_.blink = true;
+          } else if (n == 7) {
+            pen_.reverse = true;
           } else if (n == 38 || n == 48) {
+            ++colourCodes_;
             ASSERT_EQ(get(i + 1, 0), 2);
             Rgb rgb{uint8_t(get(i + 2, 0)), uint8_t(get(i + 3, 0)), uint8_t(get(i + 4, 0))};
             (n == 38 ? pen_.fg : pen_.bg) = rgb;
             i += 4;
           } else if (n == 39) {
+            ++colourCodes_;
             pen_.fg = kTerminalDefault;
           } else if (n == 49) {
+            ++colourCodes_;
             pen_.bg = kTerminalDefault;
           } else if (n >= 30 && n <= 37) {
+            ++colourCodes_;
             pen_.fg = ansi(n - 30);
           } else if (n >= 90 && n <= 97) {
+            ++colourCodes_;
             pen_.fg = ansi(n - 90 + 8);
           } else if (n >= 40 && n <= 47) {
+            ++colourCodes_;
             pen_.bg = ansi(n - 40);
           } else if (n >= 100 && n <= 107) {
+            ++colourCodes_;
             pen_.bg = ansi(n - 100 + 8);
           } else {
             ADD_FAILURE() << "unexpected SGR " << n;
@@ -157,7 +168,15 @@ class TerminalModel {
   int column_ = 0, row_ = 0;
   bool cursorVisible_ = true;
   int written_ = 0;
+  int colourCodes_ = 0;
 };
+
+TerminalCaps Caps(ColourSupport colours, bool defaultColours = false) {
+  TerminalCaps caps;
+  caps.colours = colours;
+  caps.defaultColours = defaultColours;
+  return caps;
+}
 
 class ScreenPainterTest : public ::testing::Test {
  protected:
@@ -198,7 +217,7 @@ class ScreenPainterTest : public ::testing::Test {
 
 TEST_F(ScreenPainterTest, RandomChangesAlwaysShowTheScreen) {
   for (bool trueColour : {true, false}) {
-    ScreenPainter painter(TerminalCaps{trueColour, false});
+    ScreenPainter painter(Caps(trueColour ? ColourSupport::Direct : ColourSupport::Sixteen));
     TerminalModel model(80, 25);
     painter.resize(80, 25);
     std::mt19937 random(7);
@@ -223,7 +242,7 @@ TEST_F(ScreenPainterTest, NothingChangedWritesNothing) {
 }
 
 TEST_F(ScreenPainterTest, OneChangedCellWritesLittle) {
-  ScreenPainter painter(TerminalCaps{true, false});
+  ScreenPainter painter(Caps(ColourSupport::Direct));
   TerminalModel model(80, 25);
   painter.resize(80, 25);
   video().setCursorVisible(false);
@@ -264,24 +283,32 @@ TEST_F(ScreenPainterTest, ColoursInEachTerminalKind) {
     Rgb fg, bg;
     bool bold, blink, underline;
   };
+  const TerminalCaps kDirect = Caps(ColourSupport::Direct), kSixteen = Caps(ColourSupport::Sixteen),
+                     kEight = Caps(ColourSupport::Eight);
   const ColourCase cases[] = {
-      {"true colour brown", {true, false}, 3, true, 0x06, {170, 85, 0}, kBlack, false, false, false},
-      {"true colour bright background", {true, false}, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
-      {"ansi yellow on blue", {false, false}, 3, true, 0x1E, {255, 255, 85}, {0, 0, 170}, false, false, false},
-      {"ansi bright background", {false, false}, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
-      {"ansi blinking without bright backgrounds", {false, false}, 3, false, 0xC0, kBlack, {170, 0, 0}, false, true, false},
-      {"linux console bright background", {false, true}, 3, true, 0xC7, kGrey, {170, 0, 0}, false, true, false},
-      {"linux console bright foreground", {false, true}, 3, true, 0x0E, {170, 85, 0}, kBlack, true, false, false},
-      {"mono bright", {false, false}, 7, true, 0x0F, kWhite, kBlack, false, false, false},
-      {"mono underline", {false, false}, 7, true, 0x01, kGrey, kBlack, false, false, true},
-      {"mono reverse", {false, false}, 7, false, 0x70, kBlack, kGrey, false, false, false},
-      {"mono colours become grey", {false, false}, 7, true, 0x1C, kWhite, kBlack, false, false, false},
-      {"mono true colour", {true, false}, 7, true, 0x1A, kWhite, kBlack, false, false, false},
-      {"line mode grey on black is the terminal's default", {false, false, true}, 3, false, 0x07,
+      {"true colour brown", kDirect, 3, true, 0x06, {170, 85, 0}, kBlack, false, false, false},
+      {"true colour bright background", kDirect, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
+      {"ansi yellow on blue", kSixteen, 3, true, 0x1E, {255, 255, 85}, {0, 0, 170}, false, false, false},
+      {"ansi bright background", kSixteen, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
+      {"ansi blinking without bright backgrounds", kSixteen, 3, false, 0xC0, kBlack, {170, 0, 0}, false, true, false},
+      {"eight colours: bright background out of reach", kEight, 3, true, 0xC7, kGrey, {170, 0, 0}, false, false, false},
+      {"eight colours: bright foreground through bold", kEight, 3, true, 0x0E, {170, 85, 0}, kBlack, true, false, false},
+      {"mono bright", kSixteen, 7, true, 0x0F, kWhite, kBlack, false, false, false},
+      {"mono underline", kSixteen, 7, true, 0x01, kGrey, kBlack, false, false, true},
+      {"mono underline on a background", kSixteen, 7, true, 0x49, kWhite, kBlack, false, false, true},
+      {"mono reverse", kSixteen, 7, false, 0x70, kBlack, kGrey, false, false, false},
+      {"mono black on cyan is normal text", kSixteen, 7, true, 0x30, kGrey, kBlack, false, false, false},
+      {"mono black on black is hidden", kSixteen, 7, true, 0x08, kBlack, kBlack, false, false, false},
+      {"mono bit 7 brightens the inverse", kSixteen, 7, true, 0xF0, kBlack, kWhite, false, false, false},
+      {"mono bit 7 on normal text", kSixteen, 7, true, 0xB0, kGrey, kBlack, false, false, false},
+      {"mono bit 7 blinks without bright backgrounds", kSixteen, 7, false, 0xF0, kBlack, kGrey, false, true, false},
+      {"mono colours become grey", kSixteen, 7, true, 0x1C, kWhite, kBlack, false, false, false},
+      {"mono true colour", kDirect, 7, true, 0x1A, kWhite, kBlack, false, false, false},
+      {"line mode grey on black is the terminal's default", Caps(ColourSupport::Sixteen, true), 3, false, 0x07,
        TerminalModel::kTerminalDefault, TerminalModel::kTerminalDefault, false, false, false},
-      {"line mode true colour grey on blue", {true, false, true}, 3, false, 0x17,
+      {"line mode true colour grey on blue", Caps(ColourSupport::Direct, true), 3, false, 0x17,
        TerminalModel::kTerminalDefault, {0, 0, 170}, false, false, false},
-      {"line mode other colours stay", {false, false, true}, 3, false, 0x0C, {255, 85, 85},
+      {"line mode other colours stay", Caps(ColourSupport::Sixteen, true), 3, false, 0x0C, {255, 85, 85},
        TerminalModel::kTerminalDefault, false, false, false},
   };
   for (const ColourCase& c : cases) {
@@ -305,12 +332,16 @@ TEST_F(ScreenPainterTest, ColoursInEachTerminalKind) {
 }
 
 TEST_F(ScreenPainterTest, PointerIsAnInvertedCellNotInTheScreen) {
-  ScreenPainter painter(TerminalCaps{true, false});
+  ScreenPainter painter(Caps(ColourSupport::Direct));
   TerminalModel model(80, 25);
   painter.resize(80, 25);
   video().setCell(5, 6, Cell{'P', 0x1E});
   mouse().moveTo(5, 6);
   mouse().show();
+  // Until the terminal has reported the mouse there is no pointer to show.
+  paint(painter, model);
+  expectModelMatches(model, painter);
+  painter.pointerReported();
   paint(painter, model);
   EXPECT_EQ(video().cell(5, 6), (Cell{'P', 0x1E}));
   expectModelMatches(model, painter, 5, 6);
@@ -324,7 +355,7 @@ TEST_F(ScreenPainterTest, PointerIsAnInvertedCellNotInTheScreen) {
 }
 
 TEST_F(ScreenPainterTest, CentredInALargerTerminal) {
-  ScreenPainter painter(TerminalCaps{true, false});
+  ScreenPainter painter(Caps(ColourSupport::Direct));
   TerminalModel model(100, 30);
   painter.resize(100, 30);
   video().setCell(0, 0, Cell{'A', 0x1F});

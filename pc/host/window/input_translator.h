@@ -1,7 +1,7 @@
 #pragma once
 // Turns SDL's input events into the stand-in PC's keyboard and mouse: key codes with
 // their Shift state, characters typed (as code page 437), Ctrl-Break, the pointer's
-// position on the screen and the buttons held.
+// position on the screen and the buttons held; the wheel types Up and Down.
 
 #include <SDL_events.h>
 
