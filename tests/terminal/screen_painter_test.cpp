@@ -402,3 +402,101 @@ TEST_F(ScreenPainterTest, RowsAsLinesKeepColoursAndDropTrailingBlanks) {
 
 }  // namespace
 }  // namespace pc::term
+
+namespace pc::term {
+namespace {
+
+TEST_F(ScreenPainterTest, WithoutColoursOnlyIntensityInverseUnderlineAndBlink) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool bright;
+    uint8_t attr;
+    char32_t ch;
+    bool bold, reverse, underline, blink;
+  };
+  const Case cases[] = {
+      {"normal", 7, true, 0x07, U'X', false, false, false, false},
+      {"bright", 7, true, 0x0F, U'X', true, false, false, false},
+      {"inverse", 7, true, 0x70, U'X', false, true, false, false},
+      {"bright inverse from bit 7", 7, true, 0xF0, U'X', true, true, false, false},
+      {"blinking inverse", 7, false, 0xF0, U'X', false, true, false, true},
+      {"underline", 7, true, 0x01, U'X', false, false, true, false},
+      {"black on cyan reads as normal", 7, true, 0x30, U'X', false, false, false, false},
+      {"hidden is a blank", 7, true, 0x00, U' ', false, false, false, false},
+      {"colour class: white on blue", 3, true, 0x1F, U'X', true, false, false, false},
+      {"colour class: highlight", 3, true, 0xF0, U'X', true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.mode != 3) video().setMode(c.mode);
+    video().setBrightBackground(c.bright);
+    ScreenPainter painter(Caps(ColourSupport::None));
+    painter.resize(80, 25);
+    TerminalModel model(80, 25);
+    paint(painter, model);
+    video().setCell(3, 3, Cell{'X', c.attr});
+    paint(painter, model);
+    const auto& shown = model.at(3, 3);
+    EXPECT_EQ(shown.ch, c.ch) << c.name;
+    EXPECT_EQ(shown.bold, c.bold) << c.name;
+    EXPECT_EQ(shown.reverse, c.reverse) << c.name;
+    EXPECT_EQ(shown.underline, c.underline) << c.name;
+    EXPECT_EQ(shown.blink, c.blink) << c.name;
+  }
+  // Every attribute in both text classes: never a colour code.
+  for (int mode : {3, 7}) {
+    SetUp();
+    video().setMode(mode);
+    video().setBrightBackground(true);
+    ScreenPainter painter(Caps(ColourSupport::None));
+    painter.resize(80, 25);
+    TerminalModel model(80, 25);
+    for (int attr = 0; attr < 256; ++attr) video().setCell(attr % 80, attr / 80, Cell{'#', uint8_t(attr)});
+    paint(painter, model);
+    std::string lines = painter.rowsAsLines(video(), 3, 80);
+    EXPECT_EQ(model.colourCodes(), 0) << mode;
+    // The SGR parameters in the lines, none of them a colour.
+    for (size_t at = lines.find("\x1b["); at != std::string::npos; at = lines.find("\x1b[", at + 1)) {
+      size_t end = lines.find('m', at);
+      ASSERT_NE(end, std::string::npos);
+      std::string params = lines.substr(at + 2, end - at - 2);
+      size_t from = 0;
+      while (from <= params.size()) {
+        size_t semi = std::min(params.find(';', from), params.size());
+        int n = std::atoi(params.substr(from, semi - from).c_str());
+        EXPECT_TRUE(n < 30 || (n > 49 && n < 90) || n > 107) << params;
+        from = semi + 1;
+      }
+    }
+  }
+}
+
+TEST_F(ScreenPainterTest, AsciiLocaleDrawsFramesInTheLineDrawingSet) {
+  TerminalInfo xterm = readTerminalInfo("xterm-256color");
+  TerminalCaps caps = Caps(ColourSupport::Sixteen);
+  caps.glyphs = std::make_shared<GlyphSet>(
+      narrowGlyphs("ANSI_X3.4-1968", xterm.acsPairs, xterm.enterAcs, xterm.leaveAcs));
+  ScreenPainter painter(caps);
+  painter.resize(80, 25);
+  std::string out;
+  painter.paint(video(), mouse(), out);
+  video().clearDamage();
+  const uint8_t top[] = {201, 205, 205, 187, ' ', 'O', 'K', ' ', 130, 219};
+  for (int i = 0; i < 10; ++i) video().setCell(10 + i, 5, Cell{top[i], 0x1F});
+  out.clear();
+  painter.paint(video(), mouse(), out);
+  for (unsigned char b : out) EXPECT_LT(b, 0x80);
+  // The frame in the line-drawing set, the text out of it, the block as an inverse blank.
+  EXPECT_NE(out.find("\x1b(0lqqk\x1b(B OK e"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[97;44m"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[34;107m "), std::string::npos) << out;
+  // The same row as lines for after the screen ends out of the line-drawing set.
+  for (int i = 0; i < 4; ++i) video().setCell(i, 0, Cell{top[i], 0x07});
+  std::string lines = painter.rowsAsLines(video(), 0, 80);
+  EXPECT_NE(lines.find("\x1b(0lqqk"), std::string::npos);
+  EXPECT_EQ(lines.substr(lines.size() - 3), "\x1b(B");
+}
+
+}  // namespace
+}  // namespace pc::term
