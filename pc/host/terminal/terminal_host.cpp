@@ -50,7 +50,7 @@ TerminalCaps paintingCaps(const OutputSet& output, bool fullScreen) {
   return caps;
 }
 
-// The program's name as a window title: printable ASCII only.
+// The program's name (as it was started) as a window title: printable ASCII only.
 std::string titleText(const char* name) {
   std::string title;
   for (const char* p = name; p && *p; ++p) {
@@ -93,7 +93,7 @@ void TerminalHost::start() {
     setup.leaveScreen = output_.leaveScreen;
   }
   setup.mouse = fullScreen_ && inTty_ && outFd_ >= 0 && output_.mouse;
-  if (outFd_ >= 0 && output_.titles) setup.title = titleText(kProgramInfo.name);
+  if (outFd_ >= 0 && output_.titles) setup.title = titleText(program_invocation_short_name);
   setup.leaveLineDrawing = output_.glyphs->leaveLineDrawing;
   prepareTerminal(setup);
   if (outFd_ < 0) {
@@ -228,6 +228,8 @@ bool TerminalHost::collectInput(int timeoutMs) {
       if (n > 0) {
         apply(decoder_.feed(std::span<const uint8_t>(buffer, static_cast<size_t>(n)), nowMs()));
         any = true;
+      } else if (n == 0 && inTty_ && !(fds[i].revents & (POLLHUP | POLLERR))) {
+        // The terminal has nothing after all (what was there went on Ctrl-Z).
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // End of the input: a pending sequence resolves now, then no more keys come.
         apply(decoder_.tick(UINT64_MAX - InputDecoder::kEscapeMs));

@@ -179,7 +179,8 @@ void prepareTerminal(const TerminalSetup& s) {
   // Ctrl-C and Ctrl-\ come in as bytes (Ctrl-C is Ctrl-Break); Ctrl-Z still stops.
   raw.c_cc[VINTR] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VMIN] = 1;
+  // Reads never block: input seen by poll() may be discarded on Ctrl-Z before it is read.
+  raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
 
   if (wakePipe[0] < 0 && pipe(wakePipe) == 0) {
