@@ -22,7 +22,6 @@ termios raw{};
 bool haveSaved = false;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t redrawDue = 0;
-volatile sig_atomic_t stopping = 0;  // handing the terminal back on Ctrl-Z
 int wakePipe[2] = {-1, -1};
 
 // Prepared before any signal can need them.
@@ -73,11 +72,10 @@ void wake() {
 }
 
 void onEnd(int sig, siginfo_t* info, void*) {
-  // Ctrl-C or Ctrl-\ that the terminal itself signalled while it was being handed back
-  // on Ctrl-Z: the rest of a paste, not a request to end.
-  if ((sig == SIGINT || sig == SIGQUIT) && stopping && info && info->si_code == SI_KERNEL) {
-    return;
-  }
+  // Ctrl-C or Ctrl-\ that the terminal itself signalled: in raw mode they are keys, so
+  // this comes while the terminal is handed back (on Ctrl-Z: the rest of a paste; while
+  // a child program runs: meant for the child). Only a kill() ends the program.
+  if ((sig == SIGINT || sig == SIGQUIT) && info && info->si_code == SI_KERNEL) return;
   leaveTerminalMode();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -92,7 +90,6 @@ void onFatal(int sig) {
 void onStop(int) {
   int saved_errno = errno;
   bool was = active;
-  stopping = 1;
   if (was && setup.inFd >= 0) discardInput(setup.inFd);
   leaveTerminalMode();
   ::signal(SIGTSTP, SIG_DFL);
@@ -109,9 +106,8 @@ void onStop(int) {
   sigaction(SIGTSTP, &action, nullptr);
   if (was) {
     enterTerminalMode();
-    discardInput(setup.inFd);  // what the shell did not take while stopped
+    if (setup.inFd >= 0) discardInput(setup.inFd);  // what the shell left while stopped
   }
-  stopping = 0;
   redrawDue = 1;
   wake();
   errno = saved_errno;

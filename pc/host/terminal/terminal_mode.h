@@ -4,8 +4,9 @@
 // bytes and a termios prepared in advance, so that signal handlers can do it safely.
 // The signal handlers restore the terminal on SIGTERM, SIGHUP, SIGINT, SIGQUIT and fatal
 // signals, suspend cleanly on Ctrl-Z, and wake the host on SIGWINCH and SIGCONT. Ctrl-C
-// and Ctrl-\ are keys; on Ctrl-Z the input still queued is discarded before the terminal
-// leaves raw mode, so that no later byte of a paste becomes a signal.
+// and Ctrl-\ are keys, and the signals the terminal raises for them while it is handed
+// back (a child program runs, a Ctrl-Z is being handled) never end the program; on
+// Ctrl-Z the input still queued is discarded before the terminal leaves raw mode.
 
 #include <string>
 
