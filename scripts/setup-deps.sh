@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libsdl2-dev libpng-dev
   tmux xvfb xdotool x11-apps imagemagick dialog python3
   clang libclang-rt-14-dev
+  libncurses-dev xterm
 )
 
 missing=()

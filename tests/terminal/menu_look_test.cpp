@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -76,6 +77,9 @@ TEST(MenuLook, MonochromeTitleHelpLinesAndInfoValuesAreReadableAndNothingBlinks)
   });
   host.key(kEnter).then([] {
     EXPECT_EQ(Text(15, 7, 15), "MOD Name      :");
+    // The window's look of the same screen, for a person to look at.
+    std::filesystem::create_directories(SHOTS_DIR);
+    EXPECT_TRUE(pc::HeadlessHost::savePng(SHOTS_DIR "/mono_info_rendered.png"));
     ExpectReadable(13, 5, 54, "info title");
     for (int row : {7, 9, 12, 13}) ExpectReadable(15, row, 49, "info line");
     ExpectNoBlinkInTerminalOutput();
