@@ -267,7 +267,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     print(f"seed {seed}: {pastes} pastes, {quits} quits through the menu's own Quit")
     if failure:
-        print("FAIL: " + failure)
+        print(time.strftime("%H:%M:%S") + " FAIL: " + failure)
         return 1
     print("ok: alive and whole")
     return 0

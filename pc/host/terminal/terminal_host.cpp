@@ -97,7 +97,7 @@ void TerminalHost::start() {
   setup.leaveLineDrawing = output_.glyphs->leaveLineDrawing;
   prepareTerminal(setup);
   if (outFd_ < 0) {
-    lines_ = std::make_unique<PlainLines>(stdout);
+    lines_ = std::make_unique<PlainLines>(stdout, output_.glyphs.get());
     video().setTeletypeTap(&PlainLines::tap, lines_.get(), &PlainLines::cleared);
   }
   querySize();
