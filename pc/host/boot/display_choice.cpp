@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "pc/host/terminal/terminal_info.h"
+#include "pc/host/terminal/output_set.h"
 
 namespace pc::boot {
 
@@ -60,7 +60,7 @@ DisplayEnvironment readDisplayEnvironment(bool fullScreen) {
   env.graphicalDisplay = set("DISPLAY") || set("WAYLAND_DISPLAY");
   env.fullScreen = fullScreen;
   // The terminal's own colours, as its terminfo entry gives them.
-  env.terminalColours = !set("NO_COLOR") && term::readTerminalInfo(std::getenv("TERM")).colours >= 8;
+  env.terminalColours = !set("NO_COLOR") && term::readOutputEnvironment().terminal.colours >= 8;
   return env;
 }
 

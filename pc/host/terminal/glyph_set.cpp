@@ -164,8 +164,13 @@ bool isUtf8Codeset(std::string_view codeset) {
 GlyphSet utf8Glyphs() {
   GlyphSet set;
   for (int i = 0; i < 256; ++i) {
-    set.text[i] = set.plain[i] = cp437GlyphUtf8(static_cast<uint8_t>(i));
+    set.text[i] = cp437GlyphUtf8(static_cast<uint8_t>(i));
   }
+  return set;
+}
+
+std::shared_ptr<const GlyphSet> sharedUtf8Glyphs() {
+  static const std::shared_ptr<const GlyphSet> set = std::make_shared<const GlyphSet>(utf8Glyphs());
   return set;
 }
 
@@ -173,6 +178,7 @@ GlyphSet narrowGlyphs(std::string_view codeset, std::string_view acsPairs, std::
                       std::string_view leave) {
   GlyphSet set;
   set.utf8 = false;
+  set.plain.resize(256);
   set.enterLineDrawing = strippedOfPadding(enter);
   set.leaveLineDrawing = strippedOfPadding(leave);
   // acsc: pairs of (VT100 name, the terminal's byte for it).

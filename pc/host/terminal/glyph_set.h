@@ -7,8 +7,10 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc::term {
 
@@ -18,14 +20,19 @@ struct GlyphSet {
   std::bitset<256> lineDrawing;
   // A full block the locale and the terminal lack: a blank in exchanged colours.
   std::bitset<256> solid;
-  // The same characters without the line-drawing set, for text after the screen.
-  std::array<std::string, 256> plain;
+  // The same characters without the line-drawing set, for text after the screen (8-bit
+  // sets only; in UTF-8 they are `text`).
+  std::vector<std::string> plain;
   // The terminal's switches into and out of its line-drawing set (smacs, rmacs).
   std::string enterLineDrawing, leaveLineDrawing;
   bool utf8 = true;
+
+  const std::string& plainText(uint8_t ch) const { return plain.empty() ? text[ch] : plain[ch]; }
 };
 
 GlyphSet utf8Glyphs();
+// One UTF-8 set for the whole program.
+std::shared_ptr<const GlyphSet> sharedUtf8Glyphs();
 // `codeset` as nl_langinfo(CODESET) names it; `acsPairs`, `enter` and `leave` are the
 // terminal's acsc, smacs and rmacs (empty: no line-drawing set).
 GlyphSet narrowGlyphs(std::string_view codeset, std::string_view acsPairs, std::string_view enter,

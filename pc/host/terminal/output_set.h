@@ -25,7 +25,7 @@ struct OutputSet {
   std::string enterScreen, leaveScreen;  // the alternate screen; empty without one
   bool mouse = true;
   bool titles = true;  // the window title can be set and the old one given back
-  std::shared_ptr<const GlyphSet> glyphs = std::make_shared<GlyphSet>(utf8Glyphs());
+  std::shared_ptr<const GlyphSet> glyphs = sharedUtf8Glyphs();
 };
 
 struct OutputEnvironment {
@@ -37,7 +37,9 @@ struct OutputEnvironment {
 
 OutputSet chooseOutputSet(const OutputEnvironment& env);
 
-// TERM, the locale (LC_ALL, LC_CTYPE, LANG), NO_COLOR and COLORTERM as they are now.
+// TERM's terminfo entry and the locale's codeset (LC_ALL, LC_CTYPE, LANG) as they were
+// when first asked (read once, in a short-lived child process), with NO_COLOR and
+// COLORTERM as they are now.
 OutputEnvironment readOutputEnvironment();
 // The codeset a locale name has ("" for the environment's).
 std::string localeCodeset(const char* name);

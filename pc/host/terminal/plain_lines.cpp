@@ -34,7 +34,7 @@ void PlainLines::endLine() {
   line_.resize(end == std::string::npos ? 0 : end + 1);
   std::string text;
   if (glyphs_ && !glyphs_->utf8) {
-    for (unsigned char ch : line_) text += glyphs_->plain[ch];
+    for (unsigned char ch : line_) text += glyphs_->plainText(ch);
   } else {
     text = cp437ToUtf8(line_);
   }

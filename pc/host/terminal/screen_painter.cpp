@@ -17,7 +17,7 @@ void number(std::string& out, int n) { out += std::to_string(n); }
 
 ScreenPainter::ScreenPainter(TerminalCaps caps, bool centred)
     : caps_(caps),
-      glyphs_(caps.glyphs ? caps.glyphs : std::make_shared<GlyphSet>(utf8Glyphs())),
+      glyphs_(caps.glyphs ? caps.glyphs : sharedUtf8Glyphs()),
       centred_(centred) {}
 
 void ScreenPainter::resize(int columns, int rows) {

@@ -36,7 +36,7 @@ std::string messageText(std::string_view message, const GlyphSet& glyphs) {
     if (ch == '\r' || ch == '\n' || ch == '\t') {
       out += static_cast<char>(ch);
     } else {
-      out += glyphs.plain[ch];
+      out += glyphs.plainText(ch);
     }
   }
   return out;

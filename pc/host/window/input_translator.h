@@ -33,6 +33,10 @@ class InputTranslator {
   // (pixels or cells): the pointer's position follows, from where it is in the window.
   void followVideoMode();
 
+  // The mouse has been in the window at least once (until then there is no pointer to
+  // show).
+  bool pointerKnown() const { return pointerKnown_; }
+
  private:
   Outcome key(const SDL_KeyboardEvent& event);
   void moveMouse(int windowX, int windowY);
