@@ -135,18 +135,28 @@ bool readInChild(TerminalInfo& t, std::string& codeset) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && decode(bytes, t, codeset);
 }
 
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 }  // namespace
 
 OutputEnvironment readOutputEnvironment() {
-  // TERM and the locale do not change while the program runs: read once.
-  static const OutputEnvironment terminalAndLocale = [] {
-    OutputEnvironment env;
-    if (!readInChild(env.terminal, env.codeset)) {
-      env.terminal = readTerminalInfo(std::getenv("TERM"));
-      env.codeset = localeCodeset("");
+  // Read again only when TERM or the locale settings changed (they do not while a
+  // program runs).
+  static std::string readFor;
+  static OutputEnvironment terminalAndLocale;
+  std::string key = variable("TERM") + '\n' + variable("LC_ALL") + '\n' + variable("LC_CTYPE") +
+                    '\n' + variable("LANG");
+  if (readFor.empty() || key != readFor) {
+    readFor = key;
+    terminalAndLocale = OutputEnvironment{};
+    if (!readInChild(terminalAndLocale.terminal, terminalAndLocale.codeset)) {
+      terminalAndLocale.terminal = readTerminalInfo(std::getenv("TERM"));
+      terminalAndLocale.codeset = localeCodeset("");
     }
-    return env;
-  }();
+  }
   OutputEnvironment env = terminalAndLocale;
   const char* noColour = std::getenv("NO_COLOR");
   env.noColour = noColour && *noColour;

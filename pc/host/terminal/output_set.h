@@ -37,9 +37,9 @@ struct OutputEnvironment {
 
 OutputSet chooseOutputSet(const OutputEnvironment& env);
 
-// TERM's terminfo entry and the locale's codeset (LC_ALL, LC_CTYPE, LANG) as they were
-// when first asked (read once, in a short-lived child process), with NO_COLOR and
-// COLORTERM as they are now.
+// TERM's terminfo entry and the locale's codeset (LC_ALL, LC_CTYPE, LANG), read in a
+// short-lived child process once for each setting of those variables, with NO_COLOR
+// and COLORTERM as they are now.
 OutputEnvironment readOutputEnvironment();
 // The codeset a locale name has ("" for the environment's).
 std::string localeCodeset(const char* name);
