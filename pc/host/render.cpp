@@ -40,7 +40,8 @@ void renderText(Frame& frame, bool blinkOn) {
       Cell cell = v.cell(column, row);
       auto [fore, back, underline] = cellColours(cell, blinkOn);
       for (int y = 0; y < kGlyphHeight; ++y) {
-        uint8_t bits = (underline && y == kUnderlineRow) ? 0xFF : kRomFont[cell.ch * kGlyphHeight + y];
+        uint8_t bits = (underline && y == kUnderlineRow) ? 0xFF
+                                                         : kRomFont[cell.ch * kGlyphHeight + y];
         Rgb* out = &frame[(row * kGlyphHeight + y) * Video::kWidth + column * 8];
         for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fore : back;
       }

@@ -45,7 +45,8 @@ void ExpectReadable(int column, int row, int length, const char* what) {
 
 // The frame a monochrome terminal gets has no blink (SGR 5) in it.
 void ExpectNoBlinkInTerminalOutput() {
-  for (pc::term::ColourSupport colours : {pc::term::ColourSupport::Sixteen, pc::term::ColourSupport::None}) {
+  using pc::term::ColourSupport;
+  for (ColourSupport colours : {ColourSupport::Sixteen, ColourSupport::None}) {
     pc::term::TerminalCaps caps;
     caps.colours = colours;
     pc::term::ScreenPainter painter(caps);

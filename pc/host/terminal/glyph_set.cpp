@@ -120,8 +120,8 @@ char nearestAscii(uint8_t ch) {
 // The locale's single byte for a Unicode character, or -1.
 int localeByte(iconv_t cd, char32_t ch) {
   if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
-  unsigned char in[4] = {static_cast<unsigned char>(ch), static_cast<unsigned char>(ch >> 8),
-                         static_cast<unsigned char>(ch >> 16), static_cast<unsigned char>(ch >> 24)};
+  unsigned char in[4];
+  for (int i = 0; i < 4; ++i) in[i] = static_cast<unsigned char>(ch >> (8 * i));
   char out[8];
   char* inPtr = reinterpret_cast<char*>(in);
   char* outPtr = out;
@@ -156,7 +156,8 @@ std::string strippedOfPadding(std::string_view cap) {
 bool isUtf8Codeset(std::string_view codeset) {
   std::string name;
   for (char c : codeset) {
-    if (c != '-' && c != '_') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c == '-' || c == '_') continue;
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return name == "utf8";
 }

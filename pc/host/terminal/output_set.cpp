@@ -80,7 +80,8 @@ std::string encode(const TerminalInfo& t, const std::string& codeset) {
 
 bool decode(std::string_view in, TerminalInfo& t, std::string& codeset) {
   if (in.size() < 6) return false;
-  bool* flags[] = {&t.known, &t.cursorAddress, &t.brightColours, &t.directColour, &t.mouse, &t.titles};
+  bool* flags[] = {&t.known, &t.cursorAddress, &t.brightColours,
+                   &t.directColour, &t.mouse, &t.titles};
   for (size_t i = 0; i < 6; ++i) *flags[i] = in[i] == '1';
   in.remove_prefix(6);
   std::string colours;

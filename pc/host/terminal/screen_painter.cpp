@@ -194,8 +194,8 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
   }
 
   int pointer = -1;
-  if (pointerReported_ && mouse.visible() && mouse.x() >= 0 && mouse.x() < Video::kColumns && mouse.y() >= 0 &&
-      mouse.y() < Video::kRows) {
+  if (pointerReported_ && mouse.visible() && mouse.x() >= 0 && mouse.x() < Video::kColumns &&
+      mouse.y() >= 0 && mouse.y() < Video::kRows) {
     pointer = mouse.y() * Video::kColumns + mouse.x();
   }
   const GlyphSet& glyphs = *glyphs_;
