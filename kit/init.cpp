@@ -28,13 +28,16 @@ void VideoInfo(Int& adapter, Int& display, Int& columns, Int& rows, Int& mode) {
   mode = static_cast<Int>(video.mode());
 }
 
-// 0: attributes written as given; 2: the monochrome mapping (see MappedAttribute).
+// 0: attributes written as given; 2: the monochrome mapping (see MappedAttribute). The
+// mapping keeps bit 7 only on attributes with a black foreground, as a background bit:
+// mapped screens never blink.
 void SetMonoMode(Int& mode) {
   if (mode != 0 && mode != 2) {
     mode = -kErrorBadStyle;
     return;
   }
   detail::state().monoMode = mode;
+  if (mode == 2) pc::video().setBrightBackground(true);
 }
 
 void BrightBackground(Int& on) { pc::video().setBrightBackground(on != 0); }

@@ -26,7 +26,9 @@ void Mouse::hide() {
 
 int Mouse::buttons() {
   host().idle();
-  return present_ ? buttons_ : 0;
+  int seen = buttons_ | latched_;
+  latched_ = 0;
+  return present_ ? seen : 0;
 }
 
 int Mouse::takeReleases(int button) {
@@ -49,6 +51,7 @@ void Mouse::setButtons(int mask) {
   for (int i = 0; i < 3; ++i) {
     if ((buttons_ & kBits[i]) && !(mask & kBits[i])) ++releases_[i];
   }
+  latched_ |= mask & ~buttons_;
   if (mask != buttons_) changed = true;
   buttons_ = mask;
 }

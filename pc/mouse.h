@@ -1,7 +1,9 @@
 #pragma once
 // The mouse driver: present or not, the pointer's show/hide counter, its position (pixels
 // in the graphics mode, cells in the text modes), the buttons held (1 left, 2 right,
-// 4 middle) and release counts per button. The host draws the pointer when it presents,
+// 4 middle) and release counts per button. A press stays visible to a polling program
+// until it has looked at the buttons once, however soon the release came (a quick click
+// arrives as one report). The host draws the pointer when it presents,
 // so the pointer never lands in screen contents that a program saves.
 
 #include <array>
@@ -23,7 +25,8 @@ class Mouse {
   bool visible() const { return present_ && counter_ >= 0; }
   int x() const { return x_; }
   int y() const { return y_; }
-  // Buttons held now; polling gives the host a chance to collect input.
+  // Buttons held now, and any pressed since the last look; polling gives the host a
+  // chance to collect input.
   int buttons();
   // Releases of button 0 (left), 1 (right) or 2 (middle) since last asked.
   int takeReleases(int button);
@@ -41,6 +44,7 @@ class Mouse {
   int counter_ = -1;
   int x_ = 0, y_ = 0;
   int buttons_ = 0;
+  int latched_ = 0;  // pressed since the program last looked
   std::array<int, 3> releases_{};
 };
 

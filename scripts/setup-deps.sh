@@ -9,7 +9,7 @@ profile=${1:-demo}
 # Building the programs and the window module, and playing songs.
 demo_packages=(
   build-essential cmake pkg-config python3
-  libsdl2-dev libvterm-dev
+  libsdl2-dev libvterm-dev libncurses-dev
   xmp
 )
 # The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and
@@ -21,6 +21,8 @@ test_packages=(
   clang
   # The FAT short names of mtools as the reference for the DOS aliases.
   mtools dosfstools
+  # A real xterm for quick clicks and an 8-bit locale.
+  xterm
 )
 # The window's full-screen test: a small window manager and the X window tools.
 test_packages+=(openbox x11-utils)

@@ -2,6 +2,7 @@
 
 #include "pc/mouse.h"
 #include "pc/host/rom_font.h"
+#include "pc/host/text_look.h"
 
 namespace pc {
 
@@ -17,34 +18,30 @@ constexpr const char* kArrow[16] = {
 
 struct CellColours {
   Rgb fore, back;
+  bool underline;
 };
 
-// The colours a text cell shows: bit 7 blinks (hiding the character in the off phase)
-// unless bright backgrounds are on; monochrome shows grey, bright or black.
+// The colours a text cell shows by the adapter's rules; a blinking cell shows its
+// background only in the off phase.
 CellColours cellColours(Cell cell, bool blinkOn) {
   const Video& v = video();
-  int fg = cell.attr & 15;
-  int bg = (cell.attr >> 4) & 15;
-  if (!v.brightBackground() && (bg & 8)) {
-    bg &= 7;
-    if (!blinkOn) fg = bg;
-  }
-  if (v.mode() == kModeMonoText) {
-    auto mono = [](int c) { return c == 0 ? 0 : (c & 8) ? 15 : 7; };
-    fg = mono(fg);
-    bg = mono(bg & 7);
-  }
-  return {v.colour(fg), v.colour(bg)};
+  TextLook look = textLook(cell.attr, v.mode() == kModeMonoText, v.brightBackground());
+  bool hidden = look.blink && !blinkOn;
+  return {v.colour(hidden ? look.bg : look.fg), v.colour(look.bg), look.underline && !hidden};
 }
+
+// The monochrome underline's scan line in the 14-line cell.
+constexpr int kUnderlineRow = 12;
 
 void renderText(Frame& frame, bool blinkOn) {
   const Video& v = video();
   for (int row = 0; row < Video::kRows; ++row) {
     for (int column = 0; column < Video::kColumns; ++column) {
       Cell cell = v.cell(column, row);
-      auto [fore, back] = cellColours(cell, blinkOn);
+      auto [fore, back, underline] = cellColours(cell, blinkOn);
       for (int y = 0; y < kGlyphHeight; ++y) {
-        uint8_t bits = kRomFont[cell.ch * kGlyphHeight + y];
+        uint8_t bits = (underline && y == kUnderlineRow) ? 0xFF
+                                                         : kRomFont[cell.ch * kGlyphHeight + y];
         Rgb* out = &frame[(row * kGlyphHeight + y) * Video::kWidth + column * 8];
         for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fore : back;
       }

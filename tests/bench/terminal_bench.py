@@ -6,7 +6,8 @@ in the same run. Prints a table:
 - bytes/key: bytes written to the terminal for one key (Down, moving a highlight;
   for the probe: a key that updates its readout line)
 - latency: key written to the pty until the first output byte, median of many
-- peak RSS: VmHWM at the end
+- peak RSS: VmHWM at the end (shared library and program pages included)
+- private: the program's own anonymous memory (RssAnon) at the end
 
 Usage: terminal_bench.py BUILD_DIR [--idle-seconds N] [--keys N]
 """
@@ -50,12 +51,15 @@ class PtyProgram:
         with open(f"/proc/{self.pid}/schedstat") as f:
             return int(f.read().split()[0]) / 1e9
 
-    def peak_rss_kb(self):
+    def status_kb(self, field):
         with open(f"/proc/{self.pid}/status") as f:
             for line in f:
-                if line.startswith("VmHWM:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
         return 0
+
+    def peak_rss_kb(self):
+        return self.status_kb("VmHWM")
 
     def key_latency_and_bytes(self, key):
         """Writes one key; returns (seconds to the first output byte, bytes written)."""
@@ -95,6 +99,7 @@ def measure(name, argv, keys, quit_keys, idle_seconds, count, env):
         latencies.append(first)
         sizes.append(size)
     rss = p.peak_rss_kb()
+    private = p.status_kb("RssAnon")
     p.stop(quit_keys)
     return {
         "name": name,
@@ -102,6 +107,7 @@ def measure(name, argv, keys, quit_keys, idle_seconds, count, env):
         "bytes": statistics.median(sizes),
         "latency": statistics.median(latencies) * 1000,
         "rss": rss / 1024,
+        "private": private,
     }
 
 
@@ -136,9 +142,11 @@ def main():
         runs.append(measure("dialog --menu (Down/Up)",
                             ["dialog", "--menu", "Pick a song", "20", "50", "12", *items],
                             moves, b"\x1b\x1b", args.idle_seconds, args.keys, env))
-    print(f"{'program':28} {'idle CPU %':>10} {'bytes/key':>10} {'latency ms':>11} {'peak RSS MB':>12}")
+    print(f"{'program':28} {'idle CPU %':>10} {'bytes/key':>10} {'latency ms':>11} {'peak RSS MB':>12}"
+          f" {'private KB':>11}")
     for r in runs:
-        print(f"{r['name']:28} {r['idle']:10.3f} {r['bytes']:10.0f} {r['latency']:11.3f} {r['rss']:12.1f}")
+        print(f"{r['name']:28} {r['idle']:10.3f} {r['bytes']:10.0f} {r['latency']:11.3f} {r['rss']:12.1f}"
+              f" {r['private']:11d}")
     return 0
 
 

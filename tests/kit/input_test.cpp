@@ -42,6 +42,7 @@ TEST(Mouse, ButtonsGiveTheStateTheReleasesOfTheAskedButtonAndTheCell) {
     pc::Mouse& mouse = pc::mouse();
     mouse.moveTo(8 * 30 + 3, 14 * 4 + 13);  // 0-based cell (30, 4)
     mouse.setButtons(pc::kButtonLeft | pc::kButtonRight);
+    mouse.buttons();  // the program saw both pressed
     mouse.setButtons(pc::kButtonRight);
     Int button = 1, releases = 9, x = 0, y = 0;  // ask about the right button
     MouseButtons(button, releases, x, y);

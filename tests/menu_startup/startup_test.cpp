@@ -69,7 +69,8 @@ TEST_F(StartUpTest, DisplayClassFollowsAdapterDisplayAndMode) {
         case kMono: {
           EXPECT_EQ(enhanced, 0) << name;
           EXPECT_EQ(video.mode(), pc::kModeMonoText) << name;
-          EXPECT_FALSE(video.brightBackground()) << name;
+          // Bit 7 is a background bit here too: nothing blinks.
+          EXPECT_TRUE(video.brightBackground()) << name;
           // The kit maps what it writes: yellow on blue shows bright white on black.
           kit::Int l = 1, t = 1, r = 1, b = 1, ch = 'x', a = 0x1E;
           kit::ScreenFill(l, t, r, b, ch, a);

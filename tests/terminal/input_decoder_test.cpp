@@ -191,7 +191,12 @@ const std::vector<Case>& cases() {
       {"sgr motion without buttons", "\x1b[<0;1;1M\x1b[<35;3;4M", {M(0, 0, 1), M(2, 3, 0)}},
       {"sgr lost release", "\x1b[<0;1;1M\x1b[<0;2;2M", {M(0, 0, 1), M(1, 1, 0), M(1, 1, 1)}},
       {"sgr with shift", "\x1b[<4;7;8M", {M(6, 7, 1)}},
-      {"sgr wheel ignored", "\x1b[<64;1;1M\x1b[<65;1;1M", {}},
+      {"sgr wheel types up and down", "\x1b[<64;1;1M\x1b[<65;1;1M", {K(0x4800), K(0x5000)}},
+      {"sgr wheel with shift", "\x1b[<68;1;1M", {K(0x4800)}},
+      {"sgr wheel sideways", "\x1b[<66;1;1M\x1b[<67;1;1M", {}},
+      {"sgr wheel keeps a held button", "\x1b[<0;1;1M\x1b[<64;1;1M\x1b[<0;1;1m",
+       {M(0, 0, 1), K(0x4800), M(0, 0, 0)}},
+      {"sgr extra buttons ignored", "\x1b[<128;1;1M\x1b[<129;1;1M", {}},
       {"sgr large position", "\x1b[<0;300;200M", {M(299, 199, 1)}},
       {"sgr short report", "\x1b[<0;1M", {}},
       // Mouse: X10 reports.
@@ -201,6 +206,7 @@ const std::vector<Case>& cases() {
       {"x10 drag", "\x1b[M !!\x1b[M@#$", {M(0, 0, 1), M(2, 3, 1)}},
       {"x10 with escape byte", std::string("\x1b[M ") + "\x1b" + "!", {M(0, 0, 1)}},
       {"half x10 report", "\x1b[M !", {}},
+      {"x10 wheel", "\x1b[M`!!\x1b[Ma!!", {K(0x4800), K(0x5000)}},
   };
   return table;
 }

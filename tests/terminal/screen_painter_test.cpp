@@ -25,7 +25,7 @@ class TerminalModel {
   struct Cell {
     char32_t ch = ' ';
     Rgb fg{170, 170, 170}, bg{0, 0, 0};
-    bool blink = false, underline = false, bold = false;
+    bool blink = false, underline = false, bold = false, reverse = false;
   };
 
   TerminalModel(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
@@ -63,6 +63,8 @@ class TerminalModel {
   int row() const { return row_; }
   bool cursorVisible() const { return cursorVisible_; }
   int written() const { return written_; }
+  // SGR colour codes seen so far (30-49, 90-107, 38/48 with their parts).
+  int colourCodes() const { return colourCodes_; }
   std::string rowText(int row) const {
     std::string out;
     for (int c = 0; c < columns_; ++c) {
@@ -124,22 +126,31 @@ class TerminalModel {
             pen_.underline = true;
           } else if (n == 5) {
             pen_.blink = true;
+          } else if (n == 7) {
+            pen_.reverse = true;
           } else if (n == 38 || n == 48) {
+            ++colourCodes_;
             ASSERT_EQ(get(i + 1, 0), 2);
             Rgb rgb{uint8_t(get(i + 2, 0)), uint8_t(get(i + 3, 0)), uint8_t(get(i + 4, 0))};
             (n == 38 ? pen_.fg : pen_.bg) = rgb;
             i += 4;
           } else if (n == 39) {
+            ++colourCodes_;
             pen_.fg = kTerminalDefault;
           } else if (n == 49) {
+            ++colourCodes_;
             pen_.bg = kTerminalDefault;
           } else if (n >= 30 && n <= 37) {
+            ++colourCodes_;
             pen_.fg = ansi(n - 30);
           } else if (n >= 90 && n <= 97) {
+            ++colourCodes_;
             pen_.fg = ansi(n - 90 + 8);
           } else if (n >= 40 && n <= 47) {
+            ++colourCodes_;
             pen_.bg = ansi(n - 40);
           } else if (n >= 100 && n <= 107) {
+            ++colourCodes_;
             pen_.bg = ansi(n - 100 + 8);
           } else {
             ADD_FAILURE() << "unexpected SGR " << n;
@@ -157,7 +168,15 @@ class TerminalModel {
   int column_ = 0, row_ = 0;
   bool cursorVisible_ = true;
   int written_ = 0;
+  int colourCodes_ = 0;
 };
+
+TerminalCaps Caps(ColourSupport colours, bool defaultColours = false) {
+  TerminalCaps caps;
+  caps.colours = colours;
+  caps.defaultColours = defaultColours;
+  return caps;
+}
 
 class ScreenPainterTest : public ::testing::Test {
  protected:
@@ -198,7 +217,7 @@ class ScreenPainterTest : public ::testing::Test {
 
 TEST_F(ScreenPainterTest, RandomChangesAlwaysShowTheScreen) {
   for (bool trueColour : {true, false}) {
-    ScreenPainter painter(TerminalCaps{trueColour, false});
+    ScreenPainter painter(Caps(trueColour ? ColourSupport::Direct : ColourSupport::Sixteen));
     TerminalModel model(80, 25);
     painter.resize(80, 25);
     std::mt19937 random(7);
@@ -223,7 +242,7 @@ TEST_F(ScreenPainterTest, NothingChangedWritesNothing) {
 }
 
 TEST_F(ScreenPainterTest, OneChangedCellWritesLittle) {
-  ScreenPainter painter(TerminalCaps{true, false});
+  ScreenPainter painter(Caps(ColourSupport::Direct));
   TerminalModel model(80, 25);
   painter.resize(80, 25);
   video().setCursorVisible(false);
@@ -264,24 +283,32 @@ TEST_F(ScreenPainterTest, ColoursInEachTerminalKind) {
     Rgb fg, bg;
     bool bold, blink, underline;
   };
+  const TerminalCaps kDirect = Caps(ColourSupport::Direct), kSixteen = Caps(ColourSupport::Sixteen),
+                     kEight = Caps(ColourSupport::Eight);
   const ColourCase cases[] = {
-      {"true colour brown", {true, false}, 3, true, 0x06, {170, 85, 0}, kBlack, false, false, false},
-      {"true colour bright background", {true, false}, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
-      {"ansi yellow on blue", {false, false}, 3, true, 0x1E, {255, 255, 85}, {0, 0, 170}, false, false, false},
-      {"ansi bright background", {false, false}, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
-      {"ansi blinking without bright backgrounds", {false, false}, 3, false, 0xC0, kBlack, {170, 0, 0}, false, true, false},
-      {"linux console bright background", {false, true}, 3, true, 0xC7, kGrey, {170, 0, 0}, false, true, false},
-      {"linux console bright foreground", {false, true}, 3, true, 0x0E, {170, 85, 0}, kBlack, true, false, false},
-      {"mono bright", {false, false}, 7, true, 0x0F, kWhite, kBlack, false, false, false},
-      {"mono underline", {false, false}, 7, true, 0x01, kGrey, kBlack, false, false, true},
-      {"mono reverse", {false, false}, 7, false, 0x70, kBlack, kGrey, false, false, false},
-      {"mono colours become grey", {false, false}, 7, true, 0x1C, kWhite, kBlack, false, false, false},
-      {"mono true colour", {true, false}, 7, true, 0x1A, kWhite, kBlack, false, false, false},
-      {"line mode grey on black is the terminal's default", {false, false, true}, 3, false, 0x07,
+      {"true colour brown", kDirect, 3, true, 0x06, {170, 85, 0}, kBlack, false, false, false},
+      {"true colour bright background", kDirect, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
+      {"ansi yellow on blue", kSixteen, 3, true, 0x1E, {255, 255, 85}, {0, 0, 170}, false, false, false},
+      {"ansi bright background", kSixteen, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
+      {"ansi blinking without bright backgrounds", kSixteen, 3, false, 0xC0, kBlack, {170, 0, 0}, false, true, false},
+      {"eight colours: bright background out of reach", kEight, 3, true, 0xC7, kGrey, {170, 0, 0}, false, false, false},
+      {"eight colours: bright foreground through bold", kEight, 3, true, 0x0E, {170, 85, 0}, kBlack, true, false, false},
+      {"mono bright", kSixteen, 7, true, 0x0F, kWhite, kBlack, false, false, false},
+      {"mono underline", kSixteen, 7, true, 0x01, kGrey, kBlack, false, false, true},
+      {"mono underline on a background", kSixteen, 7, true, 0x49, kWhite, kBlack, false, false, true},
+      {"mono reverse", kSixteen, 7, false, 0x70, kBlack, kGrey, false, false, false},
+      {"mono black on cyan is normal text", kSixteen, 7, true, 0x30, kGrey, kBlack, false, false, false},
+      {"mono black on black is hidden", kSixteen, 7, true, 0x08, kBlack, kBlack, false, false, false},
+      {"mono bit 7 brightens the inverse", kSixteen, 7, true, 0xF0, kBlack, kWhite, false, false, false},
+      {"mono bit 7 on normal text", kSixteen, 7, true, 0xB0, kGrey, kBlack, false, false, false},
+      {"mono bit 7 blinks without bright backgrounds", kSixteen, 7, false, 0xF0, kBlack, kGrey, false, true, false},
+      {"mono colours become grey", kSixteen, 7, true, 0x1C, kWhite, kBlack, false, false, false},
+      {"mono true colour", kDirect, 7, true, 0x1A, kWhite, kBlack, false, false, false},
+      {"line mode grey on black is the terminal's default", Caps(ColourSupport::Sixteen, true), 3, false, 0x07,
        TerminalModel::kTerminalDefault, TerminalModel::kTerminalDefault, false, false, false},
-      {"line mode true colour grey on blue", {true, false, true}, 3, false, 0x17,
+      {"line mode true colour grey on blue", Caps(ColourSupport::Direct, true), 3, false, 0x17,
        TerminalModel::kTerminalDefault, {0, 0, 170}, false, false, false},
-      {"line mode other colours stay", {false, false, true}, 3, false, 0x0C, {255, 85, 85},
+      {"line mode other colours stay", Caps(ColourSupport::Sixteen, true), 3, false, 0x0C, {255, 85, 85},
        TerminalModel::kTerminalDefault, false, false, false},
   };
   for (const ColourCase& c : cases) {
@@ -305,12 +332,16 @@ TEST_F(ScreenPainterTest, ColoursInEachTerminalKind) {
 }
 
 TEST_F(ScreenPainterTest, PointerIsAnInvertedCellNotInTheScreen) {
-  ScreenPainter painter(TerminalCaps{true, false});
+  ScreenPainter painter(Caps(ColourSupport::Direct));
   TerminalModel model(80, 25);
   painter.resize(80, 25);
   video().setCell(5, 6, Cell{'P', 0x1E});
   mouse().moveTo(5, 6);
   mouse().show();
+  // Until the terminal has reported the mouse there is no pointer to show.
+  paint(painter, model);
+  expectModelMatches(model, painter);
+  painter.pointerReported();
   paint(painter, model);
   EXPECT_EQ(video().cell(5, 6), (Cell{'P', 0x1E}));
   expectModelMatches(model, painter, 5, 6);
@@ -324,7 +355,7 @@ TEST_F(ScreenPainterTest, PointerIsAnInvertedCellNotInTheScreen) {
 }
 
 TEST_F(ScreenPainterTest, CentredInALargerTerminal) {
-  ScreenPainter painter(TerminalCaps{true, false});
+  ScreenPainter painter(Caps(ColourSupport::Direct));
   TerminalModel model(100, 30);
   painter.resize(100, 30);
   video().setCell(0, 0, Cell{'A', 0x1F});
@@ -367,6 +398,104 @@ TEST_F(ScreenPainterTest, RowsAsLinesKeepColoursAndDropTrailingBlanks) {
   ScreenPainter painter;
   std::string lines = painter.rowsAsLines(video(), 1, 0);
   EXPECT_EQ(lines, "\x1b[0;91;40mBye\x1b[0m\r\n");
+}
+
+}  // namespace
+}  // namespace pc::term
+
+namespace pc::term {
+namespace {
+
+TEST_F(ScreenPainterTest, WithoutColoursOnlyIntensityInverseUnderlineAndBlink) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool bright;
+    uint8_t attr;
+    char32_t ch;
+    bool bold, reverse, underline, blink;
+  };
+  const Case cases[] = {
+      {"normal", 7, true, 0x07, U'X', false, false, false, false},
+      {"bright", 7, true, 0x0F, U'X', true, false, false, false},
+      {"inverse", 7, true, 0x70, U'X', false, true, false, false},
+      {"bright inverse from bit 7", 7, true, 0xF0, U'X', true, true, false, false},
+      {"blinking inverse", 7, false, 0xF0, U'X', false, true, false, true},
+      {"underline", 7, true, 0x01, U'X', false, false, true, false},
+      {"black on cyan reads as normal", 7, true, 0x30, U'X', false, false, false, false},
+      {"hidden is a blank", 7, true, 0x00, U' ', false, false, false, false},
+      {"colour class: white on blue", 3, true, 0x1F, U'X', true, false, false, false},
+      {"colour class: highlight", 3, true, 0xF0, U'X', true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.mode != 3) video().setMode(c.mode);
+    video().setBrightBackground(c.bright);
+    ScreenPainter painter(Caps(ColourSupport::None));
+    painter.resize(80, 25);
+    TerminalModel model(80, 25);
+    paint(painter, model);
+    video().setCell(3, 3, Cell{'X', c.attr});
+    paint(painter, model);
+    const auto& shown = model.at(3, 3);
+    EXPECT_EQ(shown.ch, c.ch) << c.name;
+    EXPECT_EQ(shown.bold, c.bold) << c.name;
+    EXPECT_EQ(shown.reverse, c.reverse) << c.name;
+    EXPECT_EQ(shown.underline, c.underline) << c.name;
+    EXPECT_EQ(shown.blink, c.blink) << c.name;
+  }
+  // Every attribute in both text classes: never a colour code.
+  for (int mode : {3, 7}) {
+    SetUp();
+    video().setMode(mode);
+    video().setBrightBackground(true);
+    ScreenPainter painter(Caps(ColourSupport::None));
+    painter.resize(80, 25);
+    TerminalModel model(80, 25);
+    for (int attr = 0; attr < 256; ++attr) video().setCell(attr % 80, attr / 80, Cell{'#', uint8_t(attr)});
+    paint(painter, model);
+    std::string lines = painter.rowsAsLines(video(), 3, 80);
+    EXPECT_EQ(model.colourCodes(), 0) << mode;
+    // The SGR parameters in the lines, none of them a colour.
+    for (size_t at = lines.find("\x1b["); at != std::string::npos; at = lines.find("\x1b[", at + 1)) {
+      size_t end = lines.find('m', at);
+      ASSERT_NE(end, std::string::npos);
+      std::string params = lines.substr(at + 2, end - at - 2);
+      size_t from = 0;
+      while (from <= params.size()) {
+        size_t semi = std::min(params.find(';', from), params.size());
+        int n = std::atoi(params.substr(from, semi - from).c_str());
+        EXPECT_TRUE(n < 30 || (n > 49 && n < 90) || n > 107) << params;
+        from = semi + 1;
+      }
+    }
+  }
+}
+
+TEST_F(ScreenPainterTest, AsciiLocaleDrawsFramesInTheLineDrawingSet) {
+  TerminalInfo xterm = readTerminalInfo("xterm-256color");
+  TerminalCaps caps = Caps(ColourSupport::Sixteen);
+  caps.glyphs = std::make_shared<GlyphSet>(
+      narrowGlyphs("ANSI_X3.4-1968", xterm.acsPairs, xterm.enterAcs, xterm.leaveAcs));
+  ScreenPainter painter(caps);
+  painter.resize(80, 25);
+  std::string out;
+  painter.paint(video(), mouse(), out);
+  video().clearDamage();
+  const uint8_t top[] = {201, 205, 205, 187, ' ', 'O', 'K', ' ', 130, 219};
+  for (int i = 0; i < 10; ++i) video().setCell(10 + i, 5, Cell{top[i], 0x1F});
+  out.clear();
+  painter.paint(video(), mouse(), out);
+  for (unsigned char b : out) EXPECT_LT(b, 0x80);
+  // The frame in the line-drawing set, the text out of it, the block as an inverse blank.
+  EXPECT_NE(out.find("\x1b(0lqqk\x1b(B OK e"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[97;44m"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[34;107m "), std::string::npos) << out;
+  // The same row as lines for after the screen ends out of the line-drawing set.
+  for (int i = 0; i < 4; ++i) video().setCell(i, 0, Cell{top[i], 0x07});
+  std::string lines = painter.rowsAsLines(video(), 0, 80);
+  EXPECT_NE(lines.find("\x1b(0lqqk"), std::string::npos);
+  EXPECT_EQ(lines.substr(lines.size() - 3), "\x1b(B");
 }
 
 }  // namespace

@@ -264,6 +264,35 @@ TEST_F(WindowInput, MouseButtonsAndPositionFollowTheWindow) {
   EXPECT_EQ(mouse().heldButtons(), 0);
 }
 
+TEST_F(WindowInput, AQuickClickIsSeenOnceAndTheWheelTypesUpAndDown) {
+  translator.setViewport({640, 480, 640, 480});
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.x = 100;
+  down.button.y = 100;
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  // Press and release before the program looks: it still sees the press once.
+  translator.apply(down);
+  translator.apply(up);
+  EXPECT_EQ(mouse().buttons(), kButtonLeft);
+  EXPECT_EQ(mouse().buttons(), 0);
+  EXPECT_EQ(mouse().takeReleases(0), 1);
+
+  auto wheel = [&](int y, uint32_t direction) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = direction;
+    return e;
+  };
+  EXPECT_EQ(feed({wheel(1, SDL_MOUSEWHEEL_NORMAL), wheel(-2, SDL_MOUSEWHEEL_NORMAL)}),
+            (std::vector<KeyPress>{{0x4800, false}, {0x5000, false}, {0x5000, false}}));
+  EXPECT_EQ(feed({wheel(1, SDL_MOUSEWHEEL_FLIPPED)}), (std::vector<KeyPress>{{0x5000, false}}));
+  EXPECT_EQ(feed({wheel(0, SDL_MOUSEWHEEL_NORMAL)}), std::vector<KeyPress>{});
+}
+
 TEST_F(WindowInput, PointerStaysInPlaceWhenModeOrWindowChange) {
   translator.setViewport({640, 480, 640, 480});
   video().setMode(kModeGraphics);

@@ -2,7 +2,10 @@
 // on and runs the program. The program ends through the host (endProgram), which puts
 // the terminal or window back as it was.
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <exception>
@@ -17,7 +20,25 @@
 #include "pc/machine.h"
 #include "pc/program.h"
 
+namespace {
+
+// A standard descriptor that came closed gets /dev/null before anything is opened, so
+// that no descriptor the host opens takes its place (closed input reads as its end).
+void fillClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  fillClosedStandardDescriptors();
   using namespace pc;
   const ProgramInfo& info = kProgramInfo;
   if (boot::Request request = boot::readCommandLine(argc, argv); request != boot::Request::Run) {

@@ -1,9 +1,8 @@
 #include "pc/host/boot/display_choice.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string_view>
+
+#include "pc/host/terminal/output_set.h"
 
 namespace pc::boot {
 
@@ -24,26 +23,6 @@ MachineConfig vgaMachine() { return machine(kAdapterVga, kDisplayAnalogColour, k
 bool set(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
-}
-
-// Whether a terminal of this TERM shows colours.
-bool termHasColours(const char* term) {
-  if (!term || !*term) return false;
-  std::string_view t(term);
-  if (t == "dumb" || t.find("mono") != std::string_view::npos) return false;
-  static constexpr std::string_view kColourFamilies[] = {
-      "xterm", "screen", "tmux", "linux", "rxvt", "vte", "alacritty", "kitty", "foot",
-      "konsole", "gnome", "putty", "st", "wezterm", "cygwin", "ansi", "iterm", "contour"};
-  for (std::string_view family : kColourFamilies) {
-    if (t.substr(0, family.size()) == family) return true;
-  }
-  // Anything else: ask the terminal database.
-  FILE* pipe = popen("tput colors 2>/dev/null", "r");
-  if (!pipe) return false;
-  int colours = 0;
-  if (std::fscanf(pipe, "%d", &colours) != 1) colours = 0;
-  pclose(pipe);
-  return colours >= 8;
 }
 
 }  // namespace
@@ -80,7 +59,8 @@ DisplayEnvironment readDisplayEnvironment(bool fullScreen) {
   if (const char* s = std::getenv("PC_DISPLAY")) env.setting = s;
   env.graphicalDisplay = set("DISPLAY") || set("WAYLAND_DISPLAY");
   env.fullScreen = fullScreen;
-  env.terminalColours = !set("NO_COLOR") && termHasColours(std::getenv("TERM"));
+  // The terminal's own colours, as its terminfo entry gives them.
+  env.terminalColours = !set("NO_COLOR") && term::readOutputEnvironment().terminal.colours >= 8;
   return env;
 }
 

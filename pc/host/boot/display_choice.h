@@ -28,8 +28,8 @@ DisplayChoice chooseDisplay(const DisplayEnvironment& env);
 // The terminal's half of the choice when the window cannot be had.
 MachineConfig terminalMachine(const DisplayEnvironment& env);
 
-// Reads the environment: PC_DISPLAY, DISPLAY, WAYLAND_DISPLAY, NO_COLOR, TERM (and the
-// terminal's colour count where TERM does not tell).
+// Reads the environment: PC_DISPLAY, DISPLAY, WAYLAND_DISPLAY, NO_COLOR, and the
+// colours of TERM's terminfo entry.
 DisplayEnvironment readDisplayEnvironment(bool fullScreen);
 
 }  // namespace pc::boot

@@ -262,6 +262,11 @@ void InputDecoder::ground(uint8_t b, std::vector<InputEvent>& out) {
     key(KeyPress{b, false}, out);
     return;
   }
+  if (narrow_) {
+    int code = (*narrow_)[b - 0x80];
+    if (code > 0) key(KeyPress{static_cast<uint16_t>(code), false}, out);
+    return;
+  }
   // The lead byte of a UTF-8 character; anything else is dropped.
   if (b >= 0xC2 && b <= 0xDF) {
     utf8_ = b & 0x1F, utf8Left_ = 1, utf8Min_ = 0x80;
@@ -416,7 +421,14 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
 
 void InputDecoder::mouseReport(int code, int x, int y, bool release, bool sgr,
                                std::vector<InputEvent>& out) {
-  if (code & (64 | 128)) return;  // wheel and extra buttons: nothing on a PC mouse
+  if ((code & (64 | 128)) == 64) {
+    // The wheel: a notch up or down types Up or Down; sideways does nothing.
+    if (!release && (code & 3) < 2) {
+      key(namedKey((code & 3) == 0 ? NamedKey::Up : NamedKey::Down, 0), out);
+    }
+    return;
+  }
+  if (code & 128) return;  // extra buttons: nothing on a PC mouse
   static constexpr int kBits[4] = {kButtonLeft, kButtonMiddle, kButtonRight, 0};
   int bit = kBits[code & 3];
   bool motion = code & 32;

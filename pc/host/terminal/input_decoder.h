@@ -2,8 +2,10 @@
 // Turns the bytes a terminal sends into keys (BIOS codes with their Shift flag),
 // Ctrl-Break and mouse reports. A pure function of the bytes and the time they came:
 // split reads are joined, a lone ESC becomes the ESC key once 50 ms pass without the
-// rest of a sequence, and a sequence it does not know is swallowed whole.
+// rest of a sequence, and a sequence it does not know is swallowed whole. A notch of
+// the mouse wheel types Up or Down.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,6 +44,9 @@ class InputDecoder {
   std::optional<uint64_t> deadline() const;
   // Forget a half-read sequence and the mouse buttons (after a child program ran).
   void reset();
+  // Bytes 0x80-0xFF are characters of an 8-bit locale (the code page 437 character
+  // for each, or -1), not UTF-8.
+  void setNarrowInput(const std::array<int16_t, 128>& table) { narrow_ = table; }
 
  private:
   enum class State : uint8_t { Ground, Escape, Csi, LinuxFunction, Ss3, X10, Utf8 };
@@ -73,6 +78,7 @@ class InputDecoder {
   char32_t utf8Min_ = 0;  // smallest value of that length (no overlong forms)
   bool afterCr_ = false;  // an LF right after a CR is the same Enter
   int buttons_ = 0;       // mouse buttons held, as reported so far
+  std::optional<std::array<int16_t, 128>> narrow_;
 };
 
 }  // namespace pc::term

@@ -32,7 +32,13 @@ void PlainLines::put(uint8_t ch) {
 void PlainLines::endLine() {
   size_t end = line_.find_last_not_of(" \xff");
   line_.resize(end == std::string::npos ? 0 : end + 1);
-  std::string text = cp437ToUtf8(line_) + "\n";
+  std::string text;
+  if (glyphs_ && !glyphs_->utf8) {
+    for (unsigned char ch : line_) text += glyphs_->plainText(ch);
+  } else {
+    text = cp437ToUtf8(line_);
+  }
+  text += "\n";
   std::fwrite(text.data(), 1, text.size(), out_);
   std::fflush(out_);
   line_.clear();

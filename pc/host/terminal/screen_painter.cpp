@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "pc/cp437.h"
+#include "pc/host/text_look.h"
 
 namespace pc::term {
 
@@ -11,20 +11,14 @@ namespace {
 // PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to ANSI order.
 constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-const std::array<std::string, 256>& glyphs() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (int i = 0; i < 256; ++i) t[i] = cp437GlyphUtf8(static_cast<uint8_t>(i));
-    return t;
-  }();
-  return table;
-}
-
 void number(std::string& out, int n) { out += std::to_string(n); }
 
 }  // namespace
 
-ScreenPainter::ScreenPainter(TerminalCaps caps, bool centred) : caps_(caps), centred_(centred) {}
+ScreenPainter::ScreenPainter(TerminalCaps caps, bool centred)
+    : caps_(caps),
+      glyphs_(caps.glyphs ? caps.glyphs : sharedUtf8Glyphs()),
+      centred_(centred) {}
 
 void ScreenPainter::resize(int columns, int rows) {
   columns_ = columns > 0 ? columns : 80;
@@ -37,6 +31,7 @@ void ScreenPainter::invalidate() {
   penKnown_ = false;
   atColumn_ = atRow_ = -1;
   cursorShown_ = -1;
+  lineDrawing_ = -1;
 }
 
 void ScreenPainter::moveTo(std::string& out, int column, int row) {
@@ -50,37 +45,37 @@ void ScreenPainter::moveTo(std::string& out, int column, int row) {
 }
 
 ScreenPainter::Look ScreenPainter::lookOf(const Video& video, Cell cell) const {
-  Look look;
-  look.ch = cell.ch;
-  uint8_t a = cell.attr;
-  bool bit7 = a & 0x80;
-  if (video.mode() == kModeMonoText) {
-    // Monochrome: grey, bright white or black only, underline for foreground 1.
-    int fore = a & 7, back = (a >> 4) & 7;
-    if (back == 7 && fore == 0) {
-      look.fg = 0;
-      look.bg = (bit7 && video.brightBackground()) ? 15 : 7;
-    } else if (fore == 0) {
-      look.fg = look.bg = 0;
-    } else {
-      look.fg = (a & 8) ? 15 : 7;
-      look.bg = 0;
-      if (fore == 1) look.flags |= kUnderline;
-    }
-  } else {
-    look.fg = a & 15;
-    look.bg = video.brightBackground() ? (a >> 4) : ((a >> 4) & 7);
-  }
-  if (bit7 && !video.brightBackground()) look.flags |= kBlink;
+  // Without colours every screen shows as the monochrome adapter would show it.
+  bool noColour = caps_.colours == ColourSupport::None;
+  TextLook t = textLook(cell.attr, noColour || video.mode() == kModeMonoText,
+                        video.brightBackground());
+  Look look{cell.ch, t.fg, t.bg, 0};
+  if (t.underline) look.flags |= kUnderline;
+  if (t.blink) look.flags |= kBlink;
+  if (noColour && look.fg == look.bg) look = Look{' ', 7, 0, 0};  // invisible: a blank
+  if (glyphs_->solid[look.ch]) std::swap(look.fg, look.bg);
   return look;
 }
 
 ScreenPainter::Pen ScreenPainter::penOf(const Look& look) const {
   Pen pen{look.fg, look.bg, look.flags};
-  if (caps_.linuxConsole && !caps_.trueColour) {
-    // The Linux console shows bold as a bright foreground and blink as a bright background.
-    if (pen.fg >= 8) pen.flags |= kBold;
-    if (pen.bg >= 8) pen.flags |= kBlink;
+  switch (caps_.colours) {
+    case ColourSupport::None:
+      // Grey, white and black only (the monochrome look): inverse and intensity.
+      pen.flags &= kBlink | kUnderline;
+      if (look.bg != 0) pen.flags |= kReverse;
+      if (look.fg == 15 || look.bg == 15) pen.flags |= kBold;
+      pen.fg = 7;
+      pen.bg = 0;
+      break;
+    case ColourSupport::Eight:
+      // Bold shows as a bright foreground; bright backgrounds are out of reach.
+      if (pen.fg >= 8) pen.flags |= kBold;
+      pen.fg &= 7;
+      pen.bg &= 7;
+      break;
+    default:
+      break;
   }
   return pen;
 }
@@ -91,7 +86,7 @@ void ScreenPainter::colourCode(std::string& out, const Video& video, uint8_t ind
     out += background ? "49" : "39";
     return;
   }
-  if (caps_.trueColour) {
+  if (caps_.colours == ColourSupport::Direct) {
     Rgb rgb = video.colour(index);
     out += background ? "48;2;" : "38;2;";
     number(out, rgb.r);
@@ -102,8 +97,19 @@ void ScreenPainter::colourCode(std::string& out, const Video& video, uint8_t ind
     return;
   }
   int base = background ? 40 : 30;
-  if (index >= 8 && !caps_.linuxConsole) base += 60;
+  if (index >= 8) base += 60;
   number(out, base + kAnsi[index & 7]);
+}
+
+void ScreenPainter::glyph(std::string& out, uint8_t ch, int& lineDrawing) const {
+  if (!glyphs_->utf8) {
+    int wanted = glyphs_->lineDrawing[ch] ? 1 : 0;
+    if (lineDrawing != wanted) {
+      out += wanted ? glyphs_->enterLineDrawing : glyphs_->leaveLineDrawing;
+      lineDrawing = wanted;
+    }
+  }
+  out += glyphs_->text[ch];
 }
 
 void ScreenPainter::setPen(std::string& out, const Video& video, Pen pen, bool& known,
@@ -122,14 +128,19 @@ void ScreenPainter::setPen(std::string& out, const Video& video, Pen pen, bool& 
   if (newFlags & kBold) part([&] { out += '1'; });
   if (newFlags & kUnderline) part([&] { out += '4'; });
   if (newFlags & kBlink) part([&] { out += '5'; });
-  if (reset || pen.fg != current.fg) part([&] { colourCode(out, video, pen.fg, false); });
-  if (reset || pen.bg != current.bg) part([&] { colourCode(out, video, pen.bg, true); });
+  if (newFlags & kReverse) part([&] { out += '7'; });
+  if (caps_.colours != ColourSupport::None) {
+    if (reset || pen.fg != current.fg) part([&] { colourCode(out, video, pen.fg, false); });
+    if (reset || pen.bg != current.bg) part([&] { colourCode(out, video, pen.bg, true); });
+  }
   out += 'm';
   known = true;
   current = pen;
 }
 
 void ScreenPainter::notice(std::string& out, const char* text) {
+  if (!glyphs_->utf8 && lineDrawing_ != 0) out += glyphs_->leaveLineDrawing;
+  lineDrawing_ = 0;
   out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
   penKnown_ = false;
   cursorShown_ = 0;
@@ -183,11 +194,11 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
   }
 
   int pointer = -1;
-  if (mouse.visible() && mouse.x() >= 0 && mouse.x() < Video::kColumns && mouse.y() >= 0 &&
-      mouse.y() < Video::kRows) {
+  if (pointerReported_ && mouse.visible() && mouse.x() >= 0 && mouse.x() < Video::kColumns &&
+      mouse.y() >= 0 && mouse.y() < Video::kRows) {
     pointer = mouse.y() * Video::kColumns + mouse.x();
   }
-  const auto& glyph = glyphs();
+  const GlyphSet& glyphs = *glyphs_;
   for (int row = 0; row < Video::kRows; ++row) {
     for (int column = 0; column < Video::kColumns; ++column) {
       int index = row * Video::kColumns + column;
@@ -201,16 +212,18 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
         int gap = termColumn - atColumn_;
         bool rewrite = atRow_ == termRow && gap > 0 && gap <= 4 && penKnown_;
         for (int k = index - gap; rewrite && k < index; ++k) {
-          rewrite = penOf(cells_[k]) == pen_ && glyph[cells_[k].ch].size() == 1;
+          uint8_t ch = cells_[k].ch;
+          rewrite = penOf(cells_[k]) == pen_ && glyphs.text[ch].size() == 1 &&
+                    (glyphs.utf8 || (glyphs.lineDrawing[ch] ? 1 : 0) == lineDrawing_);
         }
         if (rewrite) {
-          for (int k = index - gap; k < index; ++k) out += glyph[cells_[k].ch];
+          for (int k = index - gap; k < index; ++k) out += glyphs.text[cells_[k].ch];
         } else {
           moveTo(out, termColumn, termRow);
         }
       }
       setPen(out, video, penOf(look), penKnown_, pen_);
-      out += glyph[look.ch];
+      glyph(out, look.ch, lineDrawing_);
       cells_[index] = look;
       atRow_ = termRow;
       atColumn_ = termColumn + 1;
@@ -237,9 +250,9 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
 std::string ScreenPainter::rowsAsLines(const Video& video, int lastRow, int lastColumn) const {
   std::string out;
   if (video.graphics()) return out;
-  const auto& glyph = glyphs();
   bool known = false;
   Pen pen;
+  int lineDrawing = -1;
   for (int row = 0; row <= lastRow && row < Video::kRows; ++row) {
     int end = row == lastRow ? lastColumn : Video::kColumns;
     // Trailing blanks on black are left off, so that the terminal's own colours show.
@@ -254,12 +267,13 @@ std::string ScreenPainter::rowsAsLines(const Video& video, int lastRow, int last
     for (int column = 0; column < end; ++column) {
       Look look = lookOf(video, video.cell(column, row));
       setPen(out, video, penOf(look), known, pen);
-      out += glyph[look.ch];
+      glyph(out, look.ch, lineDrawing);
     }
     if (known) out += "\x1b[0m";
     known = false;
     if (row < lastRow) out += "\r\n";
   }
+  if (lineDrawing == 1) out += glyphs_->leaveLineDrawing;
   return out;
 }
 

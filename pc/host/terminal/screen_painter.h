@@ -1,25 +1,28 @@
 #pragma once
 // Brings a terminal from what it shows to what the stand-in PC's screen holds: only the
-// cells that differ are written, colours as exact RGB with true colour or as the 16
-// ANSI colours, CP437 glyphs as UTF-8, the mouse pointer as an inverted cell. The
-// 80x25 screen sits centred in a larger terminal; a smaller one or the graphics mode
-// gets a notice instead.
+// cells that differ are written, colours as exact RGB, the ANSI colours or none at all
+// (attributes then show through intensity, inverse, underline and blink), each CP437
+// glyph in the terminal's character set, the mouse pointer as an inverted cell once the
+// terminal has reported the mouse. The 80x25 screen sits centred in a larger terminal;
+// a smaller one or the graphics mode gets a notice instead.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "pc/host/terminal/output_set.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
 
 namespace pc::term {
 
 struct TerminalCaps {
-  bool trueColour = false;    // COLORTERM=truecolor or 24bit
-  bool linuxConsole = false;  // TERM=linux: bright colours through bold and blink
+  ColourSupport colours = ColourSupport::Sixteen;
   // Light grey on black, the attribute a line-mode program finds on the screen at
   // start, shows in the terminal's own default colours (as on a console it would).
   bool defaultColours = false;
+  std::shared_ptr<const GlyphSet> glyphs;  // empty: UTF-8
 };
 
 class ScreenPainter {
@@ -30,6 +33,8 @@ class ScreenPainter {
   void resize(int columns, int rows);
   // The terminal's contents are unknown (after a child program or a suspension).
   void invalidate();
+  // The terminal has reported the mouse: from now on the pointer shows.
+  void pointerReported() { pointerReported_ = true; }
 
   // Appends to `out` what brings the terminal up to date with `video` and the pointer.
   void paint(const Video& video, const Mouse& mouse, std::string& out);
@@ -47,7 +52,7 @@ class ScreenPainter {
 
  private:
   enum class View : uint8_t { Unknown, Screen, TooSmall, Graphics };
-  enum : uint8_t { kBlink = 1, kUnderline = 2, kBold = 4 };
+  enum : uint8_t { kBlink = 1, kUnderline = 2, kBold = 4, kReverse = 8 };
 
   struct Look {
     uint8_t ch = ' ';
@@ -64,9 +69,13 @@ class ScreenPainter {
   Pen penOf(const Look& look) const;
   void setPen(std::string& out, const Video& video, Pen pen, bool& known, Pen& current) const;
   void colourCode(std::string& out, const Video& video, uint8_t index, bool background) const;
+  // Writes a glyph, switching the line-drawing set on or off as it needs; `lineDrawing`
+  // is what the terminal has now (-1 unknown).
+  void glyph(std::string& out, uint8_t ch, int& lineDrawing) const;
   void notice(std::string& out, const char* text);
 
   TerminalCaps caps_;
+  std::shared_ptr<const GlyphSet> glyphs_;
   bool centred_;
   int columns_ = 80, rows_ = 25;
   int originColumn_ = 0, originRow_ = 0;
@@ -77,6 +86,8 @@ class ScreenPainter {
   Pen pen_;
   int atColumn_ = -1, atRow_ = -1;
   int cursorShown_ = -1;
+  int lineDrawing_ = -1;
+  bool pointerReported_ = false;
 };
 
 }  // namespace pc::term

@@ -31,44 +31,53 @@ uint64_t monotonicNs() {
 }
 
 // A message is CP437 text; line ends and tabs stay what they are.
-std::string messageText(std::string_view message) {
+std::string messageText(std::string_view message, const GlyphSet& glyphs) {
   std::string out;
   for (unsigned char ch : message) {
     if (ch == '\r' || ch == '\n' || ch == '\t') {
       out += static_cast<char>(ch);
     } else {
-      out += cp437GlyphUtf8(ch);
+      out += glyphs.plainText(ch);
     }
   }
   return out;
 }
 
-TerminalCaps withDefaultColours(TerminalCaps caps, bool on) {
-  caps.defaultColours = on;
+TerminalCaps paintingCaps(const OutputSet& output, bool fullScreen) {
+  TerminalCaps caps;
+  caps.colours = output.colours;
+  caps.defaultColours = !fullScreen;
+  caps.glyphs = output.glyphs;
   return caps;
+}
+
+// The program's name (as it was started) as a window title: printable ASCII only.
+std::string titleText(const char* name) {
+  std::string title;
+  for (const char* p = name; p && *p; ++p) {
+    if (*p >= 0x20 && *p < 0x7F) title += *p;
+  }
+  return title;
 }
 
 }  // namespace
 
-TerminalCaps capsFromEnvironment() {
-  TerminalCaps caps;
-  const char* colorterm = std::getenv("COLORTERM");
-  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
-    caps.trueColour = true;
-  }
-  const char* term = std::getenv("TERM");
-  caps.linuxConsole = term && std::strcmp(term, "linux") == 0;
-  return caps;
+OutputSet capsFromEnvironment() { return chooseOutputSet(readOutputEnvironment()); }
+
+bool TerminalHost::terminalAvailable() {
+  return isatty(0) && isatty(1) && capsFromEnvironment().cursorAddress;
 }
 
-bool TerminalHost::terminalAvailable() { return isatty(0) && isatty(1); }
-
-TerminalHost::TerminalHost(bool fullScreen, TerminalCaps caps)
-    : fullScreen_(fullScreen), painter_(withDefaultColours(caps, !fullScreen), fullScreen) {
+TerminalHost::TerminalHost(bool fullScreen, OutputSet output)
+    : fullScreen_(fullScreen),
+      output_(std::move(output)),
+      painter_(paintingCaps(output_, fullScreen), fullScreen) {
   startNs_ = monotonicNs();
   inFd_ = 0;
   inTty_ = isatty(0);
-  outFd_ = isatty(1) ? 1 : -1;
+  // A terminal that cannot address its cursor gets plain lines, as a pipe does.
+  outFd_ = isatty(1) && output_.cursorAddress ? 1 : -1;
+  if (!output_.glyphs->utf8) decoder_.setNarrowInput(narrowInputTable(localeCodeset("")));
 }
 
 TerminalHost::~TerminalHost() {
@@ -80,11 +89,16 @@ void TerminalHost::start() {
   TerminalSetup setup;
   setup.inFd = inTty_ ? inFd_ : -1;
   setup.outFd = outFd_;
-  setup.fullScreen = fullScreen_ && outFd_ >= 0;
-  setup.mouse = fullScreen_ && inTty_ && outFd_ >= 0;
+  if (fullScreen_ && outFd_ >= 0) {
+    setup.enterScreen = output_.enterScreen;
+    setup.leaveScreen = output_.leaveScreen;
+  }
+  setup.mouse = fullScreen_ && inTty_ && outFd_ >= 0 && output_.mouse;
+  if (outFd_ >= 0 && output_.titles) setup.title = titleText(program_invocation_short_name);
+  setup.leaveLineDrawing = output_.glyphs->leaveLineDrawing;
   prepareTerminal(setup);
   if (outFd_ < 0) {
-    lines_ = std::make_unique<PlainLines>(stdout);
+    lines_ = std::make_unique<PlainLines>(stdout, output_.glyphs.get());
     video().setTeletypeTap(&PlainLines::tap, lines_.get(), &PlainLines::cleared);
   }
   querySize();
@@ -174,6 +188,7 @@ bool TerminalHost::deliver() {
         int column = std::clamp(e.column - painter_.originColumn(), 0, Video::kColumns - 1);
         int row = std::clamp(e.row - painter_.originRow(), 0, Video::kRows - 1);
         if (video().graphics()) break;  // the notice is showing; cells mean nothing
+        painter_.pointerReported();
         mouse().moveTo(column, row);
         mouse().setButtons(e.buttons);
         break;
@@ -214,6 +229,8 @@ bool TerminalHost::collectInput(int timeoutMs) {
       if (n > 0) {
         apply(decoder_.feed(std::span<const uint8_t>(buffer, static_cast<size_t>(n)), nowMs()));
         any = true;
+      } else if (n == 0 && inTty_ && !(fds[i].revents & (POLLHUP | POLLERR))) {
+        // The terminal has nothing after all (what was there went on Ctrl-Z).
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // End of the input: a pending sequence resolves now, then no more keys come.
         apply(decoder_.tick(UINT64_MAX - InputDecoder::kEscapeMs));
@@ -331,8 +348,9 @@ void TerminalHost::endProgram(int exitCode, std::string_view message) {
     }
     leaveTerminalMode();
     if ((fullScreen_ || !screenShown) && !v.graphics()) {
-      // The text screen down to the cursor, so that its last words stay visible.
-      if (!fullScreen_) tail += "\x1b[H\x1b[2J";
+      // The text screen down to the cursor, so that its last words stay visible; on
+      // the normal screen (no alternate one) in place of what the program drew.
+      if (!fullScreen_ || output_.enterScreen.empty()) tail += "\x1b[H\x1b[2J";
       tail += painter_.rowsAsLines(v, v.cursorRow(), v.cursorColumn());
     } else if (v.graphics()) {
       midLine = false;
@@ -344,7 +362,7 @@ void TerminalHost::endProgram(int exitCode, std::string_view message) {
   }
   if (midLine) tail += "\r\n";
   if (!message.empty()) {
-    std::string text = messageText(message);
+    std::string text = messageText(message, *output_.glyphs);
     if (plain) std::erase(text, '\r');  // plain lines end in LF alone
     tail += text;
     if (message.back() != '\n') tail += "\n";

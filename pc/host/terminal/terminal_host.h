@@ -17,8 +17,8 @@
 
 namespace pc::term {
 
-// The capabilities the environment tells of (COLORTERM, TERM).
-TerminalCaps capsFromEnvironment();
+// What the terminal (terminfo for TERM), the locale and NO_COLOR / COLORTERM allow.
+OutputSet capsFromEnvironment();
 
 class TerminalHost final : public Host {
  public:
@@ -33,10 +33,11 @@ class TerminalHost final : public Host {
 
   // `fullScreen` as in ProgramInfo. Uses standard input and output, whichever of them
   // is a terminal.
-  TerminalHost(bool fullScreen, TerminalCaps caps);
+  TerminalHost(bool fullScreen, OutputSet output);
   ~TerminalHost() override;
 
-  // True when a full-screen program can run here (both ends are terminals).
+  // True when a full-screen program can run here: both ends are terminals, and the
+  // terminal can address its cursor.
   static bool terminalAvailable();
 
   // Sets the terminal up; call after the PC is powered on.
@@ -69,6 +70,7 @@ class TerminalHost final : public Host {
   uint64_t nowMs() const;
 
   bool fullScreen_;
+  OutputSet output_;
   int inFd_ = -1;   // input: a terminal or a pipe; -1 after the end of a pipe
   bool inTty_ = false;
   int outFd_ = -1;  // a terminal, or -1 when output goes out as plain lines

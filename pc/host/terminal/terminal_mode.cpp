@@ -1,13 +1,16 @@
 #include "pc/host/terminal/terminal_mode.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "pc/dos/dos_temporary.h"
 
@@ -24,15 +27,29 @@ volatile sig_atomic_t redrawDue = 0;
 int wakePipe[2] = {-1, -1};
 
 // Prepared before any signal can need them.
-char enterBytes[96];
+constexpr size_t kBytes = 512;
+char enterBytes[kBytes];
 size_t enterLength = 0;
-char leaveBytes[96];
+char leaveBytes[kBytes];
 size_t leaveLength = 0;
 
-void append(char* buffer, size_t& length, const char* text) {
-  size_t n = std::strlen(text);
-  std::memcpy(buffer + length, text, n);
+void append(char* buffer, size_t& length, std::string_view text) {
+  size_t n = std::min(text.size(), kBytes - length);
+  std::memcpy(buffer + length, text.data(), n);
   length += n;
+}
+
+// How long the input must stay quiet before the terminal is handed back on Ctrl-Z, and
+// how many times a paste still arriving is discarded at most.
+constexpr int kQuietMs = 20;
+constexpr int kDiscardRounds = 20;
+
+void discardInput(int fd) {
+  for (int round = 0; round < kDiscardRounds; ++round) {
+    tcflush(fd, TCIFLUSH);
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kQuietMs) <= 0) break;
+  }
 }
 
 void writeAll(int fd, const char* data, size_t length) {
@@ -56,7 +73,11 @@ void wake() {
   errno = saved_errno;
 }
 
-void onEnd(int sig) {
+void onEnd(int sig, siginfo_t* info, void*) {
+  // Ctrl-C or Ctrl-\ that the terminal itself signalled: in raw mode they are keys, so
+  // this comes while the terminal is handed back (on Ctrl-Z: the rest of a paste; while
+  // a child program runs: meant for the child). Only a kill() ends the program.
+  if ((sig == SIGINT || sig == SIGQUIT) && info && info->si_code == SI_KERNEL) return;
   leaveTerminalMode();
   removeTemporariesNow();
   ::signal(sig, SIG_DFL);
@@ -73,6 +94,7 @@ void onFatal(int sig) {
 void onStop(int) {
   int saved_errno = errno;
   bool was = active;
+  if (was && setup.inFd >= 0) discardInput(setup.inFd);
   leaveTerminalMode();
   ::signal(SIGTSTP, SIG_DFL);
   sigset_t set;
@@ -86,7 +108,10 @@ void onStop(int) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &action, nullptr);
-  if (was) enterTerminalMode();
+  if (was) {
+    enterTerminalMode();
+    if (setup.inFd >= 0) discardInput(setup.inFd);  // what the shell left while stopped
+  }
   redrawDue = 1;
   wake();
   errno = saved_errno;
@@ -127,14 +152,23 @@ void prepareTerminal(const TerminalSetup& s) {
   setup = s;
   enterLength = leaveLength = 0;
   if (setup.outFd >= 0) {
-    if (setup.fullScreen) append(enterBytes, enterLength, "\x1b[?1049h");
+    append(enterBytes, enterLength, setup.enterScreen);
+    if (!setup.title.empty()) {
+      // The old title onto the terminal's title stack, then the program's own.
+      append(enterBytes, enterLength, "\x1b[22;0t\x1b]2;");
+      append(enterBytes, enterLength, setup.title);
+      append(enterBytes, enterLength, "\x07");
+    }
     append(enterBytes, enterLength, "\x1b[?7l");  // no auto-wrap: the last cell never scrolls
     if (setup.mouse) append(enterBytes, enterLength, "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
     // CAN first: it ends any sequence a signal may have cut in half.
-    append(leaveBytes, leaveLength, "\x18\x1b[0m");
+    append(leaveBytes, leaveLength, "\x18");
+    append(leaveBytes, leaveLength, setup.leaveLineDrawing);
+    append(leaveBytes, leaveLength, "\x1b[0m");
     if (setup.mouse) append(leaveBytes, leaveLength, "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
     append(leaveBytes, leaveLength, "\x1b[?7h\x1b[?25h");
-    if (setup.fullScreen) append(leaveBytes, leaveLength, "\x1b[?1049l");
+    append(leaveBytes, leaveLength, setup.leaveScreen);
+    if (!setup.title.empty()) append(leaveBytes, leaveLength, "\x1b[23;0t");
   }
   if (setup.inFd >= 0 && !haveSaved && tcgetattr(setup.inFd, &saved) == 0) haveSaved = true;
   raw = saved;
@@ -145,7 +179,8 @@ void prepareTerminal(const TerminalSetup& s) {
   // Ctrl-C and Ctrl-\ come in as bytes (Ctrl-C is Ctrl-Break); Ctrl-Z still stops.
   raw.c_cc[VINTR] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VMIN] = 1;
+  // Reads never block: input seen by poll() may be discarded on Ctrl-Z before it is read.
+  raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
 
   if (wakePipe[0] < 0 && pipe(wakePipe) == 0) {
@@ -157,7 +192,13 @@ void prepareTerminal(const TerminalSetup& s) {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) install(sig, onEnd, 0);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    struct sigaction action {};
+    action.sa_sigaction = onEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    sigaction(sig, &action, nullptr);
+  }
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
   }

@@ -1,17 +1,25 @@
 #pragma once
-// The real terminal's mode: raw input, the alternate screen and mouse reporting for
-// full-screen programs, auto-wrap off. Leaving restores all of it from bytes and a
-// termios prepared in advance, so that signal handlers can do it safely. The signal
-// handlers restore the terminal on SIGTERM, SIGHUP, SIGINT, SIGQUIT and fatal signals,
-// suspend cleanly on Ctrl-Z, and wake the host on SIGWINCH and SIGCONT.
+// The real terminal's mode: raw input, the alternate screen, mouse reporting and the
+// window title for full-screen programs, auto-wrap off. Leaving restores all of it from
+// bytes and a termios prepared in advance, so that signal handlers can do it safely.
+// The signal handlers restore the terminal on SIGTERM, SIGHUP, SIGINT, SIGQUIT and fatal
+// signals, suspend cleanly on Ctrl-Z, and wake the host on SIGWINCH and SIGCONT. Ctrl-C
+// and Ctrl-\ are keys, and the signals the terminal raises for them while it is handed
+// back (a child program runs, a Ctrl-Z is being handled) never end the program; on
+// Ctrl-Z the input still queued is discarded before the terminal leaves raw mode.
+
+#include <string>
 
 namespace pc::term {
 
 struct TerminalSetup {
   int inFd = 0;             // a terminal, or -1 when input is not one
   int outFd = 1;            // a terminal, or -1 when output is not one
-  bool fullScreen = false;  // alternate screen
+  std::string enterScreen;  // the alternate screen (smcup/rmcup); empty: none
+  std::string leaveScreen;
   bool mouse = false;       // mouse reporting 1000/1002/1006
+  std::string title;        // the window title while the program runs; empty: left alone
+  std::string leaveLineDrawing;  // rmacs, for a terminal left in its line-drawing set
 };
 
 // Remembers the terminal's settings and installs the signal handlers (once).

@@ -1,5 +1,8 @@
 #include "pc/host/window/input_translator.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "pc/cp437.h"
 #include "pc/host/window/key_map.h"
 #include "pc/keyboard.h"
@@ -9,6 +12,9 @@
 namespace pc::window {
 
 namespace {
+
+// Keys one wheel event types at most (a fast spin comes as one event of many notches).
+constexpr int kMaxWheelKeys = 8;
 
 // Decodes one UTF-8 sequence at `i`; malformed bytes decode as U+FFFD, one at a time.
 char32_t nextCodePoint(std::string_view s, size_t& i) {
@@ -82,6 +88,15 @@ InputTranslator::Outcome InputTranslator::apply(const SDL_Event& event) {
       }
       mouse().setButtons(buttons_);
       return Outcome::Input;
+    }
+    case SDL_MOUSEWHEEL: {
+      // Each notch types Up or Down, as the terminal's wheel does.
+      int notches = event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      for (int i = 0; i < std::min(std::abs(notches), kMaxWheelKeys); ++i) {
+        keyboard().push(KeyPress{static_cast<uint16_t>(notches > 0 ? 0x4800 : 0x5000), false});
+      }
+      return notches != 0 ? Outcome::Input : Outcome::Nothing;
     }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {

@@ -1,7 +1,7 @@
 #pragma once
 // Turns SDL's input events into the stand-in PC's keyboard and mouse: key codes with
 // their Shift state, characters typed (as code page 437), Ctrl-Break, the pointer's
-// position on the screen and the buttons held.
+// position on the screen and the buttons held; the wheel types Up and Down.
 
 #include <SDL_events.h>
 
@@ -32,6 +32,10 @@ class InputTranslator {
   // After a change between graphics and text modes the mouse driver's units change
   // (pixels or cells): the pointer's position follows, from where it is in the window.
   void followVideoMode();
+
+  // The mouse has been in the window at least once (until then there is no pointer to
+  // show).
+  bool pointerKnown() const { return pointerKnown_; }
 
  private:
   Outcome key(const SDL_KeyboardEvent& event);

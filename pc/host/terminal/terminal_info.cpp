@@ -1,0 +1,74 @@
+#include "pc/host/terminal/terminal_info.h"
+
+#include <cstring>
+
+// ncurses' headers define short macros (lines, columns, ...): included last.
+#include <curses.h>
+#include <term.h>
+
+namespace pc::term {
+
+namespace {
+
+// Capability names as non-const strings, as the older prototypes want them.
+std::string text(const char* name) {
+  char buffer[16];
+  std::strncpy(buffer, name, sizeof buffer - 1);
+  buffer[sizeof buffer - 1] = 0;
+  const char* value = tigetstr(buffer);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+int number(const char* name) {
+  char buffer[16];
+  std::strncpy(buffer, name, sizeof buffer - 1);
+  buffer[sizeof buffer - 1] = 0;
+  return tigetnum(buffer);
+}
+
+bool flag(const char* name) {
+  char buffer[16];
+  std::strncpy(buffer, name, sizeof buffer - 1);
+  buffer[sizeof buffer - 1] = 0;
+  return tigetflag(buffer) > 0;
+}
+
+}  // namespace
+
+TerminalInfo readTerminalInfo(const char* type) {
+  TerminalInfo info;
+  if (type == nullptr || *type == 0) return info;
+  TERMINAL* saved = cur_term;
+  int error = 0;
+  // -1: no descriptor to ask for a size; the host asks the terminal itself.
+  if (setupterm(type, -1, &error) != OK) return info;
+  TERMINAL* entry = cur_term;
+  info.known = true;
+  info.cursorAddress = !text("cup").empty();
+  int colours = number("colors");
+  info.colours = colours > 0 ? colours : 0;
+  if (info.colours >= 16) {
+    info.brightColours = true;
+  } else if (info.colours >= 8) {
+    // Eight colours whose setaf still gives the aixterm codes for 8 to 15.
+    std::string setaf = text("setaf");
+    if (!setaf.empty()) {
+      const char* bright = tiparm(setaf.c_str(), 9);
+      info.brightColours = bright && std::strcmp(bright, "\x1b[91m") == 0;
+    }
+  }
+  info.directColour = flag("RGB") || flag("Tc");
+  info.enterScreen = text("smcup");
+  info.leaveScreen = text("rmcup");
+  info.mouse = !text("kmous").empty();
+  info.acsPairs = text("acsc");
+  info.enterAcs = text("smacs");
+  info.leaveAcs = text("rmacs");
+  info.titles = flag("XT");
+  set_curterm(saved);
+  del_curterm(entry);
+  return info;
+}
+
+}  // namespace pc::term

@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""Pastes random bytes (all 256 values, with Ctrl-Z, Ctrl-C, Ctrl-\\, escape sequences
+and mouse reports mixed in) into the song menu on a pseudo-terminal for a while, and
+checks that nothing but the menu's own Quit ends it: no signal, no sanitizer report, no
+stall. At the end the menu must still answer and redraw its whole screen.
+
+Usage: pty_paste_fuzz.py SONGPICK SONG_GENERATOR [--seconds N] [--seed N]
+Run it on the sanitizer build for minutes; the test suite runs a few seconds of it.
+"""
+import argparse
+import fcntl
+import os
+import pty
+import random
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+COLUMNS, ROWS = 80, 25
+
+
+class Screen:
+    """Just enough of a terminal for what the host writes: cursor moves, clears, SGR
+    (ignored), charset switches, UTF-8 text, no auto-wrap."""
+
+    def __init__(self):
+        self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
+        self.row = self.column = 0
+        self.pending = b""
+
+    def feed(self, data):
+        data = self.pending + data
+        self.pending = b""
+        i = 0
+        while i < len(data):
+            b = data[i]
+            if b == 0x1B:
+                end = self.sequence_end(data, i)
+                if end is None:
+                    self.pending = data[i:]
+                    return
+                self.escape(data[i:end])
+                i = end
+                continue
+            if b < 0x20:
+                if b == 0x0D:
+                    self.column = 0
+                elif b == 0x0A:
+                    self.row = min(self.row + 1, ROWS - 1)
+                i += 1
+                continue
+            length = 1 if b < 0x80 else 2 if b < 0xE0 else 3 if b < 0xF0 else 4
+            if i + length > len(data):
+                self.pending = data[i:]
+                return
+            ch = data[i:i + length].decode("utf-8", "replace")
+            self.cells[self.row][self.column] = ch
+            self.column = min(self.column + 1, COLUMNS - 1)
+            i += length
+
+    @staticmethod
+    def sequence_end(data, i):
+        if i + 1 >= len(data):
+            return None
+        kind = data[i + 1]
+        if kind == ord("["):
+            j = i + 2
+            while j < len(data) and not 0x40 <= data[j] <= 0x7E:
+                j += 1
+            return j + 1 if j < len(data) else None
+        if kind == ord("]"):
+            j = data.find(b"\x07", i)
+            return j + 1 if j >= 0 else None
+        if kind in b"()":
+            return i + 3 if i + 2 < len(data) else None
+        return i + 2
+
+    def escape(self, seq):
+        if seq[1:2] != b"[":
+            return
+        final, params = chr(seq[-1]), seq[2:-1].decode("ascii", "replace")
+        if params.startswith("?"):
+            return
+        values = [int(p) if p.isdigit() else 0 for p in params.split(";")] if params else []
+        if final == "H":
+            self.row = max(1, values[0] if values else 1) - 1
+            self.column = max(1, values[1] if len(values) > 1 else 1) - 1
+            self.row, self.column = min(self.row, ROWS - 1), min(self.column, COLUMNS - 1)
+        elif final == "J":
+            self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
+
+    def text(self):
+        return ["".join(r) for r in self.cells]
+
+
+class Menu:
+    def __init__(self, program, env, cwd):
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.chdir(cwd)
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+            os.execve(program, [program], env)
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
+        self.pid, self.fd = pid, fd
+        self.screen = Screen()
+        self.output = bytearray()
+        self.status = None
+        # Pastes go to the menu once it is up: before, the terminal is still the shell's.
+        deadline = time.time() + 20
+        while time.time() < deadline and not self.ended():
+            self.read(0.05)
+            if any("<TAB> to highlight Buttons" in r for r in self.screen.text()):
+                break
+
+    def read(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.fd, 65536)
+        except (BlockingIOError, OSError):
+            return False
+        self.screen.feed(data)
+        self.output += data
+        del self.output[:-20000]
+        return bool(data)
+
+    def write(self, data, limit=10.0):
+        """Writes all of `data`, reading meanwhile; False when the menu stops reading."""
+        deadline = time.time() + limit
+        while data:
+            if self.ended():
+                return True
+            try:
+                n = os.write(self.fd, data)
+                data = data[n:]
+                deadline = time.time() + limit
+            except BlockingIOError:
+                if time.time() > deadline:
+                    return False
+            self.read(0.002)
+        return True
+
+    def ended(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = status
+        return self.status is not None
+
+    def close(self):
+        if not self.ended():
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+def paste(rng):
+    """One paste: random bytes of every value, now and then with the keys and sequences
+    that reach the menu's corners."""
+    parts = []
+    for _ in range(rng.randint(1, 6)):
+        kind = rng.random()
+        if kind < 0.45:
+            parts.append(bytes(rng.randrange(256) for _ in range(rng.randint(1, 64))))
+        elif kind < 0.6:
+            parts.append(bytes(rng.choice(b"\x1a\x03\x1c\x1b\x00\x7f\r\n\t") for _ in range(rng.randint(1, 6))))
+        elif kind < 0.75:
+            x, y = rng.randint(1, 90), rng.randint(1, 30)
+            button = rng.choice([0, 1, 2, 32, 35, 64, 65, 66, 128])
+            parts.append(f"\x1b[<{button};{x};{y}{rng.choice('Mm')}".encode())
+        elif kind < 0.85:
+            parts.append(rng.choice([b"\x1b[A", b"\x1b[B", b"\x1bOC", b"\x1b[1;5D", b"\x1b[5~",
+                                     b"\x1b[", b"\x1bO", b"\x1b[M", b"\x1b[<", b"\xc3", b"\xe2\x95"]))
+        else:
+            parts.append(rng.choice([b"\t", b"\r", b" ", b"\x1b", b"\x1a"]))
+    return b"".join(parts)
+
+
+def problem(menu):
+    tail = bytes(menu.output[-4000:])
+    for marker in (b"AddressSanitizer", b"runtime error:", b"LeakSanitizer", b"internal error"):
+        if marker in tail:
+            return f"{marker.decode()} in the output:\n" + tail.decode("utf-8", "replace")[-2000:]
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("songpick")
+    parser.add_argument("generator")
+    parser.add_argument("--seconds", type=float, default=120)
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+    args.songpick = os.path.abspath(args.songpick)
+    seed = args.seed if args.seed is not None else int(time.time())
+    rng = random.Random(seed)
+    work = tempfile.mkdtemp(prefix="paste-fuzz-")
+    songs, bin_dir = os.path.join(work, "songs"), os.path.join(work, "bin")
+    os.makedirs(songs)
+    os.makedirs(bin_dir)
+    subprocess.run([sys.executable, args.generator, songs, "--count", "12"], check=True,
+                   capture_output=True)
+    with open(os.path.join(bin_dir, "PULS"), "w") as f:
+        f.write("#!/bin/sh\nexit 0\n")
+    os.chmod(os.path.join(bin_dir, "PULS"), 0o755)
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "NO_COLOR", "COLORTERM")}
+    env.update(TERM="xterm-256color", LANG="C.UTF-8", PC_DISPLAY="colour",
+               PATH=bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+               ASAN_OPTIONS="detect_leaks=1:abort_on_error=0",
+               UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+
+    pastes = quits = 0
+    end = time.time() + args.seconds
+    failure = None
+    menu = Menu(args.songpick, env, songs)
+    try:
+        while time.time() < end and failure is None:
+            if menu.ended():
+                status = menu.status
+                if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and \
+                        b"Copyright" in menu.output and problem(menu) is None:
+                    quits += 1  # the menu's own Quit: start it again
+                    menu.close()
+                    menu = Menu(args.songpick, env, songs)
+                    continue
+                how = (f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status)
+                       else f"exit {os.WEXITSTATUS(status)}")
+                failure = f"the menu ended ({how}):\n" + \
+                    bytes(menu.output[-1500:]).decode("utf-8", "replace")
+                break
+            if not menu.write(paste(rng)):
+                failure = "the menu stopped reading its input"
+                break
+            pastes += 1
+            menu.read(rng.choice([0, 0.001, 0.01, 0.05]))
+            failure = problem(menu)
+        if failure is None:
+            # Alive: quiet now, and a resize brings the whole screen back.
+            time.sleep(0.5)
+            while menu.read(0.3):
+                pass
+            menu.screen = Screen()
+            os.kill(menu.pid, signal.SIGWINCH)
+            deadline = time.time() + 5
+            while time.time() < deadline:
+                menu.read(0.2)
+                text = menu.screen.text()
+                if any("<TAB> to highlight Buttons" in r for r in text) and \
+                        any("Songpick" in r for r in text[:4]):
+                    break
+            else:
+                failure = "the screen did not come back whole:\n" + "\n".join(menu.screen.text())
+            if menu.ended():
+                failure = failure or "the menu ended at the last moment"
+            failure = failure or problem(menu)
+    finally:
+        menu.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"seed {seed}: {pastes} pastes, {quits} quits through the menu's own Quit")
+    if failure:
+        print(time.strftime("%H:%M:%S") + " FAIL: " + failure)
+        return 1
+    print("ok: alive and whole")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

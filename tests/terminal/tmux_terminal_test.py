@@ -1,0 +1,414 @@
+#!/usr/bin/env python3
+"""The song menu and the installer in a real terminal (tmux) on terminals and locales of
+every kind: monochrome readable, NO_COLOR without colour codes, LANG=C with nothing but
+its own characters (and the terminal's line-drawing set), TERM=vt100 and TERM=dumb, the
+window title, a click without hold, the wheel, pasted Ctrl-Z with Ctrl-C and Ctrl-\\
+after it, and closed standard input.
+
+Usage: tmux_terminal_test.py SONGPICK PULSINST SONG_GENERATOR
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SONGPICK, PULSINST, GENERATOR = sys.argv[1], sys.argv[2], sys.argv[3]
+SOCKET = f"terminal-e2e-{os.getpid()}"
+WORK = tempfile.mkdtemp(prefix="terminal-e2e-")
+SONGS = os.path.join(WORK, "songs")
+BIN = os.path.join(WORK, "bin")
+LOG = os.path.join(WORK, "player.log")
+TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+RESULTS = []
+
+
+def tmux(*args, check=True):
+    return subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", *args],
+                          capture_output=True, text=True, check=check, env=TMUX_ENV).stdout
+
+
+def menu_command(env, program=SONGPICK, tail="; echo EXIT=$?; sleep 600"):
+    return ("cd " + SONGS + " && env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u NO_COLOR "
+            f"-u PC_DISPLAY PATH={BIN}:$PATH {env} {program}{tail}")
+
+
+def start(name, command, record=None):
+    if record:
+        # The program starts once the recording of what it writes has.
+        command = f"sleep 0.5; {command}"
+    tmux("new-session", "-d", "-s", name, "-x", "80", "-y", "25", command)
+    tmux("set-option", "-t", name, "remain-on-exit", "on")
+    if record:
+        tmux("pipe-pane", "-o", "-t", name, f"cat >> {record}")
+
+
+def stop(name):
+    tmux("kill-session", "-t", name, check=False)
+
+
+def capture(name, escapes=False):
+    args = ["capture-pane", "-p", "-N", "-t", name]
+    if escapes:
+        args.insert(2, "-e")
+    return tmux(*args).split("\n")
+
+
+def wait_for(name, predicate, what, timeout=10.0, escapes=False):
+    deadline = time.time() + timeout
+    while True:
+        rows = capture(name, escapes)
+        if predicate(rows):
+            return rows
+        if time.time() > deadline:
+            raise AssertionError(f"timed out waiting for {what}; screen:\n" + "\n".join(capture(name)))
+        time.sleep(0.05)
+
+
+def wait_text(name, text, timeout=10.0):
+    return wait_for(name, lambda rows: any(text in r for r in rows), repr(text), timeout)
+
+
+def send_bytes(name, data):
+    tmux("send-keys", "-t", name, "-H", *[f"{b:02x}" for b in data])
+
+
+def keys(name, *names):
+    tmux("send-keys", "-t", name, *names)
+
+
+class Cell:
+    def __init__(self, ch, pen):
+        self.ch = ch
+        self.fg, self.bg = pen["fg"], pen["bg"]
+        self.bold, self.blink = pen["bold"], pen["blink"]
+        self.reverse, self.underline = pen["reverse"], pen["underline"]
+
+    def shown(self):
+        """Foreground and background as they show (defaults: 'fg' and 'bg')."""
+        fg = self.fg if self.fg is not None else "fg"
+        bg = self.bg if self.bg is not None else "bg"
+        return (bg, fg) if self.reverse else (fg, bg)
+
+
+def parse(lines):
+    """Rows of Cells and every SGR parameter list seen, from capture-pane -e."""
+    rows, sgr = [], []
+    for line in lines:
+        pen = dict(fg=None, bg=None, bold=False, blink=False, reverse=False, underline=False)
+        cells, i = [], 0
+        while i < len(line):
+            m = re.match(r"\x1b\[([0-9;:]*)m", line[i:])
+            if m:
+                params = [int(p) if p else 0 for p in re.split("[;:]", m.group(1))]
+                sgr.append(params)
+                j = 0
+                while j < len(params):
+                    p = params[j]
+                    if p == 0:
+                        pen = dict(fg=None, bg=None, bold=False, blink=False, reverse=False,
+                                   underline=False)
+                    elif p in (38, 48):
+                        n = 4 if params[j + 1] == 2 else 2
+                        pen["fg" if p == 38 else "bg"] = tuple(params[j + 1:j + 1 + n])
+                        j += n
+                    elif 30 <= p <= 37 or 90 <= p <= 97:
+                        pen["fg"] = p
+                    elif 40 <= p <= 47 or 100 <= p <= 107:
+                        pen["bg"] = p
+                    elif p == 39:
+                        pen["fg"] = None
+                    elif p == 49:
+                        pen["bg"] = None
+                    elif p == 1:
+                        pen["bold"] = True
+                    elif p == 4:
+                        pen["underline"] = True
+                    elif p == 5:
+                        pen["blink"] = True
+                    elif p == 7:
+                        pen["reverse"] = True
+                    elif p == 22:
+                        pen["bold"] = False
+                    elif p == 24:
+                        pen["underline"] = False
+                    elif p == 25:
+                        pen["blink"] = False
+                    elif p == 27:
+                        pen["reverse"] = False
+                    j += 1
+                i += m.end()
+                continue
+            if line[i] == "\x1b":  # another sequence (charset, ...): skipped
+                m = re.match(r"\x1b(\[[0-9;?]*[A-Za-z]|[()][0-9A-Z]|.)", line[i:])
+                i += m.end() if m else 1
+                continue
+            cells.append(Cell(line[i], pen))
+            i += 1
+        while len(cells) < 80:
+            cells.append(Cell(" ", dict(fg=None, bg=None, bold=False, blink=False, reverse=False,
+                                        underline=False)))
+        rows.append(cells)
+    return rows, sgr
+
+
+def is_colour(params):
+    """A colour code (the defaults 39 and 49 are none)."""
+    return any(30 <= p <= 38 or 40 <= p <= 48 or 90 <= p <= 107 for p in params)
+
+
+def menu_shown(rows):
+    return any("<TAB> to highlight Buttons" in r for r in rows) and any("Quit" in r for r in rows)
+
+
+def check(name):
+    def register(fn):
+        RESULTS.append((name, fn))
+        return fn
+    return register
+
+
+def expect_readable(rows, column, row, length, what):
+    for c in range(column, column + length):
+        cell = rows[row][c]
+        assert not cell.blink, f"{what}: column {c} blinks"
+        if cell.ch in " \u00a0":
+            continue
+        fg, bg = cell.shown()
+        assert fg != bg and not (fg == 30 and bg in (40, "bg")), \
+            f"{what}: column {c} {cell.ch!r} shows {fg} on {bg}"
+
+
+def quit_menu(name):
+    keys(name, "Tab", "Tab", "Enter")
+    wait_text(name, "EXIT=0")
+
+
+@check("mono: title, help lines and info values readable; nothing blinks")
+def mono():
+    name = "mono"
+    start(name, menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=mono"))
+    rows, _ = parse(wait_for(name, menu_shown, "the menu", escapes=True))
+    title_row = next(r for r in range(25) if "Songpick" in "".join(c.ch for c in rows[r]))
+    expect_readable(rows, 13, title_row, 54, "title")
+    expect_readable(rows, 14, 19, 52, "first help line")
+    expect_readable(rows, 14, 20, 19, "second help line")
+    for r in range(25):
+        expect_readable(rows, 0, r, 80, f"row {r}")
+    keys(name, "Enter")
+    wait_text(name, "MOD File Info")
+    rows, _ = parse(capture(name, True))
+    for r in (7, 9, 12, 13):
+        expect_readable(rows, 15, r, 49, f"info row {r}")
+    value = "".join(c.ch for c in rows[7][32:44]).strip()
+    assert value.endswith(".MOD"), value
+    keys(name, "Enter")
+    wait_for(name, menu_shown, "the menu again")
+    quit_menu(name)
+    stop(name)
+
+
+@check("NO_COLOR: no colour codes at all, the highlight in inverse")
+def no_color():
+    name = "nocolor"
+    start(name, menu_command("TERM=xterm-256color LANG=C.UTF-8 NO_COLOR=1"))
+    wait_for(name, menu_shown, "the menu")
+    time.sleep(0.3)
+    rows, sgr = parse(capture(name, True))
+    colours = [p for p in sgr if is_colour(p)]
+    assert not colours, colours[:5]
+    assert rows[5][19].reverse and rows[5][25].ch != " ", "highlight not inverse"
+    assert not rows[6][19].reverse
+    keys(name, "Enter")
+    wait_text(name, "MOD File Info")
+    _, sgr = parse(capture(name, True))
+    assert not [p for p in sgr if is_colour(p)]
+    keys(name, "Enter")
+    wait_for(name, menu_shown, "the menu again")
+    quit_menu(name)
+    stop(name)
+
+
+@check("LANG=C: nothing but ASCII written, frames in the line-drawing set; the title")
+def ascii_locale():
+    name = "ascii"
+    record = os.path.join(WORK, "ascii.out")
+    start(name, menu_command("TERM=xterm-256color LANG=C LC_ALL=C"), record)
+    wait_for(name, menu_shown, "the menu")
+    keys(name, "Enter")
+    wait_text(name, "MOD File Info")
+    keys(name, "Enter")
+    wait_for(name, menu_shown, "the menu again")
+    quit_menu(name)
+    stop(name)
+    data = open(record, "rb").read()
+    start_at = data.find(b"\x1b[?1049h")
+    assert start_at >= 0, data[:200]
+    written = data[start_at:data.rfind(b"EXIT=0")]
+    high = [b for b in written if b >= 0x80]
+    assert not high, f"{len(high)} bytes above 0x7F"
+    assert b"\x1b(0lq" in written, "no frame in the line-drawing set"
+    assert b"\x1b]2;songpick\x07" in data, "no window title"
+    assert data.count(b"\x1b[22;0t") >= 1 and data.count(b"\x1b[23;0t") >= 1
+
+
+@check("vt100: no colours, no alternate screen, no mouse; dumb: the one error line")
+def old_terminals():
+    name = "vt100"
+    record = os.path.join(WORK, "vt100.out")
+    start(name, menu_command("TERM=vt100 LANG=C.UTF-8"), record)
+    wait_for(name, menu_shown, "the menu")
+    time.sleep(0.3)
+    _, sgr = parse(capture(name, True))
+    assert not [p for p in sgr if is_colour(p)]
+    quit_menu(name)
+    stop(name)
+    data = open(record, "rb").read()
+    for sequence in (b"\x1b[?1049h", b"\x1b[?1000h", b"\x1b]2;"):
+        assert sequence not in data, sequence
+    name = "dumb"
+    start(name, menu_command("TERM=dumb LANG=C.UTF-8"))
+    rows = wait_text(name, "EXIT=")
+    lines = [r for r in rows if r.strip()]
+    assert lines[-1] == "EXIT=1", lines
+    # One line (wrapped at the pane's width).
+    assert "".join(lines[:-1]).count("needs a terminal") == 1, lines
+    stop(name)
+
+
+@check("a click without hold plays the song, 5 times in 5")
+def quick_click():
+    name = "click"
+    if os.path.exists(LOG):
+        os.remove(LOG)
+    start(name, menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour"))
+    for n in range(5):
+        wait_for(name, menu_shown, "the menu")
+        time.sleep(0.2)
+        # Press and release in one write: the terminal's report of a click too quick to
+        # be seen held.
+        send_bytes(name, b"\x1b[<0;37;7M\x1b[<0;37;7m")
+        wait_text(name, "MOD File Info")
+        keys(name, "Enter")
+        deadline = time.time() + 10
+        while len(player_runs()) < n + 1 and time.time() < deadline:
+            time.sleep(0.05)
+        assert len(player_runs()) == n + 1, player_runs()
+    wait_for(name, menu_shown, "the menu")
+    quit_menu(name)
+    stop(name)
+
+
+@check("the wheel moves the highlight")
+def wheel():
+    name = "wheel"
+    start(name, menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour COLORTERM=truecolor"))
+    rows, _ = parse(wait_for(name, menu_shown, "the menu", escapes=True))
+    time.sleep(0.2)
+    highlight = parse(capture(name, True))[0][5][19].bg
+    send_bytes(name, b"\x1b[<65;40;10M")
+    wait_for(name, lambda r: parse(r)[0][6][19].bg == highlight, "the highlight one down",
+             escapes=True)
+    send_bytes(name, b"\x1b[<65;40;10M\x1b[<65;40;10M\x1b[<64;40;10M")
+    wait_for(name, lambda r: parse(r)[0][7][19].bg == highlight, "the highlight two down",
+             escapes=True)
+    assert parse(capture(name, True))[0][6][19].bg != highlight
+    quit_menu(name)
+    stop(name)
+
+
+PASTE = b"ab\x1a\x03\x1c\x03cd\x1a\x1c\x03x\x1a" + bytes(range(0x20, 0x7f)) + b"\x03\x1c"
+
+
+@check("a pasted Ctrl-Z with Ctrl-C and Ctrl-\\ after it ends nothing")
+def pasted_ctrl_z():
+    # Without job control (the stop is not possible): the program goes on at once.
+    name = "paste"
+    start(name, menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour"))
+    wait_for(name, menu_shown, "the menu")
+    for _ in range(3):
+        send_bytes(name, PASTE)
+        time.sleep(0.5)
+    rows = wait_for(name, menu_shown, "the menu after the paste")
+    assert not any("EXIT=" in r for r in rows), rows
+    keys(name, "Escape")
+    time.sleep(0.3)
+    quit_menu(name)
+    stop(name)
+    # In an interactive shell: the program stops, the rest of the paste is discarded,
+    # and fg brings it back whole.
+    name = "jobs"
+    start(name, "env -u TMUX PS1='$ ' bash --norc --noprofile -i")
+    time.sleep(0.5)
+    keys(name, "-l", menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour", tail=""))
+    keys(name, "Enter")
+    wait_for(name, menu_shown, "the menu")
+    send_bytes(name, PASTE)
+    rows = wait_text(name, "Stopped")
+    time.sleep(0.3)
+    keys(name, "-l", "fg")
+    keys(name, "Enter")
+    wait_for(name, menu_shown, "the menu after fg")
+    time.sleep(0.3)
+    keys(name, "Tab", "Tab", "Enter")
+    wait_text(name, "Copyright")
+    keys(name, "-l", "echo EXIT=$?")
+    keys(name, "Enter")
+    wait_text(name, "EXIT=0")
+    stop(name)
+
+
+@check("closed standard input: the installer ends within a second, the menu says why")
+def closed_input():
+    name = "closed"
+    start(name, "sh -c 'cd " + WORK + " && a=$(date +%s%N); " + PULSINST +
+          " <&- >/dev/null 2>&1; c=$?; echo EXIT=$c MS=$(( ($(date +%s%N) - a) / 1000000 )); sleep 600'")
+    rows = wait_text(name, "EXIT=", timeout=5)
+    line = next(r for r in rows if "EXIT=" in r)
+    ms = int(line.split("MS=")[1])
+    assert ms < 1000, line
+    stop(name)
+    name = "closedmenu"
+    start(name, menu_command("TERM=xterm-256color LANG=C.UTF-8", tail=" <&-; echo EXIT=$?; sleep 600"))
+    rows = wait_text(name, "EXIT=", timeout=5)
+    assert any("EXIT=1" in r for r in rows) and any("needs a terminal" in r for r in rows), rows
+    stop(name)
+
+
+def player_runs():
+    try:
+        return open(LOG).read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+def main():
+    if not shutil.which("tmux"):
+        print("tmux missing: skipped")
+        return 77
+    os.makedirs(SONGS)
+    os.makedirs(BIN)
+    subprocess.run([sys.executable, GENERATOR, SONGS, "--count", "12"], check=True,
+                   capture_output=True)
+    with open(os.path.join(BIN, "PULS"), "w") as f:
+        f.write(f"#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '{LOG}'\n")
+    os.chmod(os.path.join(BIN, "PULS"), 0o755)
+    failed = 0
+    try:
+        for name, fn in RESULTS:
+            try:
+                fn()
+                print(f"ok   {name}")
+            except Exception as e:  # noqa: BLE001 - report and go on
+                failed += 1
+                print(f"FAIL {name}: {e}")
+    finally:
+        tmux("kill-server", check=False)
+        shutil.rmtree(WORK, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
