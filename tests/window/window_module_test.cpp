@@ -193,6 +193,27 @@ TEST_P(WindowModule, ShowsTheScreenScaledWithThePointerOnTop) {
   delete host;
 }
 
+TEST_P(WindowModule, TheTextPointerShowsOnceTheMouseWasInTheWindow) {
+  pc::video().setMode(pc::kModeColourText);
+  pc::video().setCell(0, 0, pc::Cell{' ', 0x17});  // blue, the pointer's cell inverts it
+  pc::Host* host = createHost();
+  ASSERT_NE(host, nullptr);
+  pc::setHost(host);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
+  pc::mouse().show();
+  host->present();
+  expectColour(windowPixel(4 * w / 640, 7 * h / 350), {0, 0, 170}, "no pointer yet");
+  push(motion(2, 2));
+  pc::mouse().buttons();
+  host->present();
+  const SDL_Color shown = windowPixel(4 * w / 640, 7 * h / 350);
+  EXPECT_FALSE(shown.r == 0 && shown.g == 0 && shown.b == 170) << "no pointer after the mouse came";
+
+  pc::setHost(nullptr);
+  delete host;
+}
+
 TEST_P(WindowModule, TextCursorAndBlinkingCellsBlink) {
   pc::video().setMode(pc::kModeColourText);
   pc::video().setCell(0, 0, pc::Cell{' ', 0x07});           // the cursor's cell

@@ -237,8 +237,11 @@ void WindowHost::draw() {
   bool full = all || needsFullDraw();
   if (full) {
     charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
-    renderScreen(*frame_, true, charPhase_);
-    pointerDrawn_ = mouse().visible();
+    // The text-mode pointer (an inverted cell) shows once the mouse has been in the
+    // window; the graphics pointer is the driver's arrow wherever it was put.
+    const bool pointer = v.graphics() || input_.pointerKnown();
+    renderScreen(*frame_, pointer, charPhase_);
+    pointerDrawn_ = mouse().visible() && pointer;
     // Two pointers would be one too many: the system's hides while the PC's shows.
     SDL_ShowCursor(pointerDrawn_ ? SDL_DISABLE : SDL_ENABLE);
     bool blinking = false;
