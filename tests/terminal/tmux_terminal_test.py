@@ -181,6 +181,20 @@ def expect_readable(rows, column, row, length, what):
             f"{what}: column {c} {cell.ch!r} shows {fg} on {bg}"
 
 
+def play_and_wait_for_menu(name):
+    """Closes the info window and waits until the song was played and the menu is back.
+    The menu shows again under the closed window before the player runs, so keys sent on
+    sight of it could reach the player instead."""
+    runs = len(player_runs())
+    keys(name, "Enter")
+    deadline = time.time() + 10
+    while len(player_runs()) == runs:
+        assert time.time() < deadline, "the player did not run"
+        time.sleep(0.05)
+    wait_for(name, menu_shown, "the menu again")
+    time.sleep(0.3)  # the menu's window opens over a few ticks
+
+
 def quit_menu(name):
     keys(name, "Tab", "Tab", "Enter")
     wait_text(name, "EXIT=0")
@@ -204,8 +218,7 @@ def mono():
         expect_readable(rows, 15, r, 49, f"info row {r}")
     value = "".join(c.ch for c in rows[7][32:44]).strip()
     assert value.endswith(".MOD"), value
-    keys(name, "Enter")
-    wait_for(name, menu_shown, "the menu again")
+    play_and_wait_for_menu(name)
     quit_menu(name)
     stop(name)
 
@@ -225,8 +238,7 @@ def no_color():
     wait_text(name, "MOD File Info")
     _, sgr = parse(capture(name, True))
     assert not [p for p in sgr if is_colour(p)]
-    keys(name, "Enter")
-    wait_for(name, menu_shown, "the menu again")
+    play_and_wait_for_menu(name)
     quit_menu(name)
     stop(name)
 
@@ -239,8 +251,7 @@ def ascii_locale():
     wait_for(name, menu_shown, "the menu")
     keys(name, "Enter")
     wait_text(name, "MOD File Info")
-    keys(name, "Enter")
-    wait_for(name, menu_shown, "the menu again")
+    play_and_wait_for_menu(name)
     quit_menu(name)
     stop(name)
     data = open(record, "rb").read()
