@@ -9,6 +9,7 @@
 
 #include "pc/cp437.h"
 #include "pc/dos/dos_view.h"
+#include "pc/utf8.h"
 
 namespace {
 
@@ -18,24 +19,10 @@ constexpr const char* kUsage =
     "(for example SPACE_~1.MOD) stands for.\n";
 
 // A name typed in UTF-8 ("ÖL.MOD") in the code page 437 bytes DOS names are made of;
-// false when it holds a character code page 437 cannot.
+// false when it holds a character code page 437 cannot, or is not valid UTF-8.
 bool toCp437(const std::string& text, std::string& bytes) {
-  std::u32string characters;
-  for (size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 0;
-    if (length == 0 || at + length > text.size()) return false;
-    char32_t ch = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
-    for (size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text[at + i]);
-      if ((next >> 6) != 2) return false;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    characters.push_back(ch);
-    at += length;
-  }
   bytes.clear();
-  for (char32_t ch : characters) {
+  for (char32_t ch : pc::decodeUtf8(text)) {
     const int byte = ch < 0x80 ? static_cast<int>(ch) : pc::unicodeToCp437(ch);
     if (byte < 0) return false;
     bytes.push_back(static_cast<char>(byte));

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "pc/utf8.h"
+
 namespace pc {
 
 namespace {
@@ -41,18 +43,6 @@ constexpr std::array<char32_t, 256> kTable = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void appendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t byte) { return kTable[byte]; }

@@ -14,6 +14,7 @@
 
 #include "pc/cp437.h"
 #include "pc/dos/dos.h"
+#include "pc/utf8.h"
 
 namespace pc {
 
@@ -70,39 +71,6 @@ Converted convert(char32_t ch) {
   const int own = unicodeToCp437(ch);
   if (own >= 0x80 && own != 0xFF) return {static_cast<uint8_t>(own), false};
   return {'_', true};
-}
-
-// The code points of a host name; a byte that is not part of valid UTF-8 stands for a
-// character of its own that no code page can hold.
-std::u32string decodeUtf8(std::string_view text) {
-  std::u32string result;
-  result.reserve(text.size());
-  size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<uint8_t>(text[at]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                   : (lead >> 3) == 30 ? 4 : 0;
-    char32_t ch = length == 1 ? lead : length == 2 ? (lead & 0x1F)
-                               : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-    bool valid = length > 0 && at + length <= text.size();
-    for (size_t i = 1; valid && i < length; ++i) {
-      const auto next = static_cast<uint8_t>(text[at + i]);
-      valid = (next >> 6) == 2;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (ch < kSmallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))) {
-      valid = false;  // overlong, out of range or a surrogate
-    }
-    if (!valid) {
-      result.push_back(0xFFFD);
-      ++at;
-    } else {
-      result.push_back(ch);
-      at += length;
-    }
-  }
-  return result;
 }
 
 void appendConverted(std::u32string_view part, std::string& out, bool& lossy) {

@@ -10,8 +10,7 @@ build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 socket=deb_test_$$
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/e2e.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "deb test skipped: needs root"
@@ -101,5 +100,4 @@ done <"$work/files"
 [ -e /usr/lib/songpick ] && fail "/usr/lib/songpick is left"
 [ -e /usr/share/doc/songpick ] && fail "/usr/share/doc/songpick is left"
 
-[ "$failures" = 0 ] && echo "deb package: all passed"
-exit $((failures > 0))
+finish "deb package"

@@ -9,8 +9,7 @@ build=$1
 source_dir=$2
 work=$(mktemp -d)
 prefix=$work/prefix
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${menu:-}" ] && kill "$menu" 2>/dev/null
@@ -111,12 +110,8 @@ colours=$(convert "$icons/48x48/apps/songpick.png" -unique-colors txt:- | grep -
 [ "$colours" -ge 4 ] || fail "the icon has only $colours colours"
 
 # --- The installed menu opens its window ---------------------------------------------------
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER PC_DISPLAY
+start_xvfb 1024x768x24
+unset PC_DISPLAY
 mkdir -p "$work/songs"
 cd "$work/songs" || exit 1
 SDL_AUDIODRIVER=dummy "$prefix/bin/songpick" >"$work/menu_out" 2>"$work/menu_err" </dev/null &
@@ -140,5 +135,4 @@ else
 fi
 grep -q 'no window' "$work/menu_err" && fail "songpick fell back to the terminal: $(cat "$work/menu_err")"
 
-[ "$failures" = 0 ] && echo "install tree: all passed"
-exit $((failures > 0))
+finish "install tree"

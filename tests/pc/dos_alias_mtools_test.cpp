@@ -14,6 +14,7 @@
 #include "pc/cp437.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_alias.h"
+#include "pc/utf8.h"
 #include "tests/support/scratch_dir.h"
 
 namespace pc {
@@ -39,24 +40,6 @@ std::string output(const std::string& command) {
     ::pclose(pipe);
   }
   return text;
-}
-
-void appendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
 }
 
 // The small letter of a code page 437 capital.

@@ -197,6 +197,21 @@ class ScreenPainterTest : public ::testing::Test {
     return out;
   }
 
+  // Cell (3, 3) as the terminal shows it once an 'X' in the attribute has been painted
+  // over a first frame, on a fresh machine in the display mode (3 stays as it starts).
+  TerminalModel::Cell shownCell(const TerminalCaps& caps, int mode, bool bright, uint8_t attr) {
+    SetUp();
+    if (mode != 3) video().setMode(mode);
+    video().setBrightBackground(bright);
+    ScreenPainter painter(caps);
+    painter.resize(80, 25);
+    TerminalModel model(80, 25);
+    paint(painter, model);
+    video().setCell(3, 3, Cell{'X', attr});
+    paint(painter, model);
+    return model.at(3, 3);
+  }
+
   // Every screen cell as the model shows it at the painter's origin.
   void expectModelMatches(const TerminalModel& model, const ScreenPainter& painter,
                           int pointerColumn = -1, int pointerRow = -1) {
@@ -312,16 +327,7 @@ TEST_F(ScreenPainterTest, ColoursInEachTerminalKind) {
        TerminalModel::kTerminalDefault, false, false, false},
   };
   for (const ColourCase& c : cases) {
-    SetUp();
-    if (c.mode != 3) video().setMode(c.mode);
-    video().setBrightBackground(c.bright);
-    ScreenPainter painter(c.caps);
-    painter.resize(80, 25);
-    TerminalModel model(80, 25);
-    paint(painter, model);
-    video().setCell(3, 3, Cell{'X', c.attr});
-    paint(painter, model);
-    const auto& shown = model.at(3, 3);
+    const auto shown = shownCell(c.caps, c.mode, c.bright, c.attr);
     EXPECT_EQ(shown.ch, U'X') << c.name;
     EXPECT_EQ(shown.fg, c.fg) << c.name;
     EXPECT_EQ(shown.bg, c.bg) << c.name;
@@ -428,16 +434,7 @@ TEST_F(ScreenPainterTest, WithoutColoursOnlyIntensityInverseUnderlineAndBlink) {
       {"colour class: highlight", 3, true, 0xF0, U'X', true, true, false, false},
   };
   for (const Case& c : cases) {
-    SetUp();
-    if (c.mode != 3) video().setMode(c.mode);
-    video().setBrightBackground(c.bright);
-    ScreenPainter painter(Caps(ColourSupport::None));
-    painter.resize(80, 25);
-    TerminalModel model(80, 25);
-    paint(painter, model);
-    video().setCell(3, 3, Cell{'X', c.attr});
-    paint(painter, model);
-    const auto& shown = model.at(3, 3);
+    const auto shown = shownCell(Caps(ColourSupport::None), c.mode, c.bright, c.attr);
     EXPECT_EQ(shown.ch, c.ch) << c.name;
     EXPECT_EQ(shown.bold, c.bold) << c.name;
     EXPECT_EQ(shown.reverse, c.reverse) << c.name;

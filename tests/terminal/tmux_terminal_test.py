@@ -93,11 +93,22 @@ class Cell:
         return (bg, fg) if self.reverse else (fg, bg)
 
 
+def plain_pen():
+    """The terminal's default rendition."""
+    return dict(fg=None, bg=None, bold=False, blink=False, reverse=False, underline=False)
+
+
+# The SGR codes that set one part of the pen to a fixed value.
+SGR_SETS = {1: ("bold", True), 4: ("underline", True), 5: ("blink", True),
+            7: ("reverse", True), 22: ("bold", False), 24: ("underline", False),
+            25: ("blink", False), 27: ("reverse", False), 39: ("fg", None), 49: ("bg", None)}
+
+
 def parse(lines):
     """Rows of Cells and every SGR parameter list seen, from capture-pane -e."""
     rows, sgr = [], []
     for line in lines:
-        pen = dict(fg=None, bg=None, bold=False, blink=False, reverse=False, underline=False)
+        pen = plain_pen()
         cells, i = [], 0
         while i < len(line):
             m = re.match(r"\x1b\[([0-9;:]*)m", line[i:])
@@ -108,8 +119,7 @@ def parse(lines):
                 while j < len(params):
                     p = params[j]
                     if p == 0:
-                        pen = dict(fg=None, bg=None, bold=False, blink=False, reverse=False,
-                                   underline=False)
+                        pen = plain_pen()
                     elif p in (38, 48):
                         n = 4 if params[j + 1] == 2 else 2
                         pen["fg" if p == 38 else "bg"] = tuple(params[j + 1:j + 1 + n])
@@ -118,26 +128,9 @@ def parse(lines):
                         pen["fg"] = p
                     elif 40 <= p <= 47 or 100 <= p <= 107:
                         pen["bg"] = p
-                    elif p == 39:
-                        pen["fg"] = None
-                    elif p == 49:
-                        pen["bg"] = None
-                    elif p == 1:
-                        pen["bold"] = True
-                    elif p == 4:
-                        pen["underline"] = True
-                    elif p == 5:
-                        pen["blink"] = True
-                    elif p == 7:
-                        pen["reverse"] = True
-                    elif p == 22:
-                        pen["bold"] = False
-                    elif p == 24:
-                        pen["underline"] = False
-                    elif p == 25:
-                        pen["blink"] = False
-                    elif p == 27:
-                        pen["reverse"] = False
+                    elif p in SGR_SETS:
+                        key, value = SGR_SETS[p]
+                        pen[key] = value
                     j += 1
                 i += m.end()
                 continue
@@ -148,8 +141,7 @@ def parse(lines):
             cells.append(Cell(line[i], pen))
             i += 1
         while len(cells) < 80:
-            cells.append(Cell(" ", dict(fg=None, bg=None, bold=False, blink=False, reverse=False,
-                                        underline=False)))
+            cells.append(Cell(" ", plain_pen()))
         rows.append(cells)
     return rows, sgr
 

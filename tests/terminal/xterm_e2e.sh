@@ -12,8 +12,7 @@ for tool in Xvfb xterm xdotool import; do
 done
 mkdir -p "$shots"
 work=$(mktemp -d /tmp/xterm-e2e.XXXXXX)
-status=0
-fail() { echo "FAIL: $*"; status=1; }
+source "$(dirname "$0")/../support/e2e.sh"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
@@ -22,12 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
+start_xvfb
+pids+=("$xvfb")
 
 mkdir -p "$work/songs" "$work/bin"
 python3 "$generator" "$work/songs" --count 12 >/dev/null
@@ -95,5 +90,5 @@ sleep 1
 shot xterm_mono_menu
 xdotool key --window "$wid" Tab Tab Return 2>/dev/null
 sleep 0.5
-[ $status -eq 0 ] && echo "ok: xterm quick clicks and screenshots in $shots"
-exit $status
+echo "screenshots in $shots"
+finish "xterm quick clicks"

@@ -11,8 +11,7 @@ shots=$2
 probe=${3:-}
 mkdir -p "$shots"
 work=$(mktemp -d)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${card:-}" ] && kill "$card" 2>/dev/null
@@ -21,13 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number to fd 3.
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb
 
 # Waits until the card's log holds a line matching $2 (at most 10 s).
 wait_for() {
@@ -219,5 +212,4 @@ fi
 
 [ -s "$work/err_graphics.txt" ] && { echo "card's stderr:"; cat "$work/err_graphics.txt"; }
 echo "screenshots in $shots"
-[ "$failures" = 0 ] && echo "window end-to-end: all passed"
-exit $((failures > 0))
+finish "window end-to-end"

@@ -8,8 +8,7 @@ bin=$1
 shots=$2
 mkdir -p "$shots"
 work=$(mktemp -d)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${card:-}" ] && kill "$card" 2>/dev/null
@@ -19,12 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb
 HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
 wm=$!
 # The window manager is there once it owns the screen's selection.
@@ -97,5 +91,4 @@ got=$(grep -E '^(key|break)' "$work/log.txt")
 
 [ -s "$work/err.txt" ] && { echo "card's stderr:"; cat "$work/err.txt"; }
 echo "screenshots in $shots"
-[ "$failures" = 0 ] && echo "window full screen: all passed"
-exit $((failures > 0))
+finish "window full screen"

@@ -74,6 +74,14 @@ void expectColour(SDL_Color got, pc::Rgb want, const char* where) {
                                                   << int(got.g) << "," << int(got.b);
 }
 
+// Red in the top left quarter of the graphics screen, through a changed palette register.
+void paintRedQuarter() {
+  pc::video().setPalette(1, 0x04);
+  for (int y = 0; y < 175; ++y) {
+    for (int x = 0; x < 320; ++x) pc::video().setPixel(x, y, 1);
+  }
+}
+
 // Runs `child` in a forked process with stdout going to a file; gives its exit status
 // and what it printed.
 struct ChildResult {
@@ -152,11 +160,8 @@ TEST_P(WindowModule, ShowsTheScreenScaledWithThePointerOnTop) {
   pc::Host* host = createHost();
   ASSERT_NE(host, nullptr);
   pc::setHost(host);
-  // Red in the top left quarter through a changed palette register, white bottom right.
-  pc::video().setPalette(1, 0x04);
-  for (int y = 0; y < 175; ++y) {
-    for (int x = 0; x < 320; ++x) pc::video().setPixel(x, y, 1);
-  }
+  // Red in the top left quarter, white bottom right.
+  paintRedQuarter();
   for (int y = 175; y < 350; ++y) {
     for (int x = 320; x < 640; ++x) pc::video().setPixel(x, y, 15);
   }
@@ -292,10 +297,7 @@ TEST_P(WindowModule, ChildProgramsRunInsideTheWindowAndTheScreenComesBack) {
   pc::Host* host = createHost();
   ASSERT_NE(host, nullptr);
   pc::setHost(host);
-  pc::video().setPalette(1, 0x04);
-  for (int y = 0; y < 175; ++y) {
-    for (int x = 0; x < 320; ++x) pc::video().setPixel(x, y, 1);
-  }
+  paintRedQuarter();
   host->present();
   int w = 0, h = 0;
   SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);

@@ -12,8 +12,7 @@ generator=$3
 shots=$4
 mkdir -p "$shots"
 work=$(mktemp -d)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${menu:-}" ] && { pkill -P "$menu"; kill "$menu"; } 2>/dev/null
@@ -22,12 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 
 mkdir -p "$work/songs" "$work/bin"
@@ -175,5 +169,4 @@ alive "$pid" && fail "the player outlived the menu"
 menu=
 
 echo "screenshots in $shots"
-[ "$failures" = 0 ] && echo "window song end-to-end: all passed"
-exit $((failures > 0))
+finish "window song end-to-end"
