@@ -4,11 +4,20 @@ mouse reports, and checks that the terminal shows, row by row, the same screen a
 headless host does after the same steps (dialog_demo_screen): the same characters and,
 cell by cell, the same colours (the highlight and the button looks among them)."""
 
+import atexit
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
+
+# A tmux server of this run's own: tests in parallel never share one, so none ends while
+# another starts a session on it.
+os.environ["TMUX_TMPDIR"] = tempfile.mkdtemp(prefix="tmux-")
+os.environ.pop("TMUX", None)
+atexit.register(shutil.rmtree, os.environ["TMUX_TMPDIR"], True)
 
 DEMO = os.path.abspath(sys.argv[1])
 SCREEN = os.path.abspath(sys.argv[2])

@@ -2,6 +2,7 @@
 """Runs the built installer as a user would: in an 80x25 tmux terminal (a full install
 checked row by row, Escape, a run-time error stop) and scripted through a pipe."""
 
+import atexit
 import os
 import re
 import shutil
@@ -9,6 +10,12 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# A tmux server of this run's own: tests in parallel never share one, so none ends while
+# another starts a session on it.
+os.environ["TMUX_TMPDIR"] = tempfile.mkdtemp(prefix="tmux-")
+os.environ.pop("TMUX", None)
+atexit.register(shutil.rmtree, os.environ["TMUX_TMPDIR"], True)
 
 PULSINST = os.path.abspath(sys.argv[1])
 ARCHIVE_LENGTH = 254512

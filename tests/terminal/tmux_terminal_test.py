@@ -399,6 +399,9 @@ def main():
         f.write(f"#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '{LOG}'\n")
     os.chmod(os.path.join(BIN, "PULS"), 0o755)
     failed = 0
+    # One idle session for the whole run: the server would end with the last session
+    # killed, and a check starting the next one at that moment would fail.
+    tmux("new-session", "-d", "-s", "keeper", "sleep 3600")
     try:
         for name, fn in RESULTS:
             try:
