@@ -106,7 +106,18 @@ class FakeWindow {
       for (SDL_Event event : steps_[next_].events) EXPECT_EQ(SDL_PushEvent(&event), 1);
       ++next_;
     }
+    // A run that never gets where the steps expect is closed, so a failure cannot hang.
+    if (!closedForTime_ && SDL_GetTicks64() - start_ > kLongestRunMs) {
+      closedForTime_ = true;
+      ADD_FAILURE() << "still running after " << kLongestRunMs << " ms:\n" << screen();
+      SDL_Event event = quit();
+      SDL_PushEvent(&event);
+    }
   }
+
+  static constexpr uint64_t kLongestRunMs = 20000;
+  uint64_t start_ = SDL_GetTicks64();
+  bool closedForTime_ = false;
 
   std::vector<Step> steps_;
   size_t next_ = 0;
