@@ -17,7 +17,7 @@ demo_packages=(
 test_packages=(
   libgtest-dev libpng-dev
   tmux xvfb xdotool x11-apps imagemagick dialog
-  man-db groff-base desktop-file-utils librsvg2-bin file dpkg-dev
+  man-db groff-base desktop-file-utils librsvg2-bin file dpkg-dev procps
   clang
   # The FAT short names of mtools as the reference for the DOS aliases.
   mtools dosfstools
