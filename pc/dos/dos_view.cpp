@@ -36,17 +36,6 @@ int findDosEntry(std::string_view name, std::string& stored) {
   return kDosOk;
 }
 
-std::string hostNameForNew(std::string_view name) {
-  std::string host;
-  for (char ch : name) {
-    const auto byte = static_cast<uint8_t>(ch);
-    if (byte < 0x80) {
-      host += ch;
-    } else {
-      host += cp437ToUtf8(std::string_view(&ch, 1));
-    }
-  }
-  return host;
-}
+std::string hostNameForNew(std::string_view name) { return cp437TextToUtf8(name); }
 
 }  // namespace pc
