@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <string_view>
-#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
