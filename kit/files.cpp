@@ -41,23 +41,25 @@ void FindFile(std::string& pattern, Int& attributes, Int& state, std::string& re
 void FileStamp(std::string& name, Int& attribute, Long& size, Int& day, Int& month,
                Int& year, Int& status) {
   pc::Dos& dos = pc::dos();
-  uint8_t attributes = 0;
-  int error = dos.attributes(name, attributes);
-  if (error != pc::kDosOk) {
-    status = static_cast<Int>(error);
-    return;
-  }
-  attribute = attributes;
+  // Opened first and the attribute taken from the open file, so that the directory is
+  // read once. A name that cannot be opened (a directory, an unreadable file) still
+  // gives its attribute, with the open's error as the status.
   int handle = 0;
-  error = dos.open(name, pc::kOpenRead, handle);
+  int error = dos.open(name, pc::kOpenRead, handle);
   if (error != pc::kDosOk) {
-    status = static_cast<Int>(error);
+    uint8_t attributes = 0;
+    const int lookUp = dos.attributes(name, attributes);
+    if (lookUp == pc::kDosOk) attribute = attributes;
+    status = static_cast<Int>(lookUp != pc::kDosOk ? lookUp : error);
     return;
   }
+  uint8_t attributes = 0;
+  error = dos.fileAttributes(handle, attributes);
+  if (error == pc::kDosOk) attribute = attributes;
   // The size as DOS holds it (unsigned 32-bit; the largest for a bigger file) and the
   // date apart, so that a file past 4 GiB still shows its real date.
   uint32_t length = 0;
-  error = dos.fileSize(handle, length);
+  if (error == pc::kDosOk) error = dos.fileSize(handle, length);
   if (error == pc::kDosOk) {
     size = static_cast<Long>(length);
     uint16_t date = 0, time = 0;

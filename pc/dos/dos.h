@@ -118,6 +118,9 @@ class Dos {
   int write(int handle, const void* buffer, uint16_t count, uint16_t& done);
   int close(int handle);
   int fileDateTime(int handle, uint16_t& date, uint16_t& time);
+  // The attribute byte of an open file, as attributes() gives it for its name; saves a
+  // second look through the directory when the file is open anyway.
+  int fileAttributes(int handle, uint8_t& attributes);
   // Attributes of a named file or directory (43h).
   int attributes(std::string_view name, uint8_t& attributes);
 

@@ -251,6 +251,15 @@ int Dos::fileDateTime(int handle, uint16_t& date, uint16_t& time) {
   return kDosOk;
 }
 
+int Dos::fileAttributes(int handle, uint8_t& attributes) {
+  OpenFile* open = file(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  struct stat status {};
+  if (::fstat(open->fd, &status) != 0) return dosErrorFromErrno(errno);
+  if (!dosAttributesOf(status, attributes)) return kDosAccessDenied;
+  return kDosOk;
+}
+
 int Dos::attributes(std::string_view name, uint8_t& attributes) {
   std::string stored;
   struct stat status {};

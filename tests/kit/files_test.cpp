@@ -134,6 +134,21 @@ TEST_F(Files, FileStampOfAMissingFileGivesNonZeroStatusAndChangesNothingElse) {
   });
 }
 
+// A name DOS sees that cannot be opened still gives its attribute, and the open's error.
+TEST_F(Files, FileStampOfADirectoryGivesItsAttributeAndAccessDenied) {
+  ASSERT_EQ(::mkdir("SONGS.MOD", 0755), 0);
+  OnScreen(pc::kModeColourText, [] {
+    std::string name = "songs.mod";
+    Int attribute = 0, day = 2, month = 3, year = 4, status = 0;
+    Long size = 5;
+    FileStamp(name, attribute, size, day, month, year, status);
+    EXPECT_EQ(status, pc::kDosAccessDenied);
+    EXPECT_EQ(attribute, pc::kAttrDirectory);
+    EXPECT_EQ(size, 5);
+    EXPECT_EQ(day, 2);
+  });
+}
+
 TEST_F(Files, FileStampLeavesTheFileAsItWas) {
   Write("KEEP.MOD", "abc");
   SetTime("KEEP.MOD", LocalTime(2001, 6, 7));

@@ -254,6 +254,16 @@ TEST_F(DosFiles, DateTimeAttributesRenameAndRemove) {
     EXPECT_EQ(attributes, c.attributes) << c.name;
   }
 
+  for (const char* name : {"a.dat", "RO.DAT"}) {
+    uint8_t byName = 0, byHandle = 0;
+    ASSERT_EQ(dos().attributes(name, byName), kDosOk) << name;
+    ASSERT_EQ(dos().open(name, kOpenRead, handle), kDosOk) << name;
+    EXPECT_EQ(dos().fileAttributes(handle, byHandle), kDosOk) << name;
+    EXPECT_EQ(byHandle, byName) << name;
+    EXPECT_EQ(dos().close(handle), kDosOk);
+    EXPECT_EQ(dos().fileAttributes(handle, byHandle), kDosInvalidHandle) << name;
+  }
+
   // Replacing in one step keeps one entry, in the case it already had.
   writeFile("puls.exe", "old");
   writeFile("PULS.NEW", "new");
