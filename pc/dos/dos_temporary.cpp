@@ -50,9 +50,10 @@ Slot* slotOf(std::string_view name) {
   return nullptr;
 }
 
+// `name` has just been created new, so its host name is the one a new entry gets.
 void list(std::string_view name) {
-  std::string stored;
-  if (name.size() >= sizeof Slot::dosName || findDosEntry(name, stored) != kDosOk) return;
+  if (name.size() >= sizeof Slot::dosName) return;
+  const std::string stored = hostNameForNew(name);
   char directory[PATH_MAX];
   if (::getcwd(directory, sizeof directory) == nullptr) return;
   const std::string path = std::string(directory) + "/" + stored;
