@@ -96,12 +96,6 @@ std::string plain(const AliasBasis& basis) {
   return basis.extension.empty() ? basis.name : basis.name + "." + basis.extension;
 }
 
-bool isDosSpellingCharacter(uint8_t byte) {
-  if (byte >= 0x80) return byte != 0xFF;
-  if (byte >= 'a' && byte <= 'z') return true;
-  return isPlainDosCharacter(byte);
-}
-
 bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -142,23 +136,6 @@ std::string dosUpperName(std::string_view name) {
   std::string result(name);
   for (char& ch : result) ch = static_cast<char>(dosUpper(static_cast<uint8_t>(ch)));
   return result;
-}
-
-bool isDosSpelling(std::string_view text) {
-  const size_t dot = text.find('.');
-  const std::string_view name = text.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-  if (name.empty() || name.size() > kNameLength) return false;
-  if (dot != std::string_view::npos && (extension.empty() || extension.size() > kExtensionLength)) {
-    return false;
-  }
-  for (std::string_view part : {name, extension}) {
-    for (char ch : part) {
-      if (!isDosSpellingCharacter(static_cast<uint8_t>(ch))) return false;
-    }
-  }
-  return true;
 }
 
 namespace {

@@ -41,6 +41,24 @@ bool splitName(std::string_view text, std::string_view& name, std::string_view& 
   return extension.find('.') == std::string_view::npos;
 }
 
+// 1-8 name characters, optionally "." and 1-3 extension characters, each one that
+// `allowed` accepts.
+bool hasEightThreeShape(std::string_view text, bool (*allowed)(char)) {
+  std::string_view name, extension;
+  if (!splitName(text, name, extension)) return false;
+  if (name.empty() || name.size() > kNameField) return false;
+  if (text.find('.') != std::string_view::npos &&
+      (extension.empty() || extension.size() > kExtensionField)) {
+    return false;
+  }
+  for (std::string_view part : {name, extension}) {
+    for (char ch : part) {
+      if (!allowed(ch)) return false;
+    }
+  }
+  return true;
+}
+
 // One field of a pattern in the fixed-width form DOS compares: a "*" turns the rest of
 // the field into "?" (characters after it are ignored), the field is padded with blanks.
 // False when the field holds a character no name can have or is too long.
@@ -69,21 +87,10 @@ void nameField(std::string_view field, size_t width, char* out) {
 
 }  // namespace
 
-bool isDosName(std::string_view text) {
-  std::string_view name, extension;
-  if (!splitName(text, name, extension)) return false;
-  if (name.empty() || name.size() > kNameField) return false;
-  if (text.find('.') != std::string_view::npos &&
-      (extension.empty() || extension.size() > kExtensionField)) {
-    return false;
-  }
-  for (char ch : name) {
-    if (!isDosCharacter(ch)) return false;
-  }
-  for (char ch : extension) {
-    if (!isDosCharacter(ch)) return false;
-  }
-  return true;
+bool isDosName(std::string_view text) { return hasEightThreeShape(text, isDosCharacter); }
+
+bool isDosSpelling(std::string_view text) {
+  return hasEightThreeShape(text, isSpellingCharacter);
 }
 
 bool dosPatternMatches(std::string_view pattern, std::string_view name) {
