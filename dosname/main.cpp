@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "pc/dos/dos.h"
 #include "pc/dos/dos_view.h"
 #include "pc/utf8.h"
 
@@ -55,11 +56,11 @@ int main(int argc, char** argv) {
   for (const std::string& spelling : spellings) {
     std::string host;
     const int error = pc::findDosEntry(spelling, host);
-    if (error == 0) {
+    if (error == pc::kDosOk) {
       std::printf("%s\n", host.c_str());
       return 0;
     }
-    if (error != 2 && error != 3) {
+    if (error != pc::kDosFileNotFound && error != pc::kDosPathNotFound) {
       std::fprintf(stderr, "dosname: cannot read the current directory\n");
       return 1;
     }
