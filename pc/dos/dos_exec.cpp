@@ -98,8 +98,9 @@ std::string programInPath(const std::string& name) {
     if (!listing) continue;
     std::string found;
     while (const dirent* entry = ::readdir(listing)) {
+      if (!sameIgnoringCase(entry->d_name, name)) continue;
       const std::string candidate = directory + "/" + entry->d_name;
-      if (sameIgnoringCase(entry->d_name, name) && isExecutableFile(candidate)) {
+      if (isExecutableFile(candidate)) {
         found = candidate;
         break;
       }
