@@ -3,7 +3,6 @@
 #include "pc/child_process.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -18,7 +17,8 @@ int exitCodeOf(int status) {
   return 255;
 }
 
-int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode) {
+int spawnChild(const std::vector<std::string>& arguments, const posix_spawn_file_actions_t* actions,
+               short flags, char* const* environment, pid_t& pid) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -30,15 +30,20 @@ int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&attributes,
+                           static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
 
-  pid_t child = 0;
+  char* const* envp = environment ? environment : environ;
   const bool searchPath = arguments[0].find('/') == std::string::npos;
-  int error = searchPath
-                  ? posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ)
-                  : posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+  int error = searchPath ? posix_spawnp(&pid, argv[0], actions, &attributes, argv.data(), envp)
+                         : posix_spawn(&pid, argv[0], actions, &attributes, argv.data(), envp);
   posix_spawnattr_destroy(&attributes);
-  if (error != 0) return error;
+  return error;
+}
+
+int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode) {
+  pid_t child = 0;
+  if (int error = spawnChild(arguments, nullptr, 0, nullptr, child); error != 0) return error;
 
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {

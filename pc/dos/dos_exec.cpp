@@ -42,18 +42,21 @@ bool isPlainForShell(char ch) {
          ch == ':';
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
 // "\COMMAND.COM", with or without drive and directories, names the command interpreter.
 bool isCommandInterpreter(std::string_view program) {
   if (program.find('/') != std::string_view::npos) return false;
   const size_t slash = program.find_last_of("\\:");
   const std::string_view name =
       slash == std::string_view::npos ? program : program.substr(slash + 1);
-  constexpr std::string_view kInterpreter = "COMMAND.COM";
-  if (name.size() != kInterpreter.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (upper(name[i]) != kInterpreter[i]) return false;
-  }
-  return true;
+  return sameIgnoringCase(name, "COMMAND.COM");
 }
 
 // The line after a leading "/C", or false when the tail has none.
@@ -69,14 +72,6 @@ bool isExecutableFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::access(path.c_str(), X_OK) == 0;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
 }
 
 // DOS names programs without regard to case: a program name that PATH does not hold as
@@ -103,8 +98,9 @@ std::string programInPath(const std::string& name) {
     if (!listing) continue;
     std::string found;
     while (const dirent* entry = ::readdir(listing)) {
+      if (!sameIgnoringCase(entry->d_name, name)) continue;
       const std::string candidate = directory + "/" + entry->d_name;
-      if (sameIgnoringCase(entry->d_name, name) && isExecutableFile(candidate)) {
+      if (isExecutableFile(candidate)) {
         found = candidate;
         break;
       }
@@ -141,10 +137,6 @@ class SignalsWhileWaiting {
  private:
   struct sigaction interrupt_ {}, quit_ {}, child_ {};
 };
-
-}  // namespace
-
-namespace {
 
 // The words each as the shell takes them literally.
 std::string quotedWords(const std::vector<std::string>& lineWords) {

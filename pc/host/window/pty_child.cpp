@@ -85,27 +85,9 @@ int spawnOn(const std::string& slavePath, const std::vector<std::string>& argume
   posix_spawn_file_actions_adddup2(&actions, 0, 2);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
-  posix_spawnattr_t attributes;
-  if (int error = posix_spawnattr_init(&attributes); error != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return error;
-  }
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  std::vector<char*> argv = pointers(arguments);
   std::vector<std::string> environment = childEnvironment();
   std::vector<char*> envp = pointers(environment);
-  const bool searchPath = arguments[0].find('/') == std::string::npos;
-  int error = searchPath
-                  ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data())
-                  : posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
+  int error = spawnChild(arguments, &actions, POSIX_SPAWN_SETSID, envp.data(), pid);
   posix_spawn_file_actions_destroy(&actions);
   return error;
 }
