@@ -7,6 +7,7 @@
 #include "pc/host/window/key_map.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/utf8.h"
 #include "pc/video.h"
 
 namespace pc::window {
@@ -15,31 +16,6 @@ namespace {
 
 // Keys one wheel event types at most (a fast spin comes as one event of many notches).
 constexpr int kMaxWheelKeys = 8;
-
-// Decodes one UTF-8 sequence at `i`; malformed bytes decode as U+FFFD, one at a time.
-char32_t nextCodePoint(std::string_view s, size_t& i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char lead = byte(i);
-  int length = lead < 0x80           ? 1
-               : (lead >> 5) == 0x06 ? 2
-               : (lead >> 4) == 0x0E ? 3
-               : (lead >> 3) == 0x1E ? 4
-                                     : 0;
-  if (length == 0 || i + length > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  i += length;
-  return cp;
-}
 
 int buttonBit(uint8_t sdlButton) {
   switch (sdlButton) {
@@ -53,8 +29,7 @@ int buttonBit(uint8_t sdlButton) {
 }  // namespace
 
 void typeText(std::string_view utf8, bool shift) {
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t cp = nextCodePoint(utf8, i);
+  for (char32_t cp : decodeUtf8(utf8)) {
     int byte = unicodeToCp437(cp);
     // Control characters never come as text; a glyph that shares their byte would
     // arrive as a control key, so it is dropped too.

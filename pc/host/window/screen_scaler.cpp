@@ -75,8 +75,11 @@ void ScreenScaler::configure(int width, int height, int redShift, int greenShift
 
 void ScreenScaler::load(const Frame& frame, int first, int last) {
   if (next_.empty()) return;
-  size_t from = static_cast<size_t>(std::clamp(first, 0, Video::kHeight)) * Video::kWidth;
-  size_t to = static_cast<size_t>(std::clamp(last, 0, Video::kHeight)) * Video::kWidth;
+  first = std::clamp(first, 0, Video::kHeight);
+  last = std::clamp(last, 0, Video::kHeight);
+  touch(first, last);
+  size_t from = static_cast<size_t>(first) * Video::kWidth;
+  size_t to = static_cast<size_t>(last) * Video::kWidth;
   for (size_t i = from; i < to; ++i) next_[i] = pack(frame[i]);
 }
 
@@ -84,6 +87,8 @@ void ScreenScaler::fill(int x, int y, int w, int h, Rgb colour) {
   if (next_.empty()) return;
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + w, Video::kWidth), y1 = std::min(y + h, Video::kHeight);
+  if (x0 >= x1 || y0 >= y1) return;
+  touch(y0, y1);
   uint32_t packed = pack(colour);
   for (int row = y0; row < y1; ++row) {
     std::fill(&next_[static_cast<size_t>(row) * Video::kWidth + x0],
@@ -115,12 +120,15 @@ std::vector<Band> ScreenScaler::commit(bool all) {
   bool any = false;
   for (int row = 0; row < Video::kHeight; ++row) {
     size_t at = static_cast<size_t>(row) * Video::kWidth;
-    dirty[row] = all || std::memcmp(&next_[at], &shown_[at], Video::kWidth * 4) != 0;
+    bool touched = row >= touchedFirst_ && row < touchedLast_;
+    dirty[row] = all || (touched && std::memcmp(&next_[at], &shown_[at], Video::kWidth * 4) != 0);
     if (!dirty[row]) continue;
     any = true;
     scaleRow(row);
     std::memcpy(&shown_[at], &next_[at], Video::kWidth * 4);
   }
+  touchedFirst_ = Video::kHeight;
+  touchedLast_ = 0;
   if (!any) return bands;
   // An output row changes when any screen row it takes from changed.
   for (int y = 0; y < height_; ++y) {

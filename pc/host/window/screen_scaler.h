@@ -9,6 +9,7 @@
 // It keeps the screen as last scaled and, given a new one, finds the rows that changed,
 // so that a key press costs a few output rows, not a whole frame.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,11 @@ class ScreenScaler {
            static_cast<uint32_t>(c.b) << blueShift_ | opaque_;
   }
   void scaleRow(int row);
+  void touch(int first, int last) {
+    if (first >= last) return;
+    touchedFirst_ = std::min(touchedFirst_, first);
+    touchedLast_ = std::max(touchedLast_, last);
+  }
 
   int width_ = 0, height_ = 0;
   int redShift_ = 16, greenShift_ = 8, blueShift_ = 0;
@@ -74,6 +80,8 @@ class ScreenScaler {
   std::vector<uint32_t> next_, shown_;  // the screen packed: loaded, and last committed
   std::vector<uint32_t> wide_;          // each committed screen row scaled across
   bool fresh_ = true;                   // configured since the last commit
+  // The screen rows loaded or drawn over since the last commit; only they can differ.
+  int touchedFirst_ = Video::kHeight, touchedLast_ = 0;
 };
 
 }  // namespace pc::window

@@ -198,15 +198,14 @@ void WindowHost::present() {
 // Sets the scaler up for the window's surface as it is now; true when everything must
 // be drawn again.
 bool WindowHost::prepareSurface(SDL_Surface* surface) {
-  Rect dest = letterbox(surface->w, surface->h);
   if (surface->w == surfaceWidth_ && surface->h == surfaceHeight_ &&
-      surface->format->format == surfaceFormat_ && dest == dest_) {
+      surface->format->format == surfaceFormat_) {
     return false;
   }
   surfaceWidth_ = surface->w;
   surfaceHeight_ = surface->h;
   surfaceFormat_ = surface->format->format;
-  dest_ = dest;
+  dest_ = letterbox(surface->w, surface->h);
   const SDL_PixelFormat* f = surface->format;
   auto byteChannel = [](uint32_t mask, int shift) {
     return mask == (0xFFu << shift) && shift % 8 == 0;
@@ -217,11 +216,11 @@ bool WindowHost::prepareSurface(SDL_Surface* surface) {
   if (canvas_) SDL_FreeSurface(canvas_);
   canvas_ = nullptr;
   if (direct_) {
-    scaler_.configure(dest.w, dest.h, f->Rshift, f->Gshift, f->Bshift, f->Amask);
+    scaler_.configure(dest_.w, dest_.h, f->Rshift, f->Gshift, f->Bshift, f->Amask);
   } else {
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(dest.w, 1), std::max(dest.h, 1), 32,
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(dest_.w, 1), std::max(dest_.h, 1), 32,
                                              SDL_PIXELFORMAT_XRGB8888);
-    scaler_.configure(canvas_ ? dest.w : 0, canvas_ ? dest.h : 0, 16, 8, 0);
+    scaler_.configure(canvas_ ? dest_.w : 0, canvas_ ? dest_.h : 0, 16, 8, 0);
   }
   return true;
 }
