@@ -25,18 +25,7 @@ namespace {
 
 using pc::window::PtyRunHooks;
 
-SDL_Event text(const char* utf8) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
-  return e;
-}
-
-SDL_Event key(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = KMOD_NONE) {
-  SDL_Event e = window_test::keyDown(scancode, mod);
-  e.key.keysym.sym = sym;
-  return e;
-}
+using window_test::textInput;
 
 SDL_Event exposed() {
   SDL_Event e{};
@@ -182,9 +171,9 @@ TEST_F(PtyRun, KeysReachTheChildAndAFailureHoldsItsScreenUntilAKey) {
   const std::string hint = "The command ended with status 3 (failed). Press a key to go on.";
   FakeWindow window({
       // The window exposed meanwhile is the window's business; the typing goes on.
-      {"ready", {exposed(), text("hello"), key(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
+      {"ready", {exposed(), textInput("hello"), window_test::keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
       // Shift alone is no key; the x ends the hold.
-      {hint, {key(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), key('x', SDL_SCANCODE_X)}},
+      {hint, {window_test::keyDown(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), window_test::keyDown('x', SDL_SCANCODE_X)}},
   });
   int exitCode = -1;
   bool closed = true;
@@ -206,7 +195,7 @@ TEST_F(PtyRun, KeysReachTheChildAndAFailureHoldsItsScreenUntilAKey) {
 
 TEST_F(PtyRun, TheHintFollowsOutputThatFilledTheScreen) {
   const std::string hint = "The command ended with status 127 (not found). Press a key to go on.";
-  FakeWindow window({{hint, {key(SDLK_SPACE, SDL_SCANCODE_SPACE)}}});
+  FakeWindow window({{hint, {window_test::keyDown(SDLK_SPACE, SDL_SCANCODE_SPACE)}}});
   int exitCode = -1;
   bool closed = true;
   // 30 lines, the last without a line end, then a command the shell cannot find.
@@ -220,8 +209,8 @@ TEST_F(PtyRun, TheHintFollowsOutputThatFilledTheScreen) {
 TEST_F(PtyRun, CtrlCInterruptsTheChildAlone) {
   const std::string hint = "The command ended with status 130 (signal SIGINT).";
   FakeWindow window({
-      {"ready", {key('c', SDL_SCANCODE_C, KMOD_LCTRL)}},
-      {hint, {key(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
+      {"ready", {window_test::keyDown('c', SDL_SCANCODE_C, KMOD_LCTRL)}},
+      {hint, {window_test::keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
   });
   int exitCode = -1;
   bool closed = true;

@@ -139,18 +139,8 @@ TEST(PtyScreen, AnyOutputLeavesAValidScreen) {
   }
 }
 
-SDL_Event text(const char* utf8) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
-  return e;
-}
-
-SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
-  SDL_Event e = window_test::keyDown(scancode, mod);
-  e.key.keysym.sym = sym;
-  return e;
-}
+using window_test::keyDown;
+using window_test::textInput;
 
 TEST(PtyKeys, KeysBecomeTerminalInput) {
   struct Case {
@@ -158,8 +148,8 @@ TEST(PtyKeys, KeysBecomeTerminalInput) {
     std::vector<SDL_Event> events;
     std::string bytes;
   } cases[] = {
-      {"text", {keyDown('a', SDL_SCANCODE_A, 0), text("a")}, "a"},
-      {"text outside ASCII", {text("\xc3\xa9")}, "\xc3\xa9"},
+      {"text", {keyDown('a', SDL_SCANCODE_A, 0), textInput("a")}, "a"},
+      {"text outside ASCII", {textInput("\xc3\xa9")}, "\xc3\xa9"},
       {"Enter", {keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, 0)}, "\r"},
       {"Backspace", {keyDown(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0)}, "\x7f"},
       {"Escape", {keyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0)}, "\033"},
@@ -174,12 +164,12 @@ TEST(PtyKeys, KeysBecomeTerminalInput) {
       {"Ctrl-C on a Cyrillic layout", {keyDown(0x441, SDL_SCANCODE_C, KMOD_LCTRL)}, "\x03"},
       {"Ctrl-Space", {keyDown(' ', SDL_SCANCODE_SPACE, KMOD_LCTRL)}, std::string(1, '\0')},
       // Alt with its text: the text is not typed a second time.
-      {"Alt-x", {keyDown('x', SDL_SCANCODE_X, KMOD_LALT), text("x")}, "\033x"},
-      {"Alt-Shift-x", {keyDown('x', SDL_SCANCODE_X, KMOD_LALT | KMOD_LSHIFT), text("X")}, "\033X"},
+      {"Alt-x", {keyDown('x', SDL_SCANCODE_X, KMOD_LALT), textInput("x")}, "\033x"},
+      {"Alt-Shift-x", {keyDown('x', SDL_SCANCODE_X, KMOD_LALT | KMOD_LSHIFT), textInput("X")}, "\033X"},
       // AltGr types characters.
-      {"AltGr-q", {keyDown('q', SDL_SCANCODE_Q, KMOD_RALT | KMOD_MODE), text("@")}, "@"},
+      {"AltGr-q", {keyDown('q', SDL_SCANCODE_Q, KMOD_RALT | KMOD_MODE), textInput("@")}, "@"},
       // Text after a key without text is typed.
-      {"Up then text", {keyDown(SDLK_UP, SDL_SCANCODE_UP, 0), text("q")}, "\033[Aq"},
+      {"Up then text", {keyDown(SDLK_UP, SDL_SCANCODE_UP, 0), textInput("q")}, "\033[Aq"},
       {"a modifier alone", {keyDown(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT)}, ""},
   };
   for (const Case& c : cases) {

@@ -105,12 +105,7 @@ TEST(WindowKeyMap, KeysGiveTheirBiosCodes) {
 using window_test::keyDown;
 using window_test::keyUp;
 
-SDL_Event text(const char* utf8) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-  return e;
-}
+using window_test::textInput;
 
 std::vector<KeyPress> drain() {
   std::vector<KeyPress> keys;
@@ -135,29 +130,29 @@ TEST_F(WindowInput, EachKeyCountsOnceWhetherItBringsTextOrNot) {
     std::vector<KeyPress> keys;
     bool breaks = false;
   } cases[] = {
-      {"letter", {keyDown(SDL_SCANCODE_A, 0), text("a"), keyUp(SDL_SCANCODE_A, 0)}, {{'a', false}}},
+      {"letter", {keyDown(SDL_SCANCODE_A, 0), textInput("a"), keyUp(SDL_SCANCODE_A, 0)}, {{'a', false}}},
       {"shifted letter",
-       {keyDown(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), keyDown(SDL_SCANCODE_A, KMOD_LSHIFT), text("A")},
+       {keyDown(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), keyDown(SDL_SCANCODE_A, KMOD_LSHIFT), textInput("A")},
        {{'A', true}}},
-      {"Alt+X brings text too", {keyDown(SDL_SCANCODE_X, KMOD_LALT), text("x")}, {{0x2D00, false}}},
-      {"Ctrl-C", {keyDown(SDL_SCANCODE_C, KMOD_LCTRL), text("c")}, {}, true},
+      {"Alt+X brings text too", {keyDown(SDL_SCANCODE_X, KMOD_LALT), textInput("x")}, {{0x2D00, false}}},
+      {"Ctrl-C", {keyDown(SDL_SCANCODE_C, KMOD_LCTRL), textInput("c")}, {}, true},
       {"Enter", {keyDown(SDL_SCANCODE_RETURN, 0)}, {{13, false}}},
       {"dead key then letter",
-       {keyDown(SDL_SCANCODE_EQUALS, 0), keyDown(SDL_SCANCODE_E, 0), text("\xC3\xA9")},
+       {keyDown(SDL_SCANCODE_EQUALS, 0), keyDown(SDL_SCANCODE_E, 0), textInput("\xC3\xA9")},
        {{0x82, false}}},
-      {"AltGr", {keyDown(SDL_SCANCODE_Q, KMOD_MODE), text("@")}, {{'@', false}}},
+      {"AltGr", {keyDown(SDL_SCANCODE_Q, KMOD_MODE), textInput("@")}, {{'@', false}}},
       {"Ctrl with a key that has no Ctrl code",
-       {keyDown(SDL_SCANCODE_SEMICOLON, KMOD_LCTRL), text(";")},
+       {keyDown(SDL_SCANCODE_SEMICOLON, KMOD_LCTRL), textInput(";")},
        {}},
       {"a key SDL does not know, bound to a character",
-       {keyDown(SDL_SCANCODE_UNKNOWN, 0), text("\xC3\xA9")}, {{0x82, false}}},
+       {keyDown(SDL_SCANCODE_UNKNOWN, 0), textInput("\xC3\xA9")}, {{0x82, false}}},
       {"text from an input method, several characters",
-       {text("\xC3\xBC" "b\xE2\x82\xAC" "\xC2\xBD")},
+       {textInput("\xC3\xBC" "b\xE2\x82\xAC" "\xC2\xBD")},
        {{0x81, false}, {'b', false}, {0xAB, false}}},
       {"text after a code key belongs to a later key only when a key came between",
-       {keyDown(SDL_SCANCODE_F1, 0), keyUp(SDL_SCANCODE_F1, 0), text("z")},
+       {keyDown(SDL_SCANCODE_F1, 0), keyUp(SDL_SCANCODE_F1, 0), textInput("z")},
        {{0x3B00, false}, {'z', false}}},
-      {"malformed UTF-8 is dropped", {text("\xC3(\xFF" "k")}, {{'(', false}, {'k', false}}},
+      {"malformed UTF-8 is dropped", {textInput("\xC3(\xFF" "k")}, {{'(', false}, {'k', false}}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -131,10 +131,7 @@ TEST_P(WindowModule, SharesTheExecutablesDevices) {
   // Keys arrive in this executable's keyboard, once each.
   push(keyDown(SDL_SCANCODE_F5, KMOD_NONE));
   push(keyDown(SDL_SCANCODE_X, KMOD_LALT));
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
-  std::snprintf(text.text.text, sizeof text.text.text, "x");
-  push(text);
+  push(window_test::textInput("x"));
   push(keyDown(SDL_SCANCODE_C, KMOD_LCTRL));
   EXPECT_EQ(pc::keyboard().read(), (pc::KeyPress{0x3F00, false}));
   EXPECT_EQ(pc::keyboard().read(), (pc::KeyPress{0x2D00, false}));
