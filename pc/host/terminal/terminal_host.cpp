@@ -77,7 +77,7 @@ TerminalHost::TerminalHost(bool fullScreen, OutputSet output)
   inTty_ = isatty(0);
   // A terminal that cannot address its cursor gets plain lines, as a pipe does.
   outFd_ = isatty(1) && output_.cursorAddress ? 1 : -1;
-  if (!output_.glyphs->utf8) decoder_.setNarrowInput(narrowInputTable(localeCodeset("")));
+  if (!output_.glyphs->utf8) decoder_.setNarrowInput(narrowInputTable(readOutputEnvironment().codeset));
 }
 
 TerminalHost::~TerminalHost() {

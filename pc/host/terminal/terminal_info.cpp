@@ -10,29 +10,15 @@ namespace pc::term {
 
 namespace {
 
-// Capability names as non-const strings, as the older prototypes want them.
 std::string text(const char* name) {
-  char buffer[16];
-  std::strncpy(buffer, name, sizeof buffer - 1);
-  buffer[sizeof buffer - 1] = 0;
-  const char* value = tigetstr(buffer);
+  const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return value;
 }
 
-int number(const char* name) {
-  char buffer[16];
-  std::strncpy(buffer, name, sizeof buffer - 1);
-  buffer[sizeof buffer - 1] = 0;
-  return tigetnum(buffer);
-}
+int number(const char* name) { return tigetnum(name); }
 
-bool flag(const char* name) {
-  char buffer[16];
-  std::strncpy(buffer, name, sizeof buffer - 1);
-  buffer[sizeof buffer - 1] = 0;
-  return tigetflag(buffer) > 0;
-}
+bool flag(const char* name) { return tigetflag(name) > 0; }
 
 }  // namespace
 
