@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "pc/host.h"
 #include "pc/host/boot/command_line.h"
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!host) {
-    if (info.fullScreen && !term::TerminalHost::terminalAvailable()) {
+    term::OutputSet output = term::capsFromEnvironment();
+    if (info.fullScreen && !term::TerminalHost::terminalAvailable(output)) {
       std::fprintf(stderr,
                    "%s: needs a terminal on standard input and output (or a graphical "
                    "display with PC_DISPLAY=window)\n",
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     choice.machine.mousePresent = info.fullScreen;
-    terminal = std::make_unique<term::TerminalHost>(info.fullScreen, term::capsFromEnvironment());
+    terminal = std::make_unique<term::TerminalHost>(info.fullScreen, std::move(output));
     host = terminal.get();
   }
 

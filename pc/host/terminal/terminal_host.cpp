@@ -64,8 +64,8 @@ std::string titleText(const char* name) {
 
 OutputSet capsFromEnvironment() { return chooseOutputSet(readOutputEnvironment()); }
 
-bool TerminalHost::terminalAvailable() {
-  return isatty(0) && isatty(1) && capsFromEnvironment().cursorAddress;
+bool TerminalHost::terminalAvailable(const OutputSet& output) {
+  return isatty(0) && isatty(1) && output.cursorAddress;
 }
 
 TerminalHost::TerminalHost(bool fullScreen, OutputSet output)

@@ -38,7 +38,7 @@ class TerminalHost final : public Host {
 
   // True when a full-screen program can run here: both ends are terminals, and the
   // terminal can address its cursor.
-  static bool terminalAvailable();
+  static bool terminalAvailable(const OutputSet& output);
 
   // Sets the terminal up; call after the PC is powered on.
   void start();
