@@ -184,7 +184,7 @@ def play_and_wait_for_menu(name):
         assert time.time() < deadline, "the player did not run"
         time.sleep(0.05)
     wait_for(name, menu_shown, "the menu again")
-    time.sleep(0.3)  # the menu's window opens over a few ticks
+    time.sleep(0.3)  # keys typed while the host takes the terminal back are not the menu's
 
 
 def quit_menu(name):
@@ -300,6 +300,7 @@ def quick_click():
             time.sleep(0.05)
         assert len(player_runs()) == n + 1, player_runs()
     wait_for(name, menu_shown, "the menu")
+    time.sleep(0.3)  # keys typed while the host takes the terminal back are not the menu's
     quit_menu(name)
     stop(name)
 
