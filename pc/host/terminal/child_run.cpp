@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 
 #include "pc/child_process.h"
 #include "pc/host/child_status.h"
+#include "pc/host/terminal/process_group.h"
+#include "pc/host/terminal/terminal_mode.h"
 
 namespace pc::term {
 
@@ -23,6 +26,14 @@ namespace {
 constexpr int kKeyTailMs = 50;
 // A terminal answers a cursor position request within this time, or not at all.
 constexpr int kReportMs = 500;
+// A child that keeps being stopped for the terminal after it was handed the terminal
+// this many times is ended instead.
+constexpr int kMaxHandovers = 16;
+// How often the processes a child started are looked at for one stopped.
+constexpr int kStopLookMs = 200;
+// Ends any string (DCS, OSC, APC, ...) a child left open: CAN cancels it where the
+// terminal honours that, ST ends it where CAN is taken as part of the string.
+constexpr char kEndOpenString[] = "\x18\x1b\\";
 
 uint64_t monotonicMs() {
   timespec ts{};
@@ -65,6 +76,92 @@ void takeForeground(int fd) {
   sigprocmask(SIG_BLOCK, &ttou, &before);
   tcsetpgrp(fd, getpgrp());
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Makes `group` the terminal's foreground (SIGTTOU blocked, as above).
+void giveForeground(int fd, pid_t group) {
+  sigset_t ttou, before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);
+  tcsetpgrp(fd, group);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Continues a stopped process, with its whole group where that is not the program's.
+void continueStopped(const StoppedProcess& process) {
+  if (process.group > 0 && process.group != getpgrp()) ::kill(-process.group, SIGCONT);
+  ::kill(process.pid, SIGCONT);
+}
+
+// Stops the program along with its child (Ctrl-Z, or a stop from outside), where the
+// shell can continue it; the terminal goes back to whichever group had it before.
+void stopAlong(int control, bool foreground) {
+  const pid_t owner = foreground ? tcgetpgrp(control) : -1;
+  if (foreground) takeForeground(control);
+  stopForShell();
+  if (foreground && owner > 0 && owner != getpgrp()) giveForeground(control, owner);
+}
+
+// How the program keeps a child (and what it started) from staying stopped.
+class StopWatch {
+ public:
+  StopWatch(int control, bool foreground) : control_(control), foreground_(foreground) {}
+
+  // One stopped in a process group that is not the terminal's foreground has read or
+  // written the terminal from there (SIGTTIN, SIGTTOU): it gets the terminal. One in the
+  // foreground group was stopped by Ctrl-Z or from outside: the program stops with it
+  // where the shell can continue both. Without a terminal to give, it is continued. One
+  // that keeps stopping for all that is ended. Either way it goes on.
+  void resolve(const StoppedProcess& process) {
+    if (!foreground_) {
+      if (++turns_ > kMaxHandovers) end(process);
+    } else if (process.group == tcgetpgrp(control_)) {
+      stopAlong(control_, foreground_);
+    } else if (++turns_ > kMaxHandovers) {
+      end(process);
+    } else {
+      giveForeground(control_, process.group);
+    }
+    continueStopped(process);
+  }
+
+ private:
+  // SIGTERM first; SIGKILL for one that is still there the next time.
+  void end(const StoppedProcess& process) {
+    const int sig = ends_++ == 0 ? SIGTERM : SIGKILL;
+    if (process.group > 0 && process.group != getpgrp()) ::kill(-process.group, sig);
+    ::kill(process.pid, sig);
+  }
+
+  int control_;
+  bool foreground_;
+  int turns_ = 0;  // handed the terminal, or continued without one
+  int ends_ = 0;
+};
+
+// Waits for the child's end (its waitpid() status in `status`; 0 or an errno value),
+// never leaving it or anything it started stopped. The child's own changes wake the
+// wait (SIGCHLD); what it started is looked at a few times a second.
+int waitForChild(pid_t child, int control, bool foreground, int& status) {
+  wakeOnChildEvents(true);
+  StopWatch watch(control, foreground);
+  int error = 0;
+  for (;;) {
+    const pid_t got = ::waitpid(child, &status, WNOHANG | WUNTRACED);
+    if (got < 0 && errno != EINTR) {
+      error = errno;
+      break;
+    }
+    if (got == child && !WIFSTOPPED(status)) break;
+    if (stopRequested()) stopAlong(control, foreground);
+    for (const StoppedProcess& process : stoppedProcesses(child)) watch.resolve(process);
+    pollfd p{wakeFd(), POLLIN, 0};
+    ::poll(&p, 1, kStopLookMs);
+    drainWake();
+  }
+  wakeOnChildEvents(false);
+  return error;
 }
 
 // Input read raw for a moment: no echo, no line editing, no signals from keys. Signals
@@ -171,7 +268,7 @@ std::optional<CursorReport> parseCursorReport(std::string_view bytes) {
 }
 
 std::string childModeReset(bool linuxConsole) {
-  std::string out;
+  std::string out = kEndOpenString;
   out += "\x1b[0m";                 // colours and attributes
   out += "\x1b[4l\x1b[20l";         // insert mode, line-feed/new-line mode
   out += "\x0f\x1b(B\x1b)B";        // G0 active, G0 and G1 ASCII
@@ -200,7 +297,8 @@ std::string originModeOff(std::optional<CursorReport> cursor) {
 }
 
 std::string failureHintText(const std::string& hint, int columns) {
-  std::string out = "\x1b[0m\x1b[4l\x0f\x1b(B\x1b[?7h";  // plain text that wraps
+  std::string out = kEndOpenString;
+  out += "\x1b[0m\x1b[4l\x0f\x1b(B\x1b[?7h";  // plain text that wraps
   // A full line of blanks ends where it started when the cursor was at a line start, and
   // at the start of the next line otherwise: the hint starts a line of its own either way.
   out += std::string(static_cast<size_t>(columns), ' ');
@@ -215,7 +313,13 @@ int runChildOnTerminal(Host& host, const ChildTerminal& terminal,
   const int control = controlFd(terminal);
   const bool foreground = control >= 0 && tcgetpgrp(control) == getpgrp();
   host.suspend();
-  const int error = spawnAndWait(arguments, exitCode);
+  pid_t child = 0;
+  int error = spawnChild(arguments, nullptr, 0, nullptr, child);
+  if (error == 0) {
+    int status = 0;
+    error = waitForChild(child, control, foreground, status);
+    if (error == 0) exitCode = exitCodeOf(status);
+  }
   if (foreground) takeForeground(control);
   if (terminal.outFd >= 0) {
     if (error == 0 && exitCode != 0) {
