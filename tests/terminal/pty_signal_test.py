@@ -2,12 +2,16 @@
 """Every signal whose default ends a program, sent to the song menu on a pseudo-terminal:
 the menu ends on that very signal (as the default would) with the terminal put back as
 it was: the alternate screen left, mouse reports off, the line discipline cooked again.
-A signal the menu was started with ignored (as nohup does) stays ignored.
+A signal the menu was started with ignored (as nohup does) stays ignored. A program that
+overflows its stack ends on SIGSEGV with the terminal put back just the same.
 
-Usage: pty_signal_test.py SONGPICK SONG_GENERATOR
+Usage: pty_signal_test.py SONGPICK SONG_GENERATOR STACK_OVERFLOW
 """
 import os
+import pty
+import resource
 import shutil
+import select
 import signal
 import subprocess
 import sys
@@ -27,6 +31,38 @@ def signals():
     named = [(name, getattr(signal, name)) for name in SIGNALS if hasattr(signal, name)]
     low, high = signal.SIGRTMIN, signal.SIGRTMAX
     return named + [("SIGRTMIN", low), ("SIGRTMIN+1", low + 1), ("SIGRTMAX", high)]
+
+
+class Program:
+    """A program on a pseudo-terminal, as much of Menu as check() needs."""
+
+    def __init__(self, path, env):
+        pid, fd = pty.fork()
+        if pid == 0:
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            os.execve(path, [path], env)
+        self.pid, self.fd, self.status, self.output = pid, fd, None, bytearray()
+
+    def read(self, timeout):
+        try:
+            data = os.read(self.fd, 65536) if select.select([self.fd], [], [], timeout)[0] else b""
+        except OSError:
+            data = b""
+        self.output += data
+        return bool(data)
+
+    def ended(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = status
+        return self.status is not None
+
+    def close(self):
+        if not self.ended():
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.fd)
 
 
 def check(menu, sig):
@@ -77,6 +113,13 @@ def main():
         finally:
             menu.close()
         print(f"{'FAIL' if problem else 'ok  '} SIGUSR1 ignored from the start: still running")
+        failed += problem is not None
+        overflow = Program(os.path.abspath(sys.argv[3]), env)
+        try:
+            problem = check(overflow, signal.SIGSEGV)
+        finally:
+            overflow.close()
+        print(f"{'FAIL' if problem else 'ok  '} stack overflow" + (f": {problem}" if problem else ""))
         failed += problem is not None
         for name, sig in signals():
             menu = Menu(program, env, work)
