@@ -437,11 +437,21 @@ def open_strings():
     stop(name)
 
 
+# A player that moves into a process group of its own and reads the terminal.
+OWN_GROUP_READER = ("python3 -c \"import os, sys\nos.setpgid(0, 0)\nprint('READY', flush=True)\n"
+                    "sys.exit(0 if os.read(0, 16).startswith(b'ok') else 3)\"")
+
+
+def answer_reader(name):
+    wait_text(name, "READY")
+    keys(name, "-l", "ok")
+    keys(name, "Enter")
+
+
 @check("a player that stops: for the terminal from a group of its own, or by SIGSTOP")
 def stopping_players():
-    for name, body, answer in [
-            ("ttin", "python3 -c \"import os, sys\nos.setpgid(0, 0)\nprint('READY', flush=True)\n"
-                     "sys.exit(0 if os.read(0, 16).startswith(b'ok') else 3)\"", "ok"),
+    for name, body, while_playing in [
+            ("ttin", OWN_GROUP_READER, answer_reader),
             ("sigstop", "kill -STOP $$", None)]:
         folder, log = player(name, body)
         start(name, menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour",
@@ -449,13 +459,7 @@ def stopping_players():
         wait_for(name, menu_shown, "the menu")
         keys(name, "Enter")
         wait_text(name, "MOD File Info")
-
-        def answer_it():
-            if answer:
-                wait_text(name, "READY")
-                keys(name, "-l", answer)
-                keys(name, "Enter")
-        play_and_wait_for_menu(name, log, answer_it)
+        play_and_wait_for_menu(name, log, while_playing and (lambda: while_playing(name)))
         assert not any("Press a key" in r for r in capture(name)), f"{name}: the player failed"
         quit_menu(name)
         stop(name)
@@ -463,31 +467,40 @@ def stopping_players():
 
 @check("Ctrl-Z while a song plays, in an interactive shell: both stop, fg goes on")
 def ctrl_z_while_playing():
-    name = "playstop"
-    folder, log = player(name, "sleep 1.5")
-    start(name, "env -u TMUX PS1='$ ' bash --norc --noprofile -i")
-    time.sleep(0.5)
-    keys(name, "-l", menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour", tail="",
-                                  bin_dir=folder))
-    keys(name, "Enter")
-    wait_for(name, menu_shown, "the menu")
-    keys(name, "Enter")
-    wait_text(name, "MOD File Info")
-
-    def suspend():
-        keys(name, "C-z")
-        wait_text(name, "Stopped")
-        time.sleep(0.3)
-        keys(name, "-l", "fg")
+    # A player in the menu's own process group, and one in a group of its own that has
+    # been given the terminal.
+    for name, body, answer in [("playstop", "sleep 1.5", None),
+                               ("readstop", OWN_GROUP_READER, answer_reader)]:
+        folder, log = player(name, body)
+        start(name, "env -u TMUX PS1='$ ' bash --norc --noprofile -i")
+        time.sleep(0.5)
+        keys(name, "-l", menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour",
+                                      tail="", bin_dir=folder))
         keys(name, "Enter")
-    play_and_wait_for_menu(name, log, suspend)
-    quit_menu_in_shell = ("Tab", "Tab", "Enter")
-    keys(name, *quit_menu_in_shell)
-    wait_text(name, "Copyright")
-    keys(name, "-l", "echo EXIT=$?")
-    keys(name, "Enter")
-    wait_text(name, "EXIT=0")
-    stop(name)
+        wait_for(name, menu_shown, "the menu")
+        keys(name, "Enter")
+        wait_text(name, "MOD File Info")
+
+        def suspend():
+            if answer:
+                wait_text(name, "READY")
+            keys(name, "C-z")
+            wait_text(name, "Stopped")
+            time.sleep(0.3)
+            keys(name, "-l", "fg")
+            keys(name, "Enter")
+            if answer:
+                time.sleep(0.5)
+                keys(name, "-l", "ok")
+                keys(name, "Enter")
+        play_and_wait_for_menu(name, log, suspend)
+        assert not any("Press a key" in r for r in capture(name)), f"{name}: the player failed"
+        keys(name, "Tab", "Tab", "Enter")
+        wait_text(name, "Copyright")
+        keys(name, "-l", "echo EXIT=$?")
+        keys(name, "Enter")
+        wait_text(name, "EXIT=0")
+        stop(name)
 
 
 @check("closed standard input: the installer ends within a second, the menu says why")

@@ -8,10 +8,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "pc/child_process.h"
 #include "pc/host/child_status.h"
@@ -66,19 +68,8 @@ int controlFd(const ChildTerminal& terminal) {
   return terminal.inFd >= 0 ? terminal.inFd : terminal.outFd;
 }
 
-// Makes the host's process group the terminal's foreground again, when a child took it.
-// SIGTTOU is blocked meanwhile: a background group that sets the foreground is sent it.
-void takeForeground(int fd) {
-  if (fd < 0 || tcgetpgrp(fd) == getpgrp()) return;
-  sigset_t ttou, before;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &before);
-  tcsetpgrp(fd, getpgrp());
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-}
-
-// Makes `group` the terminal's foreground (SIGTTOU blocked, as above).
+// Makes `group` the terminal's foreground. SIGTTOU is blocked meanwhile: a background
+// group that sets the foreground is sent it.
 void giveForeground(int fd, pid_t group) {
   sigset_t ttou, before;
   sigemptyset(&ttou);
@@ -88,10 +79,35 @@ void giveForeground(int fd, pid_t group) {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-// Continues a stopped process, with its whole group where that is not the program's.
-void continueStopped(const StoppedProcess& process) {
-  if (process.group > 0 && process.group != getpgrp()) ::kill(-process.group, SIGCONT);
-  ::kill(process.pid, SIGCONT);
+// Makes the host's process group the terminal's foreground again, when a child took it.
+void takeForeground(int fd) {
+  if (fd >= 0 && tcgetpgrp(fd) != getpgrp()) giveForeground(fd, getpgrp());
+}
+
+// The stopped processes of one process group.
+struct StoppedGroup {
+  pid_t group;
+  std::vector<pid_t> members;
+};
+
+std::vector<StoppedGroup> byGroup(const std::vector<StoppedProcess>& processes) {
+  std::vector<StoppedGroup> groups;
+  for (const StoppedProcess& process : processes) {
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const StoppedGroup& g) { return g.group == process.group; });
+    if (it == groups.end()) it = groups.insert(groups.end(), StoppedGroup{process.group, {}});
+    it->members.push_back(process.pid);
+  }
+  return groups;
+}
+
+// Sends `sig` to a group, or only to its stopped members where it is the program's own.
+void signalGroup(const StoppedGroup& stopped, int sig) {
+  if (stopped.group > 0 && stopped.group != getpgrp()) {
+    ::kill(-stopped.group, sig);
+  } else {
+    for (pid_t pid : stopped.members) ::kill(pid, sig);
+  }
 }
 
 // Stops the program along with its child (Ctrl-Z, or a stop from outside), where the
@@ -113,26 +129,22 @@ class StopWatch {
   // foreground group was stopped by Ctrl-Z or from outside: the program stops with it
   // where the shell can continue both. Without a terminal to give, it is continued. One
   // that keeps stopping for all that is ended. Either way it goes on.
-  void resolve(const StoppedProcess& process) {
+  void resolve(const StoppedGroup& stopped) {
     if (!foreground_) {
-      if (++turns_ > kMaxHandovers) end(process);
-    } else if (process.group == tcgetpgrp(control_)) {
+      if (++turns_ > kMaxHandovers) end(stopped);
+    } else if (stopped.group == tcgetpgrp(control_)) {
       stopAlong(control_, foreground_);
     } else if (++turns_ > kMaxHandovers) {
-      end(process);
+      end(stopped);
     } else {
-      giveForeground(control_, process.group);
+      giveForeground(control_, stopped.group);
     }
-    continueStopped(process);
+    signalGroup(stopped, SIGCONT);
   }
 
  private:
   // SIGTERM first; SIGKILL for one that is still there the next time.
-  void end(const StoppedProcess& process) {
-    const int sig = ends_++ == 0 ? SIGTERM : SIGKILL;
-    if (process.group > 0 && process.group != getpgrp()) ::kill(-process.group, sig);
-    ::kill(process.pid, sig);
-  }
+  void end(const StoppedGroup& stopped) { signalGroup(stopped, ends_++ == 0 ? SIGTERM : SIGKILL); }
 
   int control_;
   bool foreground_;
@@ -155,7 +167,7 @@ int waitForChild(pid_t child, int control, bool foreground, int& status) {
     }
     if (got == child && !WIFSTOPPED(status)) break;
     if (stopRequested()) stopAlong(control, foreground);
-    for (const StoppedProcess& process : stoppedProcesses(child)) watch.resolve(process);
+    for (const StoppedGroup& stopped : byGroup(stoppedProcesses(child))) watch.resolve(stopped);
     pollfd p{wakeFd(), POLLIN, 0};
     ::poll(&p, 1, kStopLookMs);
     drainWake();
