@@ -1,6 +1,6 @@
 #!/bin/bash
 # Screenshots of the installer in an xterm under Xvfb, run in a copy of the built
-# package folder: the instruction page, the first question and the finished install.
+# package folder: the instruction page and the finished install.
 #   shoot_installer.sh <build directory> <output directory>
 set -euo pipefail
 build=$(realpath "$1")
@@ -29,7 +29,5 @@ wid=$(xdotool search --sync --onlyvisible --pid "$term" | head -1)
 shot() { sleep 1; import -window "$wid" "$out/$1"; }
 
 shot installer-instructions.png
-xdotool type --window "$wid" --delay 200 ' '
-shot installer-question.png
-xdotool type --window "$wid" --delay 200 'jjjh'
+xdotool type --window "$wid" --delay 200 ' jjjh'
 shot installer-done.png
