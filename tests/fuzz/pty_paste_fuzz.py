@@ -6,8 +6,9 @@ stall. At the end the menu must still answer and redraw its whole screen.
 
 The menu is the pseudo-terminal's session leader, so its process group cannot be
 stopped: runs of Ctrl-Z typed one at a time (every 2-8 or 10-40 ms) must do nothing at
-all, not even hand the terminal back for a moment. The first thing sent is such a run; --stack-kb starts the menu with a small stack, so
-that anything that grows the stack with each Ctrl-Z shows within seconds.
+all, not even hand the terminal back for a moment. The first thing sent is such a run;
+--stack-kb starts the menu with a small stack, so that anything that grows the stack
+with each Ctrl-Z shows within seconds.
 
 Usage: pty_paste_fuzz.py SONGPICK SONG_GENERATOR [--seconds N] [--seed N] [--stack-kb N]
 Run it on the sanitizer build for minutes; the test suite runs a few seconds of it.
@@ -261,7 +262,9 @@ def main():
     pastes = quits = runs = sent = 0
     end = time.time() + args.seconds
     failure = None
-    start = lambda: Menu(args.songpick, env, songs, args.stack_kb)  # noqa: E731
+    def start():
+        return Menu(args.songpick, env, songs, args.stack_kb)
+
     menu = start()
     try:
         while time.time() < end and failure is None:
