@@ -259,7 +259,7 @@ def main():
                ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allow_user_segv_handler=0",
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
 
-    pastes = quits = runs = sent = 0
+    pastes = quits = runs = sent = typed = 0
     end = time.time() + args.seconds
     failure = None
     def start():
@@ -292,6 +292,7 @@ def main():
                     break
                 runs += 1
                 sent += count
+                typed += count
                 failure = problem(menu)
                 if failure is None and menu.leaves != leaves and not menu.ended():
                     failure = "a Ctrl-Z that cannot stop the menu handed the terminal back"
@@ -326,8 +327,8 @@ def main():
     finally:
         menu.close()
         shutil.rmtree(work, ignore_errors=True)
-    print(f"seed {seed}: {sent} bytes in {pastes} pastes and {runs} runs of Ctrl-Z, "
-          f"{quits} quits through the menu's own Quit")
+    print(f"seed {seed}: {sent} bytes in {pastes} pastes and {runs} runs of Ctrl-Z "
+          f"({typed} typed one at a time), {quits} quits through the menu's own Quit")
     if failure:
         print(time.strftime("%H:%M:%S") + " FAIL: " + failure)
         return 1
