@@ -19,6 +19,7 @@ import tempfile
 import termios
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz"))
 from pty_paste_fuzz import Menu  # noqa: E402
 
