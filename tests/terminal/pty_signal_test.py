@@ -37,10 +37,14 @@ def signals():
 class Program:
     """A program on a pseudo-terminal, as much of Menu as check() needs."""
 
-    def __init__(self, path, env):
+    def __init__(self, path, env, cwd=None, stack_kb=None):
         pid, fd = pty.fork()
         if pid == 0:
+            if cwd:
+                os.chdir(cwd)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            if stack_kb:
+                resource.setrlimit(resource.RLIMIT_STACK, (stack_kb * 1024, stack_kb * 1024))
             os.execve(path, [path], env)
         self.pid, self.fd, self.status, self.output = pid, fd, None, bytearray()
 
