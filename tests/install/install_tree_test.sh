@@ -55,7 +55,7 @@ for program in songpick songpick-plain pulsinst; do
   status=$?
   [ "$status" = 0 ] || fail "$program --help exited with $status: $(cat "$work/err")"
   [ -s "$work/err" ] && fail "$program --help wrote to stderr: $(cat "$work/err")"
-  head -1 "$work/help_$program" | grep -qx "Usage: $program \[--help | --version\]" ||
+  head -1 "$work/help_$program" | grep -qx "Usage: $program \[-h | -V\] \[DIRECTORY\]" ||
     fail "$program --help starts: $(head -1 "$work/help_$program")"
   for text in PC_DISPLAY window colour mono 'Keys:' '--version'; do
     grep -qF -- "$text" "$work/help_$program" || fail "$program --help lacks '$text'"
@@ -66,13 +66,13 @@ for text in '.mod' 'TAB to Quit' COMSPEC PULS 'Shift-TAB' ENTER; do
 done
 grep -qF 'plain edition' "$work/help_songpick-plain" || fail "songpick-plain --help lacks its edition"
 grep -qF 'puls.dat' "$work/help_pulsinst" || fail "pulsinst --help lacks puls.dat"
-# The first of the two options counts; after "--" neither does.
+# The first of the two options counts; after "--" an argument is a directory.
 out=$("$prefix/bin/pulsinst" --version --help </dev/null)
 [ "$out" = "pulsinst $version" ] || fail "--version --help printed '$out'"
-out=$("$prefix/bin/songpick" -- --help </dev/null 2>&1)
+out=$(cd "$work" && "$prefix/bin/songpick" -- --help </dev/null 2>&1)
 status=$?
-[ "$status" = 1 ] || fail "songpick -- --help exited with $status (the menu needs a terminal)"
-echo "$out" | grep -q 'needs a terminal' || fail "songpick -- --help: $out"
+[ "$status" = 2 ] || fail "songpick -- --help exited with $status (there is no directory --help)"
+[ "$out" = "songpick: cannot change to --help: No such file or directory" ] || fail "songpick -- --help: $out"
 # A write error is an error.
 if [ -w /dev/full ]; then
   "$prefix/bin/songpick" --help >/dev/full 2>/dev/null && fail "--help into a full disk exited 0"
