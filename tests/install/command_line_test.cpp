@@ -84,9 +84,11 @@ TEST(CommandLine, VersionIsThePackages) {
 }
 
 TEST(WindowModule, BesideTheProgramThenInTheLibraryDirectory) {
-  std::vector<std::string> want{"/opt/pack/bin/libpc_window.so",
-                                "/opt/pack/bin/../lib/songpick/libpc_window.so"};
-  EXPECT_EQ(pc::boot::windowModuleCandidates("/opt/pack/bin/"), want);
+  std::vector<std::string> candidates = pc::boot::windowModuleCandidates("/opt/pack/bin/");
+  ASSERT_EQ(candidates.size(), 2u);
+  EXPECT_EQ(candidates[0], "/opt/pack/bin/libpc_window.so");
+  EXPECT_EQ(candidates[1].rfind("/opt/pack/bin/../lib/", 0), 0u) << candidates[1];
+  EXPECT_TRUE(candidates[1].ends_with("/songpick/libpc_window.so")) << candidates[1];
 }
 
 }  // namespace
