@@ -22,11 +22,13 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
   cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
 
 # --- The tree ------------------------------------------------------------------------
-for file in bin/songpick bin/songpick-plain bin/pulsinst lib/songpick/libpc_window.so \
+module_dir=$(sed -n 's/^SONGPICK_MODULE_DIR:STRING=//p' "$build/CMakeCache.txt")
+for file in bin/songpick bin/songpick-plain bin/pulsinst "$module_dir/libpc_window.so" \
     share/man/man1/songpick.1 share/man/man1/songpick-plain.1 share/man/man1/pulsinst.1 \
     share/applications/songpick.desktop share/icons/hicolor/scalable/apps/songpick.svg \
     share/icons/hicolor/48x48/apps/songpick.png \
-    share/doc/songpick/README.md share/doc/songpick/FONTS.md; do
+    share/doc/songpick/README.md share/doc/songpick/FONTS.md share/doc/songpick/copyright \
+    share/doc/songpick/changelog.gz share/metainfo/io.github.songpick.songpick.metainfo.xml; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 for program in songpick songpick-plain pulsinst; do
@@ -92,11 +94,18 @@ for page in "$prefix"/share/man/man1/*.1; do
 done
 MANPATH=$prefix/share/man man -w songpick-plain >/dev/null 2>&1 || fail "man does not find songpick-plain"
 
+# --- AppStream record ----------------------------------------------------------------------
+metainfo=$prefix/share/metainfo/io.github.songpick.songpick.metainfo.xml
+out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+echo "$out" | grep -q '^[EWIP]:' && fail "appstreamcli validate says: $out"
+grep -qF '<launchable type="desktop-id">songpick.desktop</launchable>' "$metainfo" ||
+  fail "the AppStream record does not name the desktop entry"
+
 # --- Desktop entry and icon --------------------------------------------------------------
 entry=$prefix/share/applications/songpick.desktop
 out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate says: $out"
-grep -qx 'Exec=songpick' "$entry" || fail "the entry does not start songpick"
+grep -qx 'TryExec=songpick' "$entry" || fail "the entry does not try songpick"
 grep -qx 'Icon=songpick' "$entry" || fail "the entry does not name the icon"
 icons=$prefix/share/icons/hicolor
 [ "$(identify -format '%wx%h' "$icons/48x48/apps/songpick.png")" = 48x48 ] || fail "the PNG icon is not 48x48"
