@@ -83,6 +83,8 @@ for program in songpick songpick-plain pulsinst; do
   [ "$(/usr/bin/$program --version)" = "$program $(field Version)" ] || fail "/usr/bin/$program --version"
 done
 man -w songpick >/dev/null 2>&1 || fail "man does not find songpick"
+zgrep -qF "/usr/$module_dir/libpc_window.so" /usr/share/man/man1/songpick.1.gz ||
+  fail "the installed songpick.1 does not name /usr/$module_dir/libpc_window.so"
 
 # The plain edition in tmux, on generated songs: the list shows, TAB TAB ENTER quits.
 python3 "$source_dir/tools/make_demo_songs.py" "$work/songs"

@@ -63,7 +63,7 @@ for program in songpick songpick-plain pulsinst; do
     grep -qF -- "$text" "$work/help_$program" || fail "$program --help lacks '$text'"
   done
 done
-for text in '.mod' 'TAB to Quit' COMSPEC PULS 'Shift-TAB' ENTER; do
+for text in '.mod' 'TAB to Quit' COMSPEC PULS 'Shift-TAB' ENTER "song's info" Alt+Enter 'Exit status'; do
   grep -qF -- "$text" "$work/help_songpick" || fail "songpick --help lacks '$text'"
 done
 grep -qF 'plain edition' "$work/help_songpick-plain" || fail "songpick-plain --help lacks its edition"
@@ -91,6 +91,11 @@ for page in "$prefix"/share/man/man1/*.1; do
     echo "$rendered" | grep -qx "$section" || fail "$name has no $section section"
   done
   echo "$rendered" | grep -q -- "--version" || fail "$name does not tell of --version"
+done
+# The pages name the files where this prefix has them.
+for page in songpick songpick-plain; do
+  grep -qF "$prefix/$module_dir/libpc_window.so" "$prefix/share/man/man1/$page.1" ||
+    fail "$page.1 does not name $prefix/$module_dir/libpc_window.so"
 done
 MANPATH=$prefix/share/man man -w songpick-plain >/dev/null 2>&1 || fail "man does not find songpick-plain"
 

@@ -24,7 +24,9 @@ constexpr std::string_view kDisplayHelp =
     "  window    VGA colour in a window\n"
     "  colour    colour text in the terminal\n"
     "  mono      monochrome text in the terminal\n"
-    "  vga-text  a VGA adapter in the terminal (for testing)\n";
+    "  vga-text  a VGA adapter in the terminal (for testing)\n"
+    "A terminal that cannot address its cursor (TERM=dumb, or a TERM without a\n"
+    "terminfo entry) counts as no terminal.\n";
 
 constexpr std::string_view kOptionsHelp =
     "Arguments:\n"
