@@ -1,8 +1,7 @@
 # Run by CPack on the staged package tree (CPACK_TEMPORARY_INSTALL_DIRECTORY) before it
 # is archived: whatever the install rules put there, manual pages end up compressed with
 # gzip -9n, ELF files stripped of symbols and notes, directories 755 and files 644,
-# except ELF executables and scripts outside share/, which are 755 (a shared object is
-# loaded, not run, so it is 644).
+# except ELF programs outside share/ and the scripts installed executable, which are 755.
 set(tree "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 if(NOT IS_DIRECTORY "${tree}")
   message(FATAL_ERROR "no staged package tree at '${tree}'")
@@ -25,6 +24,7 @@ foreach(path IN LISTS files)
   endif()
   file(RELATIVE_PATH relative "${tree}" "${path}")
   file(READ "${path}" head LIMIT 4 HEX)
+  execute_process(COMMAND test -x "${path}" RESULT_VARIABLE not_executable)
   set(executable OFF)
   if(head STREQUAL "7f454c46")
     execute_process(COMMAND ${STRIP_PROGRAM} --strip-unneeded
@@ -33,15 +33,12 @@ foreach(path IN LISTS files)
     if(NOT stripped EQUAL 0)
       message(FATAL_ERROR "strip failed on ${relative}")
     endif()
-    if(NOT relative MATCHES "\\.so(\\.[0-9.]+)?$")
+    # A program runs from outside share/; a shared object is loaded, not run.
+    if(NOT relative MATCHES "(^|/)share/" AND NOT relative MATCHES "\\.so(\\.[0-9.]+)?$")
       set(executable ON)
     endif()
-  elseif(head MATCHES "^2321")  # "#!"
+  elseif(head MATCHES "^2321" AND not_executable EQUAL 0)  # "#!": a script stays runnable
     set(executable ON)
-  endif()
-  # Under share/ everything is data, whatever it holds.
-  if(relative MATCHES "(^|/)share/")
-    set(executable OFF)
   endif()
   if(relative MATCHES "(^|/)share/man/[^/]+/[^/]+$" AND NOT relative MATCHES "\\.gz$")
     execute_process(COMMAND ${GZIP_PROGRAM} -9nf "${path}" RESULT_VARIABLE zipped)
