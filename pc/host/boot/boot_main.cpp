@@ -43,19 +43,9 @@ int main(int argc, char** argv) {
   using namespace pc;
   const ProgramInfo& info = kProgramInfo;
   const char* command = boot::commandName(info);
-  // The start-up's own arguments: -h, -V and the directory to start in. A program that
-  // reads its own command line would skip this block.
-  {
-    boot::CommandLine line = boot::readCommandLine(argc, argv);
-    if (line.request != boot::Request::Run) return boot::printAnswer(line, info);
-    if (!line.directory.empty()) {
-      std::string problem = boot::enterDirectory(info, line.directory);
-      if (!problem.empty()) {
-        std::fputs(problem.c_str(), stderr);
-        return 2;
-      }
-    }
-  }
+  // The start-up's own arguments: -h, -V and the directory to start in. (A program that
+  // reads its own command line is to be left alone here, as its ProgramInfo says.)
+  if (int answer = boot::takeCommandLine(argc, argv, info); answer >= 0) return answer;
   boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
   boot::DisplayChoice choice = boot::chooseDisplay(env);
   if (choice.unknownSetting) {

@@ -118,4 +118,14 @@ std::string enterDirectory(const ProgramInfo& info, const std::string& directory
   return {};
 }
 
+int takeCommandLine(int argc, const char* const* argv, const ProgramInfo& info) {
+  CommandLine line = readCommandLine(argc, argv);
+  if (line.request != Request::Run) return printAnswer(line, info);
+  if (line.directory.empty()) return -1;
+  std::string problem = enterDirectory(info, line.directory);
+  if (problem.empty()) return -1;
+  std::fputs(problem.c_str(), stderr);
+  return 2;
+}
+
 }  // namespace pc::boot

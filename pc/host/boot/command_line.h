@@ -41,4 +41,9 @@ int printAnswer(const CommandLine& command, const ProgramInfo& info);
 // worked, otherwise the one line telling why.
 std::string enterDirectory(const ProgramInfo& info, const std::string& directory);
 
+// The start-up's arguments read and acted on: the help, the version or a usage error
+// printed, or the directory entered (its problem printed on standard error). The exit
+// code to end with at once, or -1 to run the program.
+int takeCommandLine(int argc, const char* const* argv, const ProgramInfo& info);
+
 }  // namespace pc::boot
