@@ -113,8 +113,12 @@ MANPATH=$prefix/share/man man -w songpick-plain >/dev/null 2>&1 || fail "man doe
 
 # --- AppStream record ----------------------------------------------------------------------
 metainfo=$prefix/share/metainfo/io.github.songpick.songpick.metainfo.xml
-out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
-echo "$out" | grep -q '^[EWIP]:' && fail "appstreamcli validate says: $out"
+if command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+  echo "$out" | grep -q '^[EWIP]:' && fail "appstreamcli validate says: $out"
+else
+  echo "no appstreamcli (package appstream): the AppStream record is not validated"
+fi
 grep -qF '<launchable type="desktop-id">songpick.desktop</launchable>' "$metainfo" ||
   fail "the AppStream record does not name the desktop entry"
 
