@@ -328,3 +328,70 @@ TEST(PixelRuns, ClipAndMarkOnlyRowsThatChange) {
 
 }  // namespace
 }  // namespace player
+
+namespace player {
+namespace {
+
+TEST(HalfBlocks, TwoDotsACell) {
+  using D = DisplayClass;
+  struct Case { Ink top, bottom; D display; pc::Cell cell; };
+  const Case cases[] = {
+      {Ink::Blank, Ink::Blank, D::ColourText, {' ', 0x07}},
+      {Ink::Left, Ink::Left, D::ColourText, {219, 10}},
+      {Ink::Left, Ink::Blank, D::ColourText, {223, 10}},
+      {Ink::Blank, Ink::Right, D::ColourText, {220, 11}},
+      // Both: the stronger in front, the other as a dim background.
+      {Ink::Left, Ink::Channel, D::ColourText, {223, 0x6A}},  // light green on brown
+      {Ink::Peak, Ink::BarLow, D::ColourText, {220, 0x7A}},  // a mark above a bar
+      // A background without a dim shade (dark grey), and the monochrome adapter: the
+      // stronger dot alone.
+      {Ink::Centre, Ink::Left, D::ColourText, {220, 10}},
+      {Ink::Frame, Ink::Left, D::MonoText, {220, 15}},
+      {Ink::Left, Ink::Channel, D::MonoText, {219, 15}},  // both white
+      {Ink::Frame, Ink::Blank, D::MonoText, {223, 7}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(halfBlockCell(c.top, c.bottom, c.display), c.cell)
+        << int(c.top) << " over " << int(c.bottom);
+  }
+}
+
+TEST(Drawing, EachAnswerSetDrawsInItsOwnAreasOnly) {
+  const std::vector<int16_t> out = stereoTone(300, 450, 4096);
+  for (int number = 0; number < 16; number += 2) {  // the rate bit does not draw
+    SCOPED_TRACE(number);
+    Screen screen(pc::kModeColourText);
+    Displays displays(pkg::answersOf(number), kBody, 4);
+    displays.draw(screen.video(), heardOf(out));
+    const DisplayLayout& layout = displays.layout();
+    for (const CellRect& r : {layout.oscilloscope, layout.channels, layout.analyser}) {
+      int drawn = 0;
+      for (int row = r.top; row < r.top + r.rows; ++row) {
+        for (int column = r.left; column < r.left + r.columns; ++column) {
+          drawn += screen.video().cell(column, row).ch != ' ';
+        }
+      }
+      // Every display that is on shows something (the channel boxes at least their lines).
+      EXPECT_EQ(drawn > 0, !r.empty());
+    }
+    int outside = 0;
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        const bool mine = [&] {
+          for (const CellRect& r : {layout.oscilloscope, layout.channels, layout.analyser}) {
+            if (column >= r.left && column < r.left + r.columns && row >= r.top &&
+                row < r.top + r.rows) {
+              return true;
+            }
+          }
+          return false;
+        }();
+        if (!mine) outside += screen.video().cell(column, row) != pc::Cell{' ', 7};
+      }
+    }
+    EXPECT_EQ(outside, 0);
+  }
+}
+
+}  // namespace
+}  // namespace player
