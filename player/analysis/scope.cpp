@@ -10,9 +10,10 @@ int scopeStart(std::span<const int16_t> output, int channel, int window) {
   const int frames = static_cast<int>(output.size() / 2);
   const int latest = frames - window;  // the newest start with a whole window after it
   if (latest <= 0) return 0;
-  // Search back over one more window for a rising crossing (from below zero to zero or
-  // above); a steady tone then always starts at the same phase.
-  const int earliest = std::max(1, latest - window);
+  // Search back over half a window for a rising crossing (from below zero to zero or
+  // above): a steady tone then always starts at the same phase, and what is shown stays
+  // within a window and a half (35 ms) of what the device plays.
+  const int earliest = std::max(1, latest - window / 2);
   for (int i = latest; i >= earliest; --i) {
     if (output[2 * (i - 1) + channel] < 0 && output[2 * i + channel] >= 0) return i;
   }

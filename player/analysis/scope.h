@@ -20,8 +20,8 @@ int scopeWindowFrames(int rate);
 
 // The trace of `channel` (0 left, 1 right) of the interleaved stereo `output`, oldest
 // frame first, across `columns` columns showing `window` frames. The window ends at most
-// one window before the newest frame: it starts at the newest rising zero crossing that
-// leaves a whole window after it, or, with none, at the newest full window. Short output
+// half a window before the newest frame: it starts at the newest rising zero crossing
+// that leaves a whole window after it, or, with none, at the newest full window. Short output
 // is shown from its start; missing frames are silence.
 std::vector<ScopeColumn> scopeTrace(std::span<const int16_t> output, int channel, int columns,
                                     int window);

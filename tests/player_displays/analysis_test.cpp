@@ -51,6 +51,7 @@ TEST(Scope, SineStartsAtARisingCrossingAndRepeatsAtItsPeriod) {
     EXPECT_LT(out[2 * (start - 1)], 0);
     EXPECT_GE(out[2 * start], 0);
     EXPECT_LE(start, 4096 - window);
+    EXPECT_GE(start, 4096 - window - window / 2);  // close to what the device plays
     // The trace crosses the centre line upwards once a period, a period apart.
     const std::vector<ScopeColumn> trace = scopeTrace(out, 0, c.columns, window);
     const double columnsPerPeriod = c.columns * (c.rate / c.hz) / window;
@@ -73,6 +74,10 @@ TEST(Scope, ShortOrSilentOutputAndTheRightChannel) {
   EXPECT_LT(trace[1].low, -0.1);  // the right channel is the negated sine
   EXPECT_EQ(trace[63], ScopeColumn{});
   EXPECT_EQ(scopeTrace({}, 0, 8, 1014), std::vector<ScopeColumn>(8));
+  // No crossing (a steady level): the newest whole window.
+  const std::vector<int16_t> level(2 * 3000, 1000);
+  EXPECT_EQ(scopeStart(level, 0, 1014), 3000 - 1014);
+  EXPECT_FLOAT_EQ(scopeTrace(level, 0, 4, 1014)[2].mean, 1000 / 32768.0f);
   EXPECT_TRUE(scopeTrace(out, 0, 0, 1014).empty());
 }
 
