@@ -44,8 +44,8 @@ double bandEdge(int band, int bands, int rate) {
 }
 
 int bandOf(double frequency, int bands, int rate) {
-  if (bands <= 0 || frequency < Spectrum::kLowest) return -1;
   const double nyquist = rate / 2.0;
+  if (bands <= 0 || frequency < Spectrum::kLowest || nyquist <= Spectrum::kLowest) return -1;
   const int band = static_cast<int>(
       std::floor(bands * std::log(frequency / Spectrum::kLowest) / std::log(nyquist / Spectrum::kLowest)));
   return std::min(band, bands - 1);
@@ -53,7 +53,7 @@ int bandOf(double frequency, int bands, int rate) {
 
 std::vector<float> Spectrum::levels(std::span<const int16_t> output, int rate, int bands) {
   std::vector<float> result(std::max(bands, 0), 0.0f);
-  if (bands <= 0 || rate <= 0) return result;
+  if (bands <= 0 || rate / 2.0 <= kLowest) return result;
   Plan& p = *plan_;
   const int frames = static_cast<int>(output.size() / 2);
   const int missing = std::max(0, kSize - frames);

@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(c.low >= -1 && c.high <= 1 && c.low <= c.mean && c.mean <= c.high);
   }
   static player::Spectrum spectrum;
-  const int rates[] = {22050, 44100, 8000};
-  for (float level : spectrum.levels(output, rates[position % 3], points % 120)) {
+  const int rates[] = {22050, 44100, 8000, 40};
+  for (float level : spectrum.levels(output, rates[position % 4], points % 120)) {
     check(level >= 0 && level <= 1);
   }
   return 0;

@@ -121,6 +121,9 @@ TEST(Spectrum, SilenceShortOutputAndBandEdges) {
   EXPECT_EQ(bandOf(20.0, 80, 44100), 0);
   EXPECT_EQ(bandOf(22050.0, 80, 44100), 79);
   EXPECT_LT(bandEdge(40, 80, 44100), 1000);  // log spacing: the middle band is low
+  // A rate with no room above 20 Hz has no bands to light.
+  EXPECT_EQ(bandOf(30.0, 8, 40), -1);
+  EXPECT_EQ(spectrum.levels(tone(10, 40, 100), 40, 8), std::vector<float>(8));
 }
 
 TEST(FallingLevels, BarsFallAndPeaksHoldThenFall) {
