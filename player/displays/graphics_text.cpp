@@ -13,9 +13,9 @@ void putCell(pc::Video& video, int column, int row, pc::Cell cell) {
   const uint8_t fg = cell.attr & 15, bg = cell.attr >> 4;
   for (int y = 0; y < 14; ++y) {
     const uint8_t bits = pc::kRomFont[cell.ch * 14 + y];
-    for (int x = 0; x < 8; ++x) {
-      video.setPixel(column * 8 + x, row * 14 + y, (bits & (0x80 >> x)) ? fg : bg);
-    }
+    uint8_t pixels[8];
+    for (int x = 0; x < 8; ++x) pixels[x] = (bits & (0x80 >> x)) ? fg : bg;
+    video.setPixels(column * 8, row * 14 + y, pixels);
   }
 }
 
