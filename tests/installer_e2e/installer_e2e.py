@@ -332,8 +332,12 @@ def parse_variant(data):
 
 
 def package_copy(directory):
+    """The kit's files, as a user copies the folder (an older build may have left a
+    subfolder there)."""
     for name in os.listdir(PACKAGE_DIR):
-        shutil.copy2(os.path.join(PACKAGE_DIR, name), directory)
+        path = os.path.join(PACKAGE_DIR, name)
+        if os.path.isfile(path):
+            shutil.copy2(path, directory)
 
 
 def kit_environment():
