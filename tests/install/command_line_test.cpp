@@ -46,7 +46,8 @@ TEST(CommandLine, ArgumentsReadInOrder) {
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     std::string shown;
     for (const char* a : c.arguments) shown += std::string(" '") + a + "'";
-    pc::boot::CommandLine line = pc::boot::readCommandLine(static_cast<int>(argv.size()), argv.data());
+    pc::boot::CommandLine line =
+        pc::boot::readCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(line.request, c.want) << shown;
     EXPECT_EQ(line.directory, c.directory) << shown;
     if (c.problem.empty()) {

@@ -62,7 +62,9 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
       }
       continue;
     }
-    if (haveDirectory) return usage("one directory at most ('" + std::string(argument) + "' is a second)");
+    if (haveDirectory) {
+      return usage("one directory at most ('" + std::string(argument) + "' is a second)");
+    }
     if (argument.empty()) return usage("an empty directory name");
     command.directory = argument;
     haveDirectory = true;
@@ -91,7 +93,8 @@ std::string versionText(const ProgramInfo& info) {
 
 int printAnswer(const CommandLine& command, const ProgramInfo& info) {
   if (command.request == Request::Usage) {
-    std::string text = std::string(commandName(info)) + ": " + command.problem + "\n" + usageLine(info);
+    std::string text =
+        std::string(commandName(info)) + ": " + command.problem + "\n" + usageLine(info);
     std::fwrite(text.data(), 1, text.size(), stderr);
     return 2;
   }
