@@ -269,6 +269,9 @@ def main():
     try:
         while time.time() < end and failure is None:
             if menu.ended():
+                # The last output can reach the pseudo-terminal after the exit status.
+                while menu.read(0.2):
+                    pass
                 status = menu.status
                 if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and \
                         b"Copyright" in menu.output and problem(menu) is None:
@@ -279,7 +282,7 @@ def main():
                 how = (f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status)
                        else f"exit {os.WEXITSTATUS(status)}")
                 failure = f"the menu ended ({how}):\n" + \
-                    bytes(menu.output[-1500:]).decode("utf-8", "replace")
+                    bytes(menu.output[-3000:]).decode("utf-8", "replace")
                 break
             if runs == 0 or rng.random() < 0.1:
                 # Once what came before has been answered (a song played, say), nothing
