@@ -20,6 +20,7 @@
 #include "pc/host/terminal/terminal_host.h"
 #include "pc/machine.h"
 #include "pc/program.h"
+#include "pc/program_arguments.h"
 
 namespace {
 
@@ -42,11 +43,19 @@ int main(int argc, char** argv) {
   fillClosedStandardDescriptors();
   using namespace pc;
   const ProgramInfo& info = kProgramInfo;
-  if (boot::Request request = boot::readCommandLine(argc, argv); request != boot::Request::Run) {
+  if (info.readArguments) {
+    setProgramArguments(argc, argv);
+    if (int answer = info.readArguments(); answer >= 0) return answer;
+  } else if (boot::Request request = boot::readCommandLine(argc, argv);
+             request != boot::Request::Run) {
     return boot::printAnswer(request, info);
   }
   boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
   boot::DisplayChoice choice = boot::chooseDisplay(env);
+  if (!info.window && choice.host == boot::HostKind::Window) {
+    choice.host = boot::HostKind::Terminal;
+    choice.machine = boot::terminalMachine(env);
+  }
   if (choice.unknownSetting) {
     std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, colour, mono, vga-text, auto\n",
                  info.name, env.setting.c_str());
