@@ -97,17 +97,14 @@ void drawHeader(const HeaderFacts& facts, const HeaderState& state, const xmp_fr
   std::string volume = number("%d%%", state.volume);
   labelled(0, 5, "Volume", volume, 18);
   labelled(18, 5, "Rate", rateText(facts.rate), 20);
-  putText(38, 5, s.label, facts.variant, kWidth - 38);
+  putText(38, 5, facts.soundDevice ? s.label : s.note, facts.sound, kWidth - 38);
 
-  // The last header row: a rule, with the note in it when there is one.
+  // The last header row: a rule, with the installed variant in it.
   int row = 6;
-  if (facts.note.empty()) {
-    fill(0, row, s.rule, kRuleLine, kWidth);
-  } else {
-    fill(0, row, s.rule, kRuleLine, 2);
-    int column = putField(2, row, s.note, " " + facts.note + " ");
-    fill(column, row, s.rule, kRuleLine, kWidth - column);
-  }
+  fill(0, row, s.rule, kRuleLine, 2);
+  int column = putField(2, row, facts.variantNote ? s.note : s.label,
+                        " " + facts.variant.substr(0, kWidth - 6) + " ");
+  fill(column, row, s.rule, kRuleLine, kWidth - column);
 }
 
 }  // namespace player

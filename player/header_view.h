@@ -20,8 +20,10 @@ struct HeaderFacts {
   int channels = 0;
   int orders = 0;
   int rate = 44100;
-  std::string variant;  // one line: the installed variant, or why there is none
-  std::string note;     // a warning for the last header row (no sound device); may be empty
+  std::string variant;       // one line: the installed variant, or why there is none
+  bool variantNote = false;  // none is installed: shown as a note
+  std::string sound;         // where the sound goes, or why nowhere
+  bool soundDevice = true;
 };
 
 struct HeaderState {

@@ -43,9 +43,10 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
   facts_.orders = module.mod ? module.mod->len : 0;
   facts_.rate = playback_->rate();
   facts_.variant = setup_.variant.description();
-  if (!playback_->output().hasDevice()) {
-    facts_.note = screenName(playback_->output().why()) + ": silent, at the pace of the song";
-  }
+  facts_.variantNote = setup_.variant.file.status != pkg::VariantStatus::Installed;
+  facts_.soundDevice = playback_->output().hasDevice();
+  facts_.sound = facts_.soundDevice ? "Sound: " + playback_->output().driver()
+                                    : "Silent: " + screenName(playback_->output().why());
   heardFrame_.module = &decoder_.module();
   heardFrame_.rate = rate;
 

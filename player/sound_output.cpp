@@ -37,6 +37,7 @@ void SoundOutput::open(int rate, bool useDevice, Fill fill, void* context) {
   rate_ = rate;
   bufferFrames_ = bufferFramesFor(rate);
   why_.clear();
+  driver_.clear();
   if (!useDevice) {
     why_ = "no sound device wanted";
   } else {
@@ -61,6 +62,8 @@ void SoundOutput::open(int rate, bool useDevice, Fill fill, void* context) {
         why_ = std::string("no sound device (") + SDL_GetError() + ")";
       } else {
         bufferFrames_ = have.samples;
+        const char* driver = SDL_GetCurrentAudioDriver();
+        driver_ = driver ? driver : "sound device";
       }
     }
   }

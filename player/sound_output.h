@@ -30,6 +30,8 @@ class SoundOutput {
   bool hasDevice() const { return device_ != 0; }
   // Why there is no device ("no sound device: ..."), empty with one.
   const std::string& why() const { return why_; }
+  // The device's driver ("pulseaudio", "alsa", "disk"), empty without one.
+  const std::string& driver() const { return driver_; }
   int rate() const { return rate_; }
   int bufferFrames() const { return bufferFrames_; }
 
@@ -55,6 +57,7 @@ class SoundOutput {
   uint32_t device_ = 0;
   bool sdlStarted_ = false;
   std::string why_;
+  std::string driver_;
   int rate_ = 44100;
   int bufferFrames_ = 1024;
   bool started_ = false;
