@@ -10,7 +10,7 @@ profile=${1:-demo}
 demo_packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libvterm-dev libncurses-dev
-  xmp
+  libxmp-dev
 )
 # The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and
 # package checks, and clang for the fuzzer.
