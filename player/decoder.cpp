@@ -24,6 +24,36 @@ std::string Decoder::reason(int code) {
   }
 }
 
+// Mends what libxmp's loaders let through and its player cannot take: a looped
+// sample whose data is missing (a file cut short before its samples) is read through a
+// null pointer when it plays, and a loop outside its sample runs off its end. Such a
+// sample is made silent, or plays once; the rest of the song plays as it is. The
+// number of samples mended.
+int Decoder::mend(xmp_module& module) {
+  int mended = 0;
+  for (int i = 0; i < module.smp; ++i) {
+    xmp_sample& sample = module.xxs[i];
+    if (!(sample.flg & XMP_SAMPLE_LOOP) || sample.len <= 0) continue;
+    if (!sample.data) {
+      sample.len = 0;
+      sample.flg &= ~XMP_SAMPLE_LOOP;
+      ++mended;
+    } else if (sample.lps < 0 || sample.lps >= sample.lpe || sample.lpe > sample.len) {
+      sample.flg &= ~XMP_SAMPLE_LOOP;
+      ++mended;
+    }
+  }
+  return mended;
+}
+
+std::string Decoder::accept() {
+  xmp_get_module_info(context_, &module_);
+  if (!module_.mod) return "no module";
+  loaded_ = true;
+  mended_ = mend(*module_.mod);
+  return {};
+}
+
 void Decoder::unload() {
   if (started_) xmp_end_player(context_);
   if (loaded_) xmp_release_module(context_);
@@ -35,9 +65,7 @@ void Decoder::unload() {
 std::string Decoder::loadFile(const std::string& path) {
   unload();
   if (int code = xmp_load_module(context_, path.c_str()); code != 0) return reason(code);
-  loaded_ = true;
-  xmp_get_module_info(context_, &module_);
-  return {};
+  return accept();
 }
 
 std::string Decoder::loadBytes(std::span<const uint8_t> bytes) {
@@ -45,9 +73,7 @@ std::string Decoder::loadBytes(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return "an empty file";
   int code = xmp_load_module_from_memory(context_, bytes.data(), static_cast<long>(bytes.size()));
   if (code != 0) return reason(code);
-  loaded_ = true;
-  xmp_get_module_info(context_, &module_);
-  return {};
+  return accept();
 }
 
 std::string Decoder::start(int rate) {

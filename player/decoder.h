@@ -46,8 +46,13 @@ class Decoder {
 
   // The reason libxmp gives for one of its error codes.
   static std::string reason(int code);
+  // Mends the samples of a loaded module that libxmp's player could not take safely
+  // (a looped sample without data, a loop outside its sample); how many it mended.
+  static int mend(xmp_module& module);
+  int mendedSamples() const { return mended_; }
 
  private:
+  std::string accept();
   void unload();
 
   xmp_context context_;
@@ -56,6 +61,7 @@ class Decoder {
   bool loaded_ = false;
   bool started_ = false;
   bool ended_ = false;
+  int mended_ = 0;
 };
 
 }  // namespace player

@@ -1,6 +1,7 @@
-// Runs the module fuzz target's checks over generated hostile files: the test modules
-// cut short and damaged, and seeded mutations of a valid song (flipped bytes, huge
-// counts, cuts), so that every build (and the sanitizer build) plays them.
+// Runs the module fuzz target's checks over generated hostile files (the test modules
+// cut short and damaged), the files the fuzzer found (corpus/), and seeded mutations of
+// a valid song (flipped bytes, huge counts, cuts), so that every build (and the
+// sanitizer build) plays them.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "player/decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -29,7 +31,7 @@ class ModuleCorpus : public ::testing::Test {
 
 TEST_F(ModuleCorpus, EveryGeneratedFilePassesTheChecks) {
   int files = 0;
-  for (const char* folder : {TEST_MODS, TEST_MODS "/hostile"}) {
+  for (const char* folder : {TEST_MODS, TEST_MODS "/hostile", CORPUS_DIR}) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (!entry.is_regular_file()) continue;
       SCOPED_TRACE(entry.path().string());
@@ -39,6 +41,20 @@ TEST_F(ModuleCorpus, EveryGeneratedFilePassesTheChecks) {
     }
   }
   EXPECT_GT(files, 20);
+}
+
+// A 6-channel song cut short before its samples, with looped samples: libxmp loads it
+// and its player then writes through a null pointer, unless the decoder mends it.
+TEST_F(ModuleCorpus, ALoopedSampleWithoutDataIsMendedAndPlays) {
+  std::vector<uint8_t> data = readFile(CORPUS_DIR "/looped_sample_without_data.mod");
+  player::Decoder decoder;
+  ASSERT_EQ(decoder.loadBytes(data), "");
+  EXPECT_GT(decoder.mendedSamples(), 0);
+  ASSERT_EQ(decoder.start(44100), "");
+  int ticks = 0;
+  while (decoder.renderTick() && ticks < 100000) ++ticks;
+  EXPECT_GT(ticks, 10);
+  EXPECT_LT(ticks, 100000);
 }
 
 TEST_F(ModuleCorpus, SeededMutationsOfAValidSongPassTheChecks) {
