@@ -19,7 +19,7 @@ namespace player {
 
 // Frames a second of the screen, and the longest wait between looks at the keys.
 inline constexpr int kFrameMs = 33;
-inline constexpr int kSliceMs = 16;
+inline constexpr int kSliceMs = 10;
 inline constexpr int kVolumeStep = 10;
 inline constexpr int kMaxVolume = 200;
 

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""The player's figures, next to xmp and Open Cubic Player on the same files in the same
+run: CPU (% of one core) while playing a 4- and a 32-channel module in a terminal (tmux,
+80x25) and in the window (the song menu's window under Xvfb, the player on its terminal
+screen); bytes a second our player writes to the terminal; its peak memory (VmHWM); and
+key to audible effect (pause and stop) measured on SDL's disk driver's clock. Sound goes
+to a private PulseAudio null sink for every player. Prints figures; it is not a test.
+
+Usage: player_bench.py BUILD_DIR [--seconds S]
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+GENERATOR = os.path.join(ROOT, "tools", "make_test_mods.py")
+TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def vm_hwm_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def find_pid(pattern, timeout=10):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        out = subprocess.run(["pgrep", "-n", "-f", pattern], capture_output=True, text=True).stdout
+        if out.strip():
+            return int(out.split()[0])
+        time.sleep(0.05)
+    return None
+
+
+def measure(pid, seconds):
+    """CPU % of a core over `seconds`, after a second of settling."""
+    time.sleep(1)
+    c0, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    c1, t1 = cpu_seconds(pid), time.monotonic()
+    return 100 * (c1 - c0) / (t1 - t0)
+
+
+class Pulse:
+    def __init__(self, root):
+        self.socket = os.path.join(root, "native")
+        env = {**os.environ, "XDG_RUNTIME_DIR": root, "HOME": root}
+        self.process = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm",
+             "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1",
+             "-L", "module-null-sink sink_name=bench rate=44100"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = {"PULSE_SERVER": f"unix:{self.socket}"}
+        for _ in range(100):
+            if os.path.exists(self.socket):
+                break
+            time.sleep(0.1)
+        time.sleep(0.5)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def players(build):
+    """name -> (command for a song file, process pattern)"""
+    table = {"puls": ([os.path.join(build, "puls")], "build.*/puls ")}
+    if shutil.which("xmp"):
+        table["xmp"] = (["xmp", "-d", "pulseaudio"], "xmp -d pulseaudio")
+    if shutil.which("ocp-curses"):
+        table["ocp-curses"] = (["ocp-curses", "-spdevpSDL2", "-p"], "ocp-curses")
+    return table
+
+
+def tmux_run(name, command, song, env, seconds, directory):
+    socket = f"player-bench-{os.getpid()}-{name}"
+    log = os.path.join(directory, f"{name}.bytes")
+    environment = " ".join(f"{k}={v}" for k, v in env.items())
+    line = (f"cd {directory} && env -u DISPLAY -u WAYLAND_DISPLAY {environment} TERM=xterm-256color "
+            f"PC_DISPLAY=colour SDL_AUDIODRIVER=pulseaudio {' '.join(command)} {song}; sleep 60")
+    tmux = ["tmux", "-L", socket, "-f", "/dev/null"]
+    subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", line], env=TMUX_ENV)
+    subprocess.run(tmux + ["pipe-pane", "-o", f"cat >> {log}"], env=TMUX_ENV)
+    pid = find_pid(f"{command[0]}.*{song}")
+    result = {}
+    if pid:
+        size0 = os.path.getsize(log) if os.path.exists(log) else 0
+        t0 = time.monotonic()
+        result["cpu"] = measure(pid, seconds)
+        result["bytes"] = ((os.path.getsize(log) if os.path.exists(log) else 0) - size0) / (
+            time.monotonic() - t0)
+        result["hwm"] = vm_hwm_kb(pid)
+    subprocess.run(tmux + ["kill-server"], env=TMUX_ENV)
+    return result
+
+
+def window_run(build, name, command, song, env, seconds, directory):
+    """The song menu in a window under Xvfb; PULS runs the player on the song."""
+    songs = os.path.join(directory, f"window-{name}")
+    bin_dir = os.path.join(directory, f"bin-{name}")
+    os.makedirs(songs, exist_ok=True)
+    os.makedirs(bin_dir, exist_ok=True)
+    shutil.copy(os.path.join(directory, song), songs)
+    with open(os.path.join(bin_dir, "PULS"), "w") as f:
+        f.write(f"#!/bin/sh\nexec {' '.join(command)} ./{song}\n")
+    os.chmod(os.path.join(bin_dir, "PULS"), 0o755)
+    display = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                "-nolisten", "tcp"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL)
+    number = display.stdout.readline().decode().strip()
+    xenv = {**os.environ, **env, "DISPLAY": f":{number}", "PC_DISPLAY": "window",
+            "SDL_AUDIODRIVER": "pulseaudio", "PATH": f"{bin_dir}:{os.environ['PATH']}"}
+    menu = subprocess.Popen([os.path.join(build, "songpick")], cwd=songs, env=xenv,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    result = {}
+    try:
+        time.sleep(2)
+        wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=xenv,
+                             capture_output=True, text=True).stdout.split()
+        if wid:
+            for key in ("Return", "space"):
+                subprocess.run(["xdotool", "windowfocus", "--sync", wid[0], "key", key], env=xenv)
+                time.sleep(0.7)
+            pid = find_pid(f"{command[0]}.*{song}")
+            if pid:
+                menu_cpu0 = cpu_seconds(menu.pid)
+                t0 = time.monotonic()
+                result["cpu"] = measure(pid, seconds)
+                result["window"] = 100 * (cpu_seconds(menu.pid) - menu_cpu0) / (time.monotonic() - t0)
+    finally:
+        menu.kill()
+        menu.wait()
+        display.kill()
+        display.wait()
+        subprocess.run(["pkill", "-f", f"{songs}"], capture_output=True)
+    return result
+
+
+def latency(build, directory, song):
+    """Key to audible effect with the disk driver: Space (pause) and q (stop)."""
+    import pty
+    raw = os.path.join(directory, "latency.raw")
+    env = {**os.environ, "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw,
+           "TERM": "xterm-256color", "PC_DISPLAY": "colour"}
+    env.pop("DISPLAY", None)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(directory)
+        os.execve(os.path.join(build, "puls"), ["puls", song], env)
+    import select
+    def drain(t):
+        end = time.monotonic() + t
+        while time.monotonic() < end:
+            r, _, _ = select.select([fd], [], [], 0.01)
+            if r:
+                try:
+                    os.read(fd, 65536)
+                except OSError:
+                    return
+    drain(2.0)
+    at_key = os.path.getsize(raw) // 4
+    os.write(fd, b" ")
+    drain(1.0)
+    os.write(fd, b"q")
+    t_q = time.monotonic()
+    os.waitpid(pid, 0)
+    stop_ms = 1000 * (time.monotonic() - t_q)
+    with open(raw, "rb") as f:
+        data = f.read()
+    frames = len(data) // 4
+    silent_from = None
+    run = 0
+    for i in range(at_key, frames):
+        if data[i * 4:i * 4 + 4] == b"\0\0\0\0":
+            run += 1
+            if run >= 2048:
+                silent_from = i - run + 1
+                break
+        else:
+            run = 0
+    buffer_ms = 1024 / 44.1
+    pause_ms = None if silent_from is None else 1000 * (silent_from - at_key) / 44100 + buffer_ms
+    return pause_ms, stop_ms
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build")
+    parser.add_argument("--seconds", type=float, default=8)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    directory = tempfile.mkdtemp(prefix="player-bench-")
+    songs = {"4 channels": "four_long.mod", "32 channels": "thirty2.mod"}
+    subprocess.run([sys.executable, GENERATOR, directory], check=True)
+    pulse = Pulse(directory)
+    try:
+        table = players(build)
+        print(f"CPU in % of one core over {args.seconds:.0f} s of playing, sound to a PulseAudio "
+              "null sink")
+        for place in ("terminal", "window"):
+            for label, song in songs.items():
+                for name, (command, _) in table.items():
+                    if place == "terminal":
+                        r = tmux_run(name, command, song, pulse.env, args.seconds, directory)
+                        extra = ""
+                        if name == "puls" and r:
+                            extra = (f"  {r['bytes']:.0f} bytes/s to the terminal, "
+                                     f"VmHWM {r['hwm'] / 1024:.1f} MB")
+                    else:
+                        if not shutil.which("Xvfb"):
+                            continue
+                        r = window_run(build, name, command, song, pulse.env, args.seconds,
+                                       directory)
+                        extra = f"  (the window: {r['window']:.2f} %)" if r.get("window") is not None else ""
+                    if "cpu" not in r:
+                        cpu = "   n/a  "
+                    elif r["cpu"] < 0.05:
+                        cpu = "   n/a   (never got to playing)"
+                    else:
+                        cpu = f"{r['cpu']:6.2f} %"
+                    print(f"  {place:8} {label:11} {name:10} {cpu}{extra}")
+        pause_ms, stop_ms = latency(build, directory, "four_long.mod")
+        shown = "n/a" if pause_ms is None else f"{pause_ms:.0f} ms"
+        print(f"Key to audible effect (disk driver, 1,024-frame buffer at 44,100 Hz): "
+              f"pause {shown}, stop (process gone) {stop_ms:.0f} ms")
+    finally:
+        pulse.stop()
+        shutil.rmtree(directory)
+
+
+if __name__ == "__main__":
+    main()
