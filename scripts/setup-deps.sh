@@ -23,6 +23,8 @@ test_packages=(
   mtools dosfstools
   # A real xterm for quick clicks and an 8-bit locale.
   xterm
+  # libxmp for the package's demo song check.
+  libxmp-dev
 )
 # The window's full-screen test: a small window manager and the X window tools.
 test_packages+=(openbox x11-utils)
