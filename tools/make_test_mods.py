@@ -13,23 +13,10 @@ import argparse
 import math
 import os
 import struct
+import sys
 
-PERIODS = [856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-           428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-           214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113]
-
-
-class Random:
-    def __init__(self, seed):
-        self.state = seed & 0x7FFFFFFF
-
-    def next(self, limit):
-        self.state = (self.state * 1103515245 + 12345) & 0x7FFFFFFF
-        return (self.state >> 8) % limit
-
-
-def signed_bytes(values):
-    return bytes(max(-128, min(127, int(round(v)))) & 0xFF for v in values)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_demo_songs import PERIODS, Random, note, signed_bytes  # noqa: E402
 
 
 def samples():
@@ -53,11 +40,6 @@ def tag_for(channels):
     if channels < 10:
         return b"%dCHN" % channels
     return b"%dCH" % channels
-
-
-def note(sample, period, effect=0, parameter=0):
-    return bytes([(sample & 0xF0) | (period >> 8), period & 0xFF,
-                  ((sample & 0x0F) << 4) | effect, parameter])
 
 
 def pattern(rng, channels, first, speed):
