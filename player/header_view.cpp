@@ -88,7 +88,9 @@ void drawHeader(const HeaderFacts& facts, const HeaderState& state, const xmp_fr
   labelled(0, 1, "Song", facts.title, 40);
   labelled(40, 1, "Format", facts.format + ", " + number("%d", facts.channels) + " channels", 40);
 
-  std::string names = facts.dosName + "  \x1d  " + facts.hostName;  // <-> between them
+  // The DOS name and the file's own name, a two-headed arrow between them.
+  std::string names =
+      facts.dosName.empty() ? facts.hostName : facts.dosName + "  \x1d  " + facts.hostName;
   labelled(0, 2, "File", names, kWidth);
 
   drawPosition(facts, frame);

@@ -35,7 +35,11 @@ constexpr const char* kAbout =
     "  +, -         volume\n"
     "  Ctrl-C       stop\n"
     "\n"
-    "Exit codes: 0 played or stopped, 1 no such song or not a module, 2 usage.\n";
+    "Exit codes: 0 played or stopped, 1 no such song or not a module, 2 usage.\n"
+    "\n"
+    "It runs in the terminal, also inside the song menu's window; PC_DISPLAY=mono or\n"
+    "colour picks the display class. SDL_AUDIODRIVER picks the sound driver (disk writes\n"
+    "the samples to the file SDL_DISKAUDIOFILE names).\n";
 
 constexpr const char* kUsage = "usage: puls [--] SONG    (puls --help tells more)";
 
