@@ -71,15 +71,18 @@ class PulsThroughPulseAudio(unittest.TestCase):
             os.chdir(directory)
             os.execve(PULS, [PULS, "song"], env)
         rates = set()
+        output = b""
         deadline = time.time() + 30
         while time.time() < deadline:
             ready, _, _ = select.select([fd], [], [], 0.1)
             if ready:
                 try:
-                    if not os.read(fd, 65536):
-                        break
+                    chunk = os.read(fd, 65536)
                 except OSError:
                     break
+                if not chunk:
+                    break
+                output += chunk
             inputs = subprocess.run(["pactl", "list", "sink-inputs"], env=self.server.env,
                                     capture_output=True, text=True).stdout
             for line in inputs.splitlines():
@@ -87,7 +90,7 @@ class PulsThroughPulseAudio(unittest.TestCase):
                     rates.add(line.split()[-1])
         _, status = os.waitpid(pid, 0)
         os.close(fd)
-        return os.waitstatus_to_exitcode(status), rates
+        return os.waitstatus_to_exitcode(status), rates, output[-2000:]
 
     def test_the_sink_hears_the_song_at_the_variants_rate(self):
         for number, rate in ((None, 44100), (0, 22050), (1, 44100)):
@@ -106,11 +109,11 @@ class PulsThroughPulseAudio(unittest.TestCase):
                          f"--rate={MONITOR_RATE}", "--channels=2"],
                         env=self.server.env, stdout=out)
                     time.sleep(0.5)
-                    code, rates = self.play(directory)
+                    code, rates, output = self.play(directory)
                     time.sleep(0.5)
                     parec.terminate()
                     parec.wait(timeout=10)
-                self.assertEqual(code, 0)
+                self.assertEqual(code, 0, output.decode(errors="replace"))
                 self.assertIn(f"{rate}Hz", rates)
                 samples = array.array("h")
                 with open(recording, "rb") as f:
