@@ -112,7 +112,7 @@ void ProgramMain() {
   }
   // Nothing of the player's screen stays behind on the terminal.
   pc::Video& v = pc::video();
-  v.setMode(v.mode());
+  v.setMode(v.graphics() ? pc::kModeColourText : v.mode());
   v.setCursor(0, 0);
   if (!failure.empty()) {
     pc::dos().terminate(1, "puls: \"" + player::messageName(p.song.path) +

@@ -44,19 +44,26 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
   facts_.rate = playback_->rate();
   facts_.variant = setup_.variant.description();
   facts_.variantNote = setup_.variant.file.status != pkg::VariantStatus::Installed;
-  facts_.soundDevice = playback_->output().hasDevice();
-  facts_.sound = facts_.soundDevice ? "Sound: " + playback_->output().driver()
-                                    : "Silent: " + screenName(playback_->output().why());
   heardFrame_.module = &decoder_.module();
   heardFrame_.rate = rate;
 
+  displays_ = std::make_unique<Displays>(setup_.variant.answers, kBody, facts_.channels);
   pc::Video& v = pc::video();
+  // On a VGA the displays draw in the graphics mode, the header in the 8 x 14 font.
+  if (displays_->any() && v.adapter() == pc::kAdapterVga) v.setMode(pc::kModeGraphics);
+  forgetGraphicsCells();
   v.setCursorVisible(false);
   for (int row = 0; row < pc::Video::kRows; ++row) {
-    for (int column = 0; column < pc::Video::kColumns; ++column) {
-      v.setCell(column, row, pc::Cell{' ', currentStyle().body});
-    }
+    putText(0, row, currentStyle().body, "", pc::Video::kColumns);
   }
+
+  // The song starts now, everything else being ready.
+  uint64_t now = pc::host().milliseconds();
+  playback_->start(now);
+  nextFrameMs_ = now;
+  facts_.soundDevice = playback_->output().hasDevice();
+  facts_.sound = facts_.soundDevice ? "Sound: " + playback_->output().driver()
+                                    : "Silent: " + screenName(playback_->output().why());
 }
 
 PlayerSession::~PlayerSession() = default;
@@ -65,11 +72,6 @@ bool PlayerSession::step() {
   if (!playback_ || stopped_) return false;
   pc::Host& host = pc::host();
   uint64_t now = host.milliseconds();
-  if (!started_) {
-    started_ = true;
-    playback_->start(now);
-    nextFrameMs_ = now;
-  }
   playback_->pump(now);
   takeKeys();
   if (stopped_) return false;
@@ -122,7 +124,16 @@ void PlayerSession::drawFrame() {
   heardFrame_.output = heard_.output;
   HeaderState state{volume_, heard_.paused};
   drawHeader(facts_, state, heard_.frame);
-  drawChannelView(BodyArea{}, decoder_.module(), heard_.frame, facts_.channels);
+  drawBody();
+}
+
+void PlayerSession::drawBody() {
+  if (displays_->any()) {
+    displays_->draw(pc::video(), heardFrame_);
+  } else {
+    drawChannelView(BodyArea{kBody.top, kBody.rows}, decoder_.module(), heard_.frame,
+                    facts_.channels);
+  }
 }
 
 }  // namespace player

@@ -9,6 +9,7 @@
 
 #include "player/channel_view.h"
 #include "player/decoder.h"
+#include "player/displays/displays.h"
 #include "player/header_view.h"
 #include "player/heard_frame.h"
 #include "player/installed_variant.h"
@@ -49,21 +50,25 @@ class PlayerSession {
   const Heard& heard() const { return heard_; }
   const Playback& playback() const { return *playback_; }
   const InstalledVariant& variant() const { return setup_.variant; }
+  const Displays& displays() const { return *displays_; }
 
  private:
+  // The body below the header: the installed variant's displays, or with none of
+  // them the channel view.
+  void drawBody();
   void takeKeys();
   void key(uint16_t code);
 
   Decoder& decoder_;
   SessionSetup setup_;
   std::unique_ptr<Playback> playback_;
+  std::unique_ptr<Displays> displays_;
   std::string failure_;
   HeaderFacts facts_;
   Heard heard_;
   HeardFrame heardFrame_;
   int volume_ = 100;
   bool stopped_ = false;
-  bool started_ = false;
   uint64_t nextFrameMs_ = 0;
 };
 

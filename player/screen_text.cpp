@@ -1,9 +1,12 @@
 #include "player/screen_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstdio>
 
 #include "pc/video.h"
+#include "player/displays/graphics_text.h"
 
 namespace player {
 
@@ -22,17 +25,45 @@ constexpr Style kMono = {
 constexpr uint8_t kFullBlock = 219;
 constexpr uint8_t kLeftHalf = 221;
 
+// What the graphics mode shows in each cell, so that a cell drawn again as it is costs
+// no glyph drawing (the text modes' cells tell that themselves).
+struct GraphicsCells {
+  std::array<pc::Cell, pc::Video::kCells> cells{};
+  std::bitset<pc::Video::kCells> known;
+};
+
+GraphicsCells& graphicsCells() {
+  static GraphicsCells instance;
+  return instance;
+}
+
+void put(int column, int row, pc::Cell cell) {
+  pc::Video& v = pc::video();
+  if (!v.graphics()) {
+    v.setCell(column, row, cell);
+    return;
+  }
+  if (column < 0 || column >= pc::Video::kColumns || row < 0 || row >= pc::Video::kRows) return;
+  GraphicsCells& shown = graphicsCells();
+  int at = row * pc::Video::kColumns + column;
+  if (shown.known.test(at) && shown.cells[at] == cell) return;
+  shown.cells[at] = cell;
+  shown.known.set(at);
+  putCell(v, column, row, cell);
+}
+
 }  // namespace
+
+void forgetGraphicsCells() { graphicsCells().known.reset(); }
 
 const Style& currentStyle() {
   return pc::video().mode() == pc::kModeMonoText ? kMono : kColour;
 }
 
 void putText(int column, int row, uint8_t attr, std::string_view text, int width) {
-  pc::Video& v = pc::video();
   for (int i = 0; i < width; ++i) {
     auto ch = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[i]) : uint8_t{' '};
-    v.setCell(column + i, row, pc::Cell{ch, attr});
+    put(column + i, row, pc::Cell{ch, attr});
   }
 }
 
@@ -42,7 +73,7 @@ int putField(int column, int row, uint8_t attr, std::string_view text) {
 }
 
 void fill(int column, int row, uint8_t attr, uint8_t ch, int width) {
-  for (int i = 0; i < width; ++i) pc::video().setCell(column + i, row, pc::Cell{ch, attr});
+  for (int i = 0; i < width; ++i) put(column + i, row, pc::Cell{ch, attr});
 }
 
 void putBar(int column, int row, uint8_t attr, int value, int maximum, int width,
@@ -52,7 +83,7 @@ void putBar(int column, int row, uint8_t attr, int value, int maximum, int width
   for (int i = 0; i < width; ++i) {
     int here = halves - i * 2;
     uint8_t ch = here >= 2 ? kFullBlock : here == 1 ? kLeftHalf : empty;
-    pc::video().setCell(column + i, row, pc::Cell{ch, attr});
+    put(column + i, row, pc::Cell{ch, attr});
   }
 }
 

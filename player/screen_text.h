@@ -1,7 +1,7 @@
 #pragma once
-// Writing the player's screen: code page 437 text in cells, colours by display class,
-// and bars of block characters. Cells that already hold what is written stay untouched,
-// so the host presents only what changed.
+// Writing the player's screen: code page 437 text in cells (in the graphics mode drawn
+// in the 8 x 14 font), colours by display class, and bars of block characters. Cells that
+// already show what is written stay untouched, so the host presents only what changed.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +21,10 @@ struct Style {
   uint8_t level;    // volume bars
   uint8_t rule;     // the line under the header
 };
+
+// Text cells in any mode: in the graphics mode each cell is drawn in the 8 x 14 font.
+// After a mode change nothing drawn before counts as shown.
+void forgetGraphicsCells();
 
 // The style for the current video mode: monochrome text or colour text.
 const Style& currentStyle();

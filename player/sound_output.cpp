@@ -35,39 +35,42 @@ void SoundOutput::open(int rate, bool useDevice, Fill fill, void* context) {
   fill_ = fill;
   context_ = context;
   rate_ = rate;
+  useDevice_ = useDevice;
   bufferFrames_ = bufferFramesFor(rate);
   why_.clear();
   driver_.clear();
-  if (!useDevice) {
+}
+
+void SoundOutput::openDevice() {
+  if (!useDevice_) {
     why_ = "no sound device wanted";
-  } else {
-    // The player owns the terminal's signals; SDL must not take them over.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      why_ = std::string("no sound device (") + SDL_GetError() + ")";
-    } else {
-      sdlStarted_ = true;
-      SDL_AudioSpec want{};
-      want.freq = rate;
-      want.format = AUDIO_S16SYS;
-      want.channels = 2;
-      want.samples = static_cast<Uint16>(bufferFrames_);
-      want.callback = deviceCallback;
-      want.userdata = this;
-      SDL_AudioSpec have{};
-      // No changes allowed: the device gets the stream exactly as rendered, or SDL
-      // converts it for a device that differs.
-      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      if (device_ == 0) {
-        why_ = std::string("no sound device (") + SDL_GetError() + ")";
-      } else {
-        bufferFrames_ = have.samples;
-        const char* driver = SDL_GetCurrentAudioDriver();
-        driver_ = driver ? driver : "sound device";
-      }
-    }
+    return;
   }
-  if (device_ == 0) nullBuffer_.assign(static_cast<size_t>(bufferFrames_) * 2, 0);
+  // The player owns the terminal's signals; SDL must not take them over.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why_ = std::string("no sound device (") + SDL_GetError() + ")";
+    return;
+  }
+  sdlStarted_ = true;
+  SDL_AudioSpec want{};
+  want.freq = rate_;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(bufferFrames_);
+  want.callback = deviceCallback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // No changes allowed: the device gets the stream exactly as rendered, or SDL
+  // converts it for a device that differs.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    why_ = std::string("no sound device (") + SDL_GetError() + ")";
+    return;
+  }
+  bufferFrames_ = have.samples;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  driver_ = driver ? driver : "sound device";
 }
 
 void SoundOutput::deviceCallback(void* self, uint8_t* stream, int length) {
@@ -79,6 +82,10 @@ void SoundOutput::deviceCallback(void* self, uint8_t* stream, int length) {
 void SoundOutput::start(uint64_t nowMs) {
   if (started_) return;
   started_ = true;
+  // The device is opened only now and set going at once: a device opened earlier
+  // would play silence of its own (a disk driver would write it) before the song.
+  openDevice();
+  if (device_ == 0) nullBuffer_.assign(static_cast<size_t>(bufferFrames_) * 2, 0);
   startMs_ = nowMs;
   pumpedMs_ = nowMs;
   buffersTaken_ = 0;

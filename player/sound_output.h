@@ -24,8 +24,8 @@ class SoundOutput {
   // other rates, so that a key is heard within a buffer or two.
   static int bufferFramesFor(int rate);
 
-  // Opens the sound device at `rate` (with `useDevice` false, or without one, the null
-  // output). Nothing is filled before start().
+  // Sets the output up for `rate` (with `useDevice` false the null output). Nothing is
+  // opened or filled before start().
   void open(int rate, bool useDevice, Fill fill, void* context);
   bool hasDevice() const { return device_ != 0; }
   // Why there is no device ("no sound device: ..."), empty with one.
@@ -35,7 +35,9 @@ class SoundOutput {
   int rate() const { return rate_; }
   int bufferFrames() const { return bufferFrames_; }
 
-  // Starts taking buffers; `nowMs` is the program's clock (the null output's pace).
+  // Opens the sound device (without one: the null output) and starts taking buffers;
+  // `nowMs` is the program's clock (the null output's pace). Why and driver() are known
+  // from then on.
   void start(uint64_t nowMs);
   // The null output: fills every buffer due by `nowMs`. Nothing for a device.
   void pump(uint64_t nowMs);
@@ -51,11 +53,13 @@ class SoundOutput {
 
  private:
   static void deviceCallback(void* self, uint8_t* stream, int length);
+  void openDevice();
 
   Fill fill_ = nullptr;
   void* context_ = nullptr;
   uint32_t device_ = 0;
   bool sdlStarted_ = false;
+  bool useDevice_ = true;
   std::string why_;
   std::string driver_;
   int rate_ = 44100;

@@ -10,7 +10,8 @@ profile=${1:-demo}
 demo_packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libvterm-dev libncurses-dev
-  libxmp-dev
+  # The player: libxmp decodes, FFTW gives the spectrum analyser its transform.
+  libxmp-dev libfftw3-dev
 )
 # The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and
 # package checks, and clang for the fuzzer.
@@ -25,6 +26,8 @@ test_packages=(
   xterm
   # libxmp for the package's demo song check.
   libxmp-dev
+  # The second FFT library, measured against the first by the displays' benchmark.
+  libkissfft-dev
 )
 # The window's full-screen test: a small window manager and the X window tools.
 test_packages+=(openbox x11-utils)

@@ -21,16 +21,33 @@ namespace {
 
 using pc::HeadlessHost;
 
+// A colour text adapter, as a terminal gives.
+pc::MachineConfig colourText() {
+  pc::MachineConfig machine;
+  machine.adapter = pc::kAdapterEga;
+  machine.display = pc::kDisplayEnhancedColour;
+  return machine;
+}
+
+// Installs the player variant `number` as puls.exe of the current directory.
+void installVariant(int number) {
+  std::vector<uint8_t> bytes = pkg::encodeVariant(number, 11040);
+  std::ofstream("PULS.EXE", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+}
+
 class SessionTest : public ::testing::Test {
  protected:
-  // Copies a test module into the scratch directory under `hostName`.
+  // Copies a test module into the scratch directory under `hostName`, with the variant
+  // without displays at the high rate installed: the channel view.
   void addSong(const std::string& module, const std::string& hostName) {
     std::filesystem::copy_file(std::string(TEST_MODS) + "/" + module, hostName);
+    installVariant(1);
   }
 
   // Runs `body` with a session playing `argument` on the headless host.
   void play(const std::string& argument, const std::function<void(player::PlayerSession&)>& body,
-            const pc::MachineConfig& machine = {}) {
+            const pc::MachineConfig& machine = colourText()) {
     host.powerOn(machine);
     host.run(
         [&] {
@@ -94,7 +111,7 @@ TEST_F(SessionTest, HeaderShowsTheSongItsNamesAndWhereItStands) {
     EXPECT_NE(row(5).find("Volume   100%"), std::string::npos) << row(5);
     EXPECT_NE(row(5).find("44,100 Hz"), std::string::npos) << row(5);
     EXPECT_NE(row(5).find("Silent: no sound device"), std::string::npos) << row(5);
-    EXPECT_NE(row(6).find("No variant installed"), std::string::npos) << row(6);
+    EXPECT_NE(row(6).find("Variant 1: no displays, high rate"), std::string::npos) << row(6);
     // One row per channel, numbered, with instrument, note and a bar.
     for (int channel = 0; channel < 4; ++channel) {
       EXPECT_EQ(row(7 + channel).substr(0, 3), " " + std::to_string(channel + 1) + " ");
@@ -278,6 +295,104 @@ TEST_F(SessionTest, TheInstalledVariantChoosesTheRate) {
       EXPECT_EQ(session.heardFrame().rate, c.rate);
       EXPECT_NE(row(6).find(c.shown), std::string::npos) << row(6);
       EXPECT_NE(row(4).find("0:01"), std::string::npos) << row(4);  // in real time at any rate
+    });
+  }
+}
+
+// With a display answered, the body is the displays': in the text classes drawn in
+// half blocks below the header, in the graphics mode on a VGA with the header in the
+// 8 x 14 font. With none, the channel view stays, and a VGA stays in its text mode.
+TEST_F(SessionTest, TheVariantsDisplaysTakeTheBody) {
+  addSong("four.mod", "four.mod");
+  auto bodyHas = [](const std::string& text) {
+    for (int r = 7; r < 25; ++r) {
+      if (HeadlessHost::rowText(r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  installVariant(8);  // the oscilloscope alone
+  play("four", [&](player::PlayerSession& session) {
+    ASSERT_TRUE(session.displays().any());
+    ASSERT_TRUE(playFor(session, 1000));
+    EXPECT_FALSE(pc::video().graphics());
+    EXPECT_EQ(cells(0, 7, 3) == " 1 ", false) << "the channel view is still there";
+    EXPECT_TRUE(bodyHas("▀") || bodyHas("▄") || bodyHas("█"));
+    EXPECT_NE(row(6).find("Variant 8: scope, normal rate"), std::string::npos) << row(6);
+  });
+
+  pc::MachineConfig vga;  // the window's adapter
+  for (int number : {15, 1}) {
+    SCOPED_TRACE(number);
+    installVariant(number);
+    play(
+        "four",
+        [&](player::PlayerSession& session) {
+          ASSERT_TRUE(playFor(session, 1000));
+          EXPECT_EQ(pc::video().graphics(), number != 1);
+          if (number == 1) {
+            EXPECT_EQ(cells(0, 7, 3), " 1 ");
+            return;
+          }
+          // The header's bar: blue behind white letters along the top cell row.
+          int blue = 0, white = 0, body = 0;
+          for (int x = 0; x < 640; ++x) {
+            for (int y = 0; y < 14; ++y) {
+              blue += HeadlessHost::pixel(x, y) == 1;
+              white += HeadlessHost::pixel(x, y) == 15;
+            }
+            for (int y = 7 * 14; y < 350; ++y) body += HeadlessHost::pixel(x, y) != 0;
+          }
+          EXPECT_GT(blue, 4000);
+          EXPECT_GT(white, 300);
+          EXPECT_GT(body, 1000) << "no displays drawn";
+          HeadlessHost::savePng(::testing::TempDir() + "player_vga_displays.png");
+        },
+        vga);
+  }
+}
+
+// Each of the sixteen variants shows its displays and no others: in colour text, the
+// cells of every display it answers are drawn on, every other cell of the body is blank.
+TEST_F(SessionTest, EachVariantShowsItsDisplaysAndNoOthers) {
+  addSong("four.mod", "four.mod");
+  for (int number = 0; number < pkg::kVariantCount; ++number) {
+    SCOPED_TRACE(number);
+    installVariant(number);
+    pkg::Answers answers = pkg::answersOf(number);
+    play("four", [&](player::PlayerSession& session) {
+      EXPECT_EQ(session.playback().rate(), answers.highSamplingRate ? 44100 : 22050);
+      ASSERT_TRUE(playFor(session, 1000));
+      if (!session.displays().any()) {
+        EXPECT_EQ(cells(0, 7, 3), " 1 ");  // the channel view
+        return;
+      }
+      const player::DisplayLayout& layout = session.displays().layout();
+      const player::CellRect areas[] = {layout.oscilloscope, layout.channels, layout.analyser};
+      const bool on[] = {answers.oscilloscope, answers.channelOscilloscopes,
+                         answers.spectrumAnalyser};
+      auto inside = [](const player::CellRect& r, int column, int row) {
+        return !r.empty() && column >= r.left && column < r.left + r.columns && row >= r.top &&
+               row < r.top + r.rows;
+      };
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(!areas[a].empty(), on[a]) << "display " << a;
+        if (areas[a].empty()) continue;
+        int drawn = 0;
+        for (int r = areas[a].top; r < areas[a].top + areas[a].rows; ++r) {
+          for (int c = areas[a].left; c < areas[a].left + areas[a].columns; ++c) {
+            drawn += HeadlessHost::cell(c, r).ch != ' ';
+          }
+        }
+        EXPECT_GT(drawn, 20) << "display " << a << " shows nothing";
+      }
+      for (int r = 7; r < 25; ++r) {
+        for (int c = 0; c < 80; ++c) {
+          bool any = inside(areas[0], c, r) || inside(areas[1], c, r) || inside(areas[2], c, r);
+          if (!any) {
+            EXPECT_EQ(HeadlessHost::cell(c, r).ch, ' ') << c << "," << r;
+          }
+        }
+      }
     });
   }
 }

@@ -2,7 +2,8 @@
 """The installer's answers take effect in the player: for each of the sixteen variants,
 pulsinst with scripted answers in a copy of the package folder, then puls there in tmux
 on the package's own song, through SDL's disk driver. The header names that variant and
-its displays and no others, at its rate, and the disk driver takes samples at that rate.
+its displays and no others, at its rate, the body is the displays' (or the channel view
+without any), and the disk driver takes samples at that rate.
 
 Usage: installed_variants_test.py PULSINST PULS PACKAGE_DIR
 """
@@ -68,6 +69,8 @@ class InstalledVariants(unittest.TestCase):
             rows = text.splitlines()
             self.assertIn(f"Rate     {rate // 1000},{rate % 1000:03d} Hz", rows[5])
             self.assertIn(f" {description(number)} ", rows[6])
+            # Without a display the body is the channel view; with one, it is the displays'.
+            self.assertEqual(rows[7].startswith(" 1 "), number in (0, 1), "\n".join(rows[7:]))
             size0, t0 = os.path.getsize(sound), time.monotonic()
             time.sleep(2)
             size1, t1 = os.path.getsize(sound), time.monotonic()
