@@ -37,10 +37,12 @@ def vm_hwm_kb(pid):
     return 0
 
 
-def find_pid(pattern, timeout=10):
+def find_pid(program, timeout=10):
+    """The newest process running `program` itself (not a shell that starts it)."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        out = subprocess.run(["pgrep", "-n", "-f", pattern], capture_output=True, text=True).stdout
+        out = subprocess.run(["pgrep", "-n", "-x", os.path.basename(program)[:15]],
+                             capture_output=True, text=True).stdout
         if out.strip():
             return int(out.split()[0])
         time.sleep(0.05)
@@ -78,25 +80,27 @@ class Pulse:
 
 
 def players(build):
-    """name -> (command for a song file, process pattern)"""
-    table = {"puls": ([os.path.join(build, "puls")], "build.*/puls ")}
+    """name -> (command for a song file, process pattern, folder): our player with the
+    channel view (variant 1 installed) and with every display (no variant installed)."""
+    puls = [os.path.join(build, "puls")]
+    table = {"puls": (puls, "", "channel-view"), "puls+displays": (puls, "", "")}
     if shutil.which("xmp"):
-        table["xmp"] = (["xmp", "-d", "pulseaudio"], "xmp -d pulseaudio")
+        table["xmp"] = (["xmp", "-d", "pulseaudio"], "", "")
     if shutil.which("ocp-curses"):
-        table["ocp-curses"] = (["ocp-curses", "-spdevpSDL2", "-p"], "ocp-curses")
+        table["ocp-curses"] = (["ocp-curses", "-spdevpSDL2", "-p"], "", "")
     return table
 
 
 def tmux_run(name, command, song, env, seconds, directory):
-    socket = f"player-bench-{os.getpid()}-{name}"
-    log = os.path.join(directory, f"{name}.bytes")
+    socket = f"player-bench-{os.getpid()}-{name.replace('+', '-')}"
+    log = os.path.join(directory, f"{name}-{song}.bytes")
     environment = " ".join(f"{k}={v}" for k, v in env.items())
     line = (f"cd {directory} && env -u DISPLAY -u WAYLAND_DISPLAY {environment} TERM=xterm-256color "
             f"PC_DISPLAY=colour SDL_AUDIODRIVER=pulseaudio {' '.join(command)} {song}; sleep 60")
     tmux = ["tmux", "-L", socket, "-f", "/dev/null"]
     subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", line], env=TMUX_ENV)
     subprocess.run(tmux + ["pipe-pane", "-o", f"cat >> {log}"], env=TMUX_ENV)
-    pid = find_pid(f"{command[0]}.*{song}")
+    pid = find_pid(command[0])
     result = {}
     if pid:
         size0 = os.path.getsize(log) if os.path.exists(log) else 0
@@ -111,11 +115,13 @@ def tmux_run(name, command, song, env, seconds, directory):
 
 def window_run(build, name, command, song, env, seconds, directory):
     """The song menu in a window under Xvfb; PULS runs the player on the song."""
-    songs = os.path.join(directory, f"window-{name}")
-    bin_dir = os.path.join(directory, f"bin-{name}")
+    songs = os.path.join(directory, f"window-{name}-{song}")
+    bin_dir = os.path.join(directory, f"bin-{name}-{song}")
     os.makedirs(songs, exist_ok=True)
     os.makedirs(bin_dir, exist_ok=True)
     shutil.copy(os.path.join(directory, song), songs)
+    if os.path.exists(os.path.join(directory, "puls.exe")):
+        shutil.copy(os.path.join(directory, "puls.exe"), songs)
     with open(os.path.join(bin_dir, "PULS"), "w") as f:
         f.write(f"#!/bin/sh\nexec {' '.join(command)} ./{song}\n")
     os.chmod(os.path.join(bin_dir, "PULS"), 0o755)
@@ -136,7 +142,7 @@ def window_run(build, name, command, song, env, seconds, directory):
             for key in ("Return", "space"):
                 subprocess.run(["xdotool", "windowfocus", "--sync", wid[0], "key", key], env=xenv)
                 time.sleep(0.7)
-            pid = find_pid(f"{command[0]}.*{song}")
+            pid = find_pid(command[0])
             if pid:
                 menu_cpu0 = cpu_seconds(menu.pid)
                 t0 = time.monotonic()
@@ -207,6 +213,14 @@ def main():
     directory = tempfile.mkdtemp(prefix="player-bench-")
     songs = {"4 channels": "four_long.mod", "32 channels": "thirty2.mod"}
     subprocess.run([sys.executable, GENERATOR, directory], check=True)
+    # The variant without displays at the high rate, for the channel view.
+    view = os.path.join(directory, "channel-view")
+    os.mkdir(view)
+    for song in songs.values():
+        shutil.copy(os.path.join(directory, song), view)
+    header = b"PULSVAR\x1a" + bytes([1, 1, 0, 0])
+    with open(os.path.join(view, "puls.exe"), "wb") as f:
+        f.write(header + b"variant 1\n" + bytes(11040 - len(header) - 10))
     pulse = Pulse(directory)
     try:
         table = players(build)
@@ -214,18 +228,19 @@ def main():
               "null sink")
         for place in ("terminal", "window"):
             for label, song in songs.items():
-                for name, (command, _) in table.items():
+                for name, (command, _, folder) in table.items():
+                    where = os.path.join(directory, folder)
                     if place == "terminal":
-                        r = tmux_run(name, command, song, pulse.env, args.seconds, directory)
+                        r = tmux_run(name, command, song, pulse.env, args.seconds, where)
                         extra = ""
-                        if name == "puls" and r:
+                        if name.startswith("puls") and r:
                             extra = (f"  {r['bytes']:.0f} bytes/s to the terminal, "
                                      f"VmHWM {r['hwm'] / 1024:.1f} MB")
                     else:
                         if not shutil.which("Xvfb"):
                             continue
                         r = window_run(build, name, command, song, pulse.env, args.seconds,
-                                       directory)
+                                       where)
                         extra = f"  (the window: {r['window']:.2f} %)" if r.get("window") is not None else ""
                     if "cpu" not in r:
                         cpu = "   n/a  "
