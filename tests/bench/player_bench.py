@@ -204,10 +204,37 @@ def latency(build, directory, song):
     return pause_ms, stop_ms
 
 
+def frame_rate(build, directory, song, seconds=5.0):
+    """Frames a second our player presents on a terminal (pseudo-terminal, null output):
+    bursts of output more than 8 ms apart count as frames."""
+    import pty
+    import select
+    env = {**os.environ, "SDL_AUDIODRIVER": "none-here", "TERM": "xterm-256color",
+           "PC_DISPLAY": "colour"}
+    env.pop("DISPLAY", None)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(directory)
+        os.execve(os.path.join(build, "puls"), ["puls", song], env)
+    frames, last, start = 0, 0.0, time.monotonic() + 1
+    while time.monotonic() < start + seconds:
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if ready:
+            os.read(fd, 65536)
+            now = time.monotonic()
+            if now >= start and now - last > 0.008:
+                frames += 1
+            last = now
+    os.write(fd, b"q")
+    os.waitpid(pid, 0)
+    return frames / seconds
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
     parser.add_argument("--seconds", type=float, default=8)
+    parser.add_argument("--frames-only", action="store_true", help="only the frame rate")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     directory = tempfile.mkdtemp(prefix="player-bench-")
@@ -223,6 +250,13 @@ def main():
         f.write(header + b"variant 1\n" + bytes(11040 - len(header) - 10))
     pulse = Pulse(directory)
     try:
+        if args.frames_only:
+            for label, song in songs.items():
+                view = frame_rate(build, os.path.join(directory, "channel-view"), song)
+                every = frame_rate(build, directory, song)
+                print(f"Frames a second on the terminal, {label}: {view:.1f} with the channel "
+                      f"view, {every:.1f} with every display")
+            return
         table = players(build)
         print(f"CPU in % of one core over {args.seconds:.0f} s of playing, sound to a PulseAudio "
               "null sink")
@@ -249,6 +283,11 @@ def main():
                     else:
                         cpu = f"{r['cpu']:6.2f} %"
                     print(f"  {place:8} {label:11} {name:10} {cpu}{extra}")
+        for label, song in songs.items():
+            view = frame_rate(build, os.path.join(directory, "channel-view"), song)
+            every = frame_rate(build, directory, song)
+            print(f"Frames a second on the terminal, {label}: {view:.1f} with the channel view, "
+                  f"{every:.1f} with every display")
         pause_ms, stop_ms = latency(build, directory, "four_long.mod")
         shown = "n/a" if pause_ms is None else f"{pause_ms:.0f} ms"
         print(f"Key to audible effect (disk driver, 1,024-frame buffer at 44,100 Hz): "
