@@ -4,6 +4,7 @@
 // interpreter, and ending the program. Every call returns 0 or a DOS error code.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "pc/dos/dos_alias.h"
 
 namespace pc {
+
+class DosTable;
 
 // DOS error codes.
 enum : int {
@@ -151,13 +154,15 @@ class Dos {
     int fd = -1;
     int access = kOpenRead;
   };
-  // The search of find first / find next: the matching entries in directory order, taken
-  // when the search starts; each is examined again when its turn comes.
+  // The search of find first / find next: the directory's table as it was when the
+  // search started, walked in directory order; each entry whose DOS name matches is
+  // examined again when its turn comes.
   struct Search {
     bool active = false;
     uint8_t attributes = 0;
-    std::vector<DosEntry> names;
-    size_t next = 0;
+    std::string pattern;
+    std::shared_ptr<const DosTable> table;
+    uint32_t next = 0;
   };
 
   OpenFile* file(int handle);
