@@ -64,25 +64,43 @@ Converted convert(char32_t ch) {
   return {'_', true};
 }
 
-// Every character of one part of a host name as alias bytes, handed to `sink`; blanks
-// and dots are dropped. Plain ASCII, the usual case, needs no decoding.
+// The conversion of every ASCII character, worked out once.
+struct AsciiTable {
+  std::array<Converted, 128> converted{};
+  AsciiTable() {
+    for (char32_t ch = 0; ch < 128; ++ch) converted[ch] = convert(ch);
+  }
+};
+
+Converted convertFast(char32_t ch) {
+  static const AsciiTable ascii;
+  return ch < 128 ? ascii.converted[ch] : convert(ch);
+}
+
+// Every character of one part of a host name as alias bytes, handed to `sink` until it
+// wants no more; blanks and dots are dropped. Plain ASCII, the usual case, needs no
+// decoding.
 template <typename Sink>
 void convertPart(std::string_view part, bool& lossy, Sink&& sink) {
   auto one = [&](char32_t ch) {
     if (ch == U' ' || ch == U'.') {
       lossy = true;  // blanks, and every dot but the last, are dropped
-      return;
+      return true;
     }
-    const Converted c = convert(ch);
-    sink(c.byte);
+    const Converted c = convertFast(ch);
     lossy = lossy || c.lossy;
+    return sink(c.byte);
   };
   bool ascii = true;
   for (char ch : part) ascii = ascii && static_cast<uint8_t>(ch) < 0x80;
   if (ascii) {
-    for (char ch : part) one(static_cast<uint8_t>(ch));
+    for (char ch : part) {
+      if (!one(static_cast<uint8_t>(ch))) return;
+    }
   } else {
-    for (char32_t ch : decodeUtf8(part)) one(ch);
+    for (char32_t ch : decodeUtf8(part)) {
+      if (!one(ch)) return;
+    }
   }
 }
 
@@ -127,10 +145,12 @@ HostParts splitHostName(std::string_view hostName) {
   return parts;
 }
 
-// Appends up to `room` bytes to a packed name that holds `length` bytes so far.
-void packByte(uint64_t& packed, uint32_t& length, size_t room, uint8_t byte) {
+// Appends up to `room` bytes to a packed name that holds `length` bytes so far; true
+// while the byte counted fit.
+bool packByte(uint64_t& packed, uint32_t& length, size_t room, uint8_t byte) {
   if (length < room) packed |= static_cast<uint64_t>(byte) << (8 * length);
   ++length;
+  return length <= room;
 }
 
 }  // namespace
@@ -150,10 +170,14 @@ AliasBasis aliasBasisOf(std::string_view hostName) {
   AliasBasis basis;
   const HostParts parts = splitHostName(hostName);
   basis.lossy = parts.droppedLeading;
-  convertPart(parts.name, basis.lossy,
-              [&](uint8_t byte) { basis.name.push_back(static_cast<char>(byte)); });
-  convertPart(parts.extension, basis.lossy,
-              [&](uint8_t byte) { basis.extension.push_back(static_cast<char>(byte)); });
+  convertPart(parts.name, basis.lossy, [&](uint8_t byte) {
+    basis.name.push_back(static_cast<char>(byte));
+    return true;
+  });
+  convertPart(parts.extension, basis.lossy, [&](uint8_t byte) {
+    basis.extension.push_back(static_cast<char>(byte));
+    return true;
+  });
   if (basis.extension.size() > kExtensionLength) {
     basis.extension.resize(kExtensionLength);
     basis.lossy = true;
@@ -170,13 +194,15 @@ ShortBasis shortBasisOf(std::string_view hostName) {
   ShortBasis basis;
   const HostParts parts = splitHostName(hostName);
   basis.lossy = parts.droppedLeading;
+  // Past eight name characters the rest of the name changes nothing: the name is lossy
+  // and only its first characters show.
   convertPart(parts.name, basis.lossy, [&](uint8_t byte) {
-    packByte(basis.name, basis.nameLength, kNameLength, byte);
+    return packByte(basis.name, basis.nameLength, kNameLength, byte);
   });
   uint32_t extensionLength = 0;
   uint64_t extension = 0;
   convertPart(parts.extension, basis.lossy, [&](uint8_t byte) {
-    packByte(extension, extensionLength, kExtensionLength, byte);
+    return packByte(extension, extensionLength, kExtensionLength, byte);
   });
   basis.extension = static_cast<uint32_t>(extension);
   if (extensionLength > kExtensionLength) basis.lossy = true;
@@ -194,7 +220,7 @@ uint32_t packedExtensionOf(std::string_view hostName) {
   uint64_t extension = 0;
   bool lossy = false;
   convertPart(splitHostName(hostName).extension, lossy, [&](uint8_t byte) {
-    packByte(extension, length, kExtensionLength, byte);
+    return packByte(extension, length, kExtensionLength, byte);
   });
   return static_cast<uint32_t>(extension);
 }
@@ -206,7 +232,9 @@ std::string dosExtensionOf(std::string_view hostName) {
 PackedName packName(std::string_view bytes) {
   PackedName packed = 0;
   uint32_t length = 0;
-  for (char ch : bytes) packByte(packed, length, kNameLength, static_cast<uint8_t>(ch));
+  for (char ch : bytes) {
+    if (!packByte(packed, length, kNameLength, static_cast<uint8_t>(ch))) break;
+  }
   return packed;
 }
 

@@ -100,6 +100,10 @@ struct DosTable::Domain {
   PackedName firstGroup = 0;  // the six-character group of its first entry
   bool manyGroups = false;    // entries of other groups too: their tails may meet
   bool plain = false;         // an entry that may take its plain name
+  Position firstName = 0;     // its first entry in directory order
+  uint32_t common = 0;        // how many leading bytes all its host names share
+  uint32_t count = 0;         // its entries, and where they start among the sorted ones
+  uint32_t begin = 0;
 };
 
 bool DosTable::add(std::string_view hostName) {
@@ -190,53 +194,86 @@ void DosTable::name(const std::string* onlyFor) {
   }
   keepers.forEach([&](const Key&, Position p) { setNumber(p, kOwnName); });
 
-  // Every other name goes to the domain of its basis.
+  // Every other name goes to the domain of its basis, whose number the record holds
+  // meanwhile (plus one, as 0 stands for a name of its own).
   Key wanted;
   if (onlyFor != nullptr) {
     if (!packDosName(*onlyFor, wanted, upper)) return;
     wanted.name = leading(wanted.name, length, true);
   }
-  struct Item {
-    Position position;
-    uint32_t domain;
-  };
-  std::vector<Item> items;
   std::vector<Domain> domains;
   FlatMap<Key, uint32_t> domainIds;
   for (Position p = first(); p != kEnd; p = next(p)) {
     if (numberAt(p) != kUnnamed) continue;
-    const ShortBasis basis = shortBasisOf(host(p));
+    const std::string_view stored = host(p);
+    const ShortBasis basis = shortBasisOf(stored);
     const Key key{leading(basis.name, length, true), basis.extension};
     if (onlyFor != nullptr && !(key == wanted)) continue;
     bool added = false;
     const uint32_t id = domainIds.at(key, static_cast<uint32_t>(domains.size()), &added);
     const PackedName group = leading(basis.name, kStemMax, false);
-    if (added) domains.push_back({group, false, false});
+    if (added) domains.push_back({group, false, false, p, static_cast<uint32_t>(stored.size()), 0, 0});
     Domain& domain = domains[id];
     domain.manyGroups = domain.manyGroups || group != domain.firstGroup;
     domain.plain = domain.plain || basis.plainFits();
-    if (items.empty()) items.reserve(count_ - std::min<size_t>(count_, keepers.size()));
-    items.push_back({p, id});
+    const std::string_view firstName = host(domain.firstName);
+    uint32_t same = 0;
+    while (same < domain.common && same < stored.size() && stored[same] == firstName[same]) ++same;
+    domain.common = same;
+    ++domain.count;
+    setNumber(p, id + 1);
   }
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.domain != b.domain) return a.domain < b.domain;
-    return host(a.position) < host(b.position);
-  });
+
+  // Each domain's names sorted by host name on their own; the eight bytes after what all
+  // its names share settle most comparisons without reading the names.
+#pragma pack(push, 4)
+  struct Item {
+    uint64_t key;
+    Position position;
+  };
+#pragma pack(pop)
+  static_assert(sizeof(Item) == 12);
+  uint32_t total = 0;
+  for (Domain& domain : domains) {
+    domain.begin = total;
+    total += domain.count;
+  }
+  std::vector<Item> items(total);
+  std::vector<uint32_t> filled(domains.size(), 0);
+  for (Position p = first(); p != kEnd; p = next(p)) {
+    const uint32_t number = numberAt(p);
+    if (number == kOwnName || number == kUnnamed) continue;
+    const Domain& domain = domains[number - 1];
+    const std::string_view rest = host(p).substr(domain.common);
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      key = (key << 8) | (i < rest.size() ? static_cast<uint8_t>(rest[i]) : 0u);
+    }
+    items[domain.begin + filled[number - 1]++] = {key, p};
+  }
+  for (const Domain& domain : domains) {
+    std::sort(items.begin() + domain.begin, items.begin() + domain.begin + domain.count,
+              [&](const Item& x, const Item& y) {
+                if (x.key != y.key) return x.key < y.key;
+                return host(x.position).substr(domain.common) < host(y.position).substr(domain.common);
+              });
+  }
 
   // Each domain in byte order: the plain basis when nothing was lost and it is free,
   // else the smallest free "~N" of its group, which goes on where it stopped. Names
   // taken are remembered only where another entry could want them.
   FlatMap<Key, uint32_t> counters;
   FlatMap<Key, bool> taken;
-  for (size_t begin = 0, end = 0; begin < items.size(); begin = end) {
-    const Domain& domain = domains[items[begin].domain];
-    while (end < items.size() && items[end].domain == items[begin].domain) ++end;
+  for (const Domain& domain : domains) {
     const bool remember = domain.manyGroups || domain.plain;
     counters.clear();
     taken.clear();
     uint32_t onlyGroup = 1;
-    for (size_t i = begin; i < end; ++i) {
+    const uint32_t end = domain.begin + domain.count;
+    for (uint32_t i = domain.begin; i < end; ++i) {
       const Position p = items[i].position;
+      // The names come in sorted order, scattered over the arena: fetch ahead.
+      if (i + 16 < end) __builtin_prefetch(at(items[i + 16].position));
       const ShortBasis basis = shortBasisOf(host(p));
       auto isTaken = [&](PackedName name) {
         const Key key{name, basis.extension};
