@@ -204,6 +204,13 @@ int resolveDosName(std::string_view name, std::string& stored) {
   return kDosOk;
 }
 
+bool dosTableKept() {
+  ExtensionField none;
+  none.field = {'?', '?', '?'};
+  keptHolds(none);  // drops a table the directory has outgrown
+  return kept.table != nullptr;
+}
+
 void forgetDosTables() { kept = Kept{}; }
 
 }  // namespace pc

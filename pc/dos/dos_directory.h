@@ -41,6 +41,8 @@ int currentDosTable(const ExtensionField& extensions, std::shared_ptr<const DosT
 // entries that could be listed under it. 0, 2 when there is none, or the read's error.
 int resolveDosName(std::string_view name, std::string& stored);
 
+// Whether a table is kept, for the current directory as it is now.
+bool dosTableKept();
 // Drops the kept table.
 void forgetDosTables();
 
