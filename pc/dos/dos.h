@@ -120,6 +120,8 @@ class Dos {
   int read(int handle, void* buffer, uint16_t count, uint16_t& done);
   int write(int handle, const void* buffer, uint16_t count, uint16_t& done);
   int close(int handle);
+  // Commit file (68h): what was written to the file is on the disk when this returns.
+  int commit(int handle);
   int fileDateTime(int handle, uint16_t& date, uint16_t& time);
   // The attribute byte of an open file, as attributes() gives it for its name; saves a
   // second look through the directory when the file is open anyway.
