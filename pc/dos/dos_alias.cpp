@@ -9,19 +9,6 @@
 
 namespace pc {
 
-namespace {
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto fold = [](char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; };
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
   DosTable table;
   for (const std::string& name : hostNames) table.add(name);

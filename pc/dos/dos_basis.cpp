@@ -229,6 +229,15 @@ std::string dosExtensionOf(std::string_view hostName) {
   return unpackName(packedExtensionOf(hostName));
 }
 
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto fold = [](char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; };
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
 PackedName packName(std::string_view bytes) {
   PackedName packed = 0;
   uint32_t length = 0;

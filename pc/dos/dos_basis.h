@@ -30,6 +30,9 @@ ShortBasis shortBasisOf(std::string_view hostName);
 PackedName tailedName(PackedName basisName, uint32_t number);
 constexpr uint32_t kLargestTail = 9'999'999;
 
+// Two names equal without regard to ASCII case.
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // The packed DOS extension of a host name (as dosExtensionOf gives it).
 uint32_t packedExtensionOf(std::string_view hostName);
 

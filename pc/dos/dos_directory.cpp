@@ -159,7 +159,12 @@ int readDirectoryInto(DosTable& table, const std::function<bool(uint32_t)>& want
   return error == 0 ? kDosOk : dosErrorFromErrno(error);
 }
 
-int currentDosTable(const ExtensionField& extensions, std::shared_ptr<const DosTable>& table) {
+namespace {
+
+// The kept table when it serves, else a table read now; `onlyFor` names, in a table that
+// is not kept, only the entries that could be listed under that name.
+int tableOf(const ExtensionField& extensions, const std::string_view* onlyFor,
+            std::shared_ptr<const DosTable>& table) {
   if (keptHolds(extensions)) {
     table = kept.table;
     return kDosOk;
@@ -169,38 +174,33 @@ int currentDosTable(const ExtensionField& extensions, std::shared_ptr<const DosT
   bool keepable = false;
   const int error = read(*fresh, extensions, stamp, keepable);
   if (error != kDosOk) return error;
-  fresh->nameAll();
+  // A table that can be kept is named whole, for the actions that follow.
+  if (keepable || onlyFor == nullptr) {
+    fresh->nameAll();
+  } else {
+    fresh->nameFor(*onlyFor);
+  }
   if (keepable) kept = Kept{stamp, extensions, fresh};
   table = std::move(fresh);
   return kDosOk;
+}
+
+}  // namespace
+
+int currentDosTable(const ExtensionField& extensions, std::shared_ptr<const DosTable>& table) {
+  return tableOf(extensions, nullptr, table);
 }
 
 int resolveDosName(std::string_view name, std::string& stored) {
   const size_t dot = name.find('.');
   const ExtensionField extension = ExtensionField::exactly(
       dosUpperName(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1)));
-  if (keptHolds(extension)) {
-    const DosTable::Position found = kept.table->find(name);
-    if (found == DosTable::kEnd) return kDosFileNotFound;
-    stored = kept.table->host(found);
-    return kDosOk;
-  }
-  auto fresh = std::make_shared<DosTable>();
-  DirectoryStamp stamp;
-  bool keepable = false;
-  const int error = read(*fresh, extension, stamp, keepable);
+  std::shared_ptr<const DosTable> table;
+  const int error = tableOf(extension, &name, table);
   if (error != kDosOk) return error;
-  // A table that can be kept is named whole, for the actions that follow; otherwise only
-  // the entries that could hold this name are.
-  if (keepable) {
-    fresh->nameAll();
-    kept = Kept{stamp, extension, fresh};
-  } else {
-    fresh->nameFor(name);
-  }
-  const DosTable::Position found = fresh->find(name);
+  const DosTable::Position found = table->find(name);
   if (found == DosTable::kEnd) return kDosFileNotFound;
-  stored = fresh->host(found);
+  stored = table->host(found);
   return kDosOk;
 }
 
