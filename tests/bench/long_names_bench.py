@@ -136,7 +136,7 @@ def actions(build, cwd, scratch):
     with open(os.path.join(bin_dir, "PULS"), "w") as f:
         f.write("#!/bin/sh\n"
                 f"date +%s.%N > '{log}'\n"
-                f"'{build}/dosname' -- \"$1.MOD\" > /dev/null\n"
+                f"'{build}/dosname' \"$1.MOD\" > /dev/null\n"
                 f"date +%s.%N >> '{log}'\n")
     os.chmod(os.path.join(bin_dir, "PULS"), 0o755)
     if os.path.exists(log):
