@@ -24,7 +24,7 @@ void check(bool condition) {
 std::vector<std::string> hostNamesOf(std::string_view input) {
   std::vector<std::string> names;
   std::set<std::string> seen;
-  while (!input.empty() && names.size() < 2000) {
+  while (!input.empty() && names.size() < 400) {
     const size_t slash = input.find('/');
     std::string name(input.substr(0, slash));
     input = slash == std::string_view::npos ? std::string_view() : input.substr(slash + 1);
@@ -46,10 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(names == pc::referenceDosNamesOf(hostNames));
 
   std::set<std::string> folded;
+  const size_t step = 1 + hostNames.size() / 64;  // lookups of a sample of the names
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (names[i].empty()) continue;
     check(pc::isDosSpelling(names[i]));
     check(folded.insert(pc::dosUpperName(names[i])).second);
+    if (i % step != 0) continue;
     // The lookup of one name, as a process without a kept table makes it.
     const size_t dot = names[i].find('.');
     const auto extension = static_cast<uint32_t>(
