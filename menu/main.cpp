@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menu/edition.h"
+#include "menu/notices.h"
 #include "menu/startup.h"
 #include "pc/program.h"
 
@@ -31,12 +32,17 @@ constexpr const char* kUse =
     "  SPACE            press the focused button\n"
     "  mouse            click a song to play it; the scroll bar's arrows, track and\n"
     "                   thumb scroll the list\n"
-    "To leave: TAB to Quit (TAB twice from the list), then ENTER.\n";
+    "To leave: TAB to Quit (TAB twice from the list), then ENTER.\n"
+    "Closing the window is the same as Quit, also while a song plays (the player ends).\n";
 
 const std::string kHelp = std::string(kAbout) + kUse;
 
+// Closing the window is Quit's way out: the same notice on the terminal, exit 0.
+const std::string kCloseNotice = std::string(menu::kQuitNotice) + "\n";
+
 }  // namespace
 
-const pc::ProgramInfo kProgramInfo{"SONGPICK", true, kCommand, kHelp.c_str()};
+const pc::ProgramInfo kProgramInfo{"SONGPICK", true, kCommand, kHelp.c_str(),
+                                    kCloseNotice.c_str()};
 
 void ProgramMain() { menu::SongpickMain(); }

@@ -10,6 +10,9 @@ struct ProgramInfo {
                      // text on the normal screen (the installer)
   const char* command = nullptr;  // the command's name, for --help and --version
   const char* about = nullptr;    // what --help tells of the program, its keys and files
+  // What closing the window leaves on standard output before a normal end (the text the
+  // program's own way out leaves); without it a close ends the program as a hang-up.
+  const char* closeNotice = nullptr;
 };
 
 }  // namespace pc

@@ -24,8 +24,10 @@
 namespace {
 
 const pc::ProgramInfo kInfo{"window test", true};
+// A program whose way out is a notice, as the song menu's Quit.
+const pc::ProgramInfo kNoticeInfo{"window test", true, nullptr, nullptr, "Goodbye.\n"};
 
-pc::Host* createHost() {
+pc::Host* createHost(const pc::ProgramInfo& info = kInfo) {
   void* module = dlopen(WINDOW_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   if (!module) {
     ADD_FAILURE() << dlerror();
@@ -37,7 +39,7 @@ pc::Host* createHost() {
     ADD_FAILURE() << "no pc_create_window_host";
     return nullptr;
   }
-  return create(&kInfo);
+  return create(&info);
 }
 
 void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -309,38 +311,45 @@ TEST_P(WindowModule, ChildProgramsRunInsideTheWindowAndTheScreenComesBack) {
   EXPECT_EQ(host->runProgram({"/nonexistent/player"}, exitCode), ENOENT);
   pc::setHost(nullptr);
   delete host;
-
-  // Closing the window while the child runs ends the child, then the program as a
-  // hang-up does.
-  ChildResult closed = runChild([] {
-    pc::Host* child = createHost();
-    if (!child) _exit(98);
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = 1;
-    SDL_PushEvent(&close);
-    int code = 0;
-    child->runProgram({"/bin/sh", "-c", "exec sleep 60"}, code);
-    _exit(97);
-  });
-  EXPECT_EQ(closed.status, 129);
 }
 
-TEST_P(WindowModule, ClosingTheWindowEndsLikeAHangUp) {
-  ChildResult closed = runChild([] {
-    pc::Host* host = createHost();
-    if (!host) _exit(98);
-    pc::setHost(host);
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = 1;
-    SDL_PushEvent(&close);
-    pc::keyboard().read();
-  });
-  EXPECT_EQ(closed.status, 129);
-  EXPECT_EQ(closed.output, "");
+// Closing the window, on the program or while a child runs (the child is ended first):
+// a program that names a close notice ends with it and 0, any other as a hang-up.
+TEST_P(WindowModule, ClosingTheWindowEndsTheProgram) {
+  struct Case {
+    const char* name;
+    const pc::ProgramInfo* info;
+    bool child;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"no notice, idle", &kInfo, false, 129, ""},
+      {"no notice, child", &kInfo, true, 129, ""},
+      {"notice, idle", &kNoticeInfo, false, 0, "Goodbye.\n"},
+      {"notice, child", &kNoticeInfo, true, 0, "Goodbye.\n"},
+  };
+  for (const Case& c : cases) {
+    ChildResult closed = runChild([&c] {
+      pc::Host* host = createHost(*c.info);
+      if (!host) _exit(98);
+      pc::setHost(host);
+      SDL_Event close{};
+      close.type = SDL_WINDOWEVENT;
+      close.window.event = SDL_WINDOWEVENT_CLOSE;
+      close.window.windowID = 1;
+      SDL_PushEvent(&close);
+      if (c.child) {
+        int code = 0;
+        host->runProgram({"/bin/sh", "-c", "exec sleep 60"}, code);
+      } else {
+        pc::keyboard().read();
+      }
+      _exit(97);
+    });
+    EXPECT_EQ(closed.status, c.status) << c.name;
+    EXPECT_EQ(closed.output, c.output) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowModule, ::testing::Values("dummy", "offscreen"));

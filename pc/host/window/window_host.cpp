@@ -68,7 +68,8 @@ bool driverUsable() {
 
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open(const std::string& title) {
+std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
+                                             const char* closeNotice) {
   // Signals keep the dispositions the platform gave them; closing the window is the
   // only way SDL ends the program.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -97,10 +98,12 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title) {
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   SDL_StartTextInput();
-  return std::unique_ptr<WindowHost>(new WindowHost(window));
+  return std::unique_ptr<WindowHost>(new WindowHost(window, closeNotice));
 }
 
-WindowHost::WindowHost(SDL_Window* window) : window_(window) {
+WindowHost::WindowHost(SDL_Window* window, const char* closeNotice)
+    : window_(window), closeNotice_(closeNotice ? closeNotice : ""),
+      closeEndsNormally_(closeNotice != nullptr) {
   updateViewport();
   video().markAll();
   mouse().changed = true;
@@ -162,7 +165,7 @@ bool WindowHost::pump(int waitMs) {
     if (event.type == SDL_WINDOWEVENT) updateViewport();
     if (fullScreenKey(event)) continue;
     switch (input_.apply(event)) {
-      case InputTranslator::Outcome::Close: hangUp();
+      case InputTranslator::Outcome::Close: windowClosed();
       case InputTranslator::Outcome::Redraw: redraw_ = true; [[fallthrough]];
       case InputTranslator::Outcome::Input: active = true; break;
       case InputTranslator::Outcome::Nothing: break;
@@ -388,7 +391,7 @@ int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitC
                     [this](const SDL_Event& event) { return fullScreenKey(event); }};
   bool closed = false;
   int error = runOnPty(arguments, exitCode, closed, hooks);
-  if (closed) hangUp();
+  if (closed) windowClosed();
   resume();
   return error;
 }
@@ -405,18 +408,31 @@ bool WindowHost::windowEvent(const SDL_Event& event) {
 
 void WindowHost::endProgram(int exitCode, std::string_view message) {
   std::string text = video().graphics() ? std::string() : screenText();
-  close();
+  text += message;
+  leave(exitCode, text);
+}
+
+void WindowHost::leave(int exitCode, std::string_view text) {
+  // The window is hidden, not destroyed: it goes with the connection when the process
+  // ends. SDL wakes its event wait with messages sent to the window over a second
+  // connection to the display; one sent just before the end can reach the server after
+  // a window destroyed here, and the X error it earns would end the process with 1.
+  // By now no thread of the host runs and nothing waits for events, so none follows.
+  if (window_) SDL_HideWindow(window_);
   std::fwrite(text.data(), 1, text.size(), stdout);
-  if (!message.empty()) std::fwrite(message.data(), 1, message.size(), stdout);
   std::fflush(stdout);
   std::exit(exitCode);
 }
 
+void WindowHost::windowClosed() {
+  // Closing the window is the program's own way out where it says what that leaves.
+  if (closeEndsNormally_) leave(0, closeNotice_);
+  hangUp();
+}
+
 void WindowHost::hangUp() {
-  // Closing the window ends the program as a hang-up ends a terminal program.
-  close();
-  std::fflush(stdout);
-  std::exit(129);
+  // Otherwise closing the window ends the program as a hang-up ends a terminal program.
+  leave(129, {});
 }
 
 }  // namespace pc::window

@@ -19,7 +19,10 @@ namespace pc::window {
 class WindowHost final : public Host {
  public:
   // Opens the window titled `title`; nullptr when SDL finds no display to open it on.
-  static std::unique_ptr<WindowHost> open(const std::string& title);
+  // Closing the window ends the program normally, leaving `closeNotice` on standard
+  // output; without one (nullptr) it ends the program as a hang-up does.
+  static std::unique_ptr<WindowHost> open(const std::string& title,
+                                          const char* closeNotice = nullptr);
   ~WindowHost() override;
 
   void idle() override;
@@ -46,7 +49,7 @@ class WindowHost final : public Host {
   static constexpr int kCharBlinkMs = 467;
 
  private:
-  WindowHost(SDL_Window* window);
+  WindowHost(SDL_Window* window, const char* closeNotice);
 
   // Waits for an event (up to `waitMs`; negative: as long as it takes; 0: not at all),
   // then handles all that are queued. True when an event brought input or asked for a
@@ -65,6 +68,10 @@ class WindowHost final : public Host {
   int waitBound();
   static uint64_t now() { return SDL_GetTicks64(); }
   void close();
+  // Ends the process: the window hidden, `text` on standard output, `exitCode`.
+  [[noreturn]] void leave(int exitCode, std::string_view text);
+  // The user closed the window: the program's close notice and 0, or a hang-up.
+  [[noreturn]] void windowClosed();
   [[noreturn]] void hangUp();
 
   // What the program has changed, to tell whether it is still drawing.
@@ -77,6 +84,8 @@ class WindowHost final : public Host {
   Settle settleState() const;
 
   SDL_Window* window_;
+  std::string closeNotice_;
+  bool closeEndsNormally_ = false;
   // The screen is scaled straight into the window's surface when its pixels have 8-bit
   // channels in 32 bits; otherwise into `canvas_`, which is converted as it is copied.
   SDL_Surface* canvas_ = nullptr;
