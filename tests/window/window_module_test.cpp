@@ -13,8 +13,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pc/host/window/window_entry.h"
+#include "pc/host/window/window_host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
@@ -74,6 +76,23 @@ SDL_Color windowPixel(int x, int y) {
 void expectColour(SDL_Color got, pc::Rgb want, const char* where) {
   EXPECT_EQ((pc::Rgb{got.r, got.g, got.b}), want) << where << ": " << int(got.r) << ","
                                                   << int(got.g) << "," << int(got.b);
+}
+
+// The window's whole picture, read back from its surface.
+std::vector<uint32_t> windowPicture() {
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  std::vector<uint32_t> picture;
+  if (!surface || surface->format->BytesPerPixel != 4) {
+    ADD_FAILURE() << "cannot read the window: " << SDL_GetError();
+    return picture;
+  }
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                        y * surface->pitch);
+    picture.insert(picture.end(), row, row + surface->w);
+  }
+  return picture;
 }
 
 // Red in the top left quarter of the graphics screen, through a changed palette register.
@@ -350,6 +369,93 @@ TEST_P(WindowModule, ClosingTheWindowEndsTheProgram) {
     EXPECT_EQ(closed.status, c.status) << c.name;
     EXPECT_EQ(closed.output, c.output) << c.name;
   }
+}
+
+// Redraws from the damage alone leave the picture a full redraw gives, over a script of
+// screens: text with blinking cells, the cursor moving and blinking, the pointer moving,
+// a palette change, graphics rows redrawn under the pointer, and back to text.
+TEST_P(WindowModule, DamageOnlyRedrawsEqualAFullRedraw) {
+  using Host = pc::window::WindowHost;
+  pc::Video& v = pc::video();
+  v.setMode(pc::kModeColourText);
+  pc::Host* host = createHost();
+  ASSERT_NE(host, nullptr);
+  pc::setHost(host);
+  // Both blink phases stay put for at least `ms` from now.
+  auto phasesHold = [](uint64_t ms) {
+    uint64_t t = SDL_GetTicks64();
+    return t % Host::kCursorBlinkMs + ms < Host::kCursorBlinkMs &&
+           t % Host::kCharBlinkMs + ms < Host::kCharBlinkMs;
+  };
+  auto compare = [&](const std::string& step) {
+    while (!phasesHold(60)) SDL_Delay(1);
+    host->present();
+    std::vector<uint32_t> damageOnly = windowPicture();
+    v.markAll();
+    host->present();
+    std::vector<uint32_t> full = windowPicture();
+    ASSERT_EQ(damageOnly.size(), full.size()) << step;
+    size_t differ = 0;
+    for (size_t i = 0; i < full.size(); ++i) differ += damageOnly[i] != full[i];
+    EXPECT_EQ(differ, 0u) << step << ": pixels that differ";
+  };
+  // A blink phase change presented on its own, then compared.
+  auto blink = [&](const std::string& step) {
+    while (phasesHold(5)) SDL_Delay(1);
+    SDL_Delay(6);
+    compare(step);
+  };
+
+  for (int row = 0; row < pc::Video::kRows; ++row) {
+    for (int column = 0; column < pc::Video::kColumns; ++column) {
+      auto attr = static_cast<uint8_t>((row * 7 + column) & 0x7F);
+      if (row % 6 == 2 && column % 9 == 0) attr |= 0x80;  // some blink
+      v.setCell(column, row, pc::Cell{static_cast<uint8_t>('A' + (row + column) % 50), attr});
+    }
+  }
+  v.setCursor(10, 5);
+  compare("text screen");
+  v.setCell(3, 3, pc::Cell{0xDB, 0x1E});
+  v.setCell(79, 20, pc::Cell{'x', 0x8C});
+  compare("two cells");
+  v.setCursor(70, 24);
+  compare("cursor moved");
+  blink("cursor and characters blink");
+  blink("and back");
+  // The pointer shows once the mouse has been in the window.
+  SDL_Event in = motion(5, 5);
+  push(in);
+  pc::mouse().show();
+  pc::keyboard().waiting();
+  pc::mouse().moveTo(12, 3);
+  compare("pointer on a changed row");
+  pc::mouse().moveTo(40, 17);
+  v.setCell(41, 17, pc::Cell{'P', 0x4F});
+  compare("pointer moved, a cell beside it");
+  v.setCursorVisible(false);
+  compare("cursor hidden");
+  v.setBrightBackground(true);
+  compare("bright backgrounds");
+
+  v.setMode(pc::kModeGraphics);
+  pc::mouse().moveTo(300, 160);
+  for (int y = 0; y < pc::Video::kHeight; ++y) {
+    for (int x = 0; x < pc::Video::kWidth; x += 3) v.setPixel(x, y, static_cast<uint8_t>((x + y) % 16));
+  }
+  compare("graphics");
+  for (int y = 100; y < pc::Video::kHeight; ++y) {
+    for (int x = 0; x < pc::Video::kWidth; ++x) v.setPixel(x, y, static_cast<uint8_t>((x / 7 + y) % 16));
+  }
+  compare("lower rows under the pointer");
+  pc::mouse().moveTo(20, 330);
+  compare("pointer moved");
+  v.setPalette(3, 0x3C);
+  compare("palette");
+  v.setMode(pc::kModeColourText);
+  v.setCell(0, 0, pc::Cell{'Z', 0x8F});
+  compare("text again");
+  pc::setHost(nullptr);
+  delete host;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowModule, ::testing::Values("dummy", "offscreen"));

@@ -182,20 +182,20 @@ bool WindowHost::pump(int waitMs) {
   return active;
 }
 
-bool WindowHost::needsFullDraw() {
+bool WindowHost::needsRender() {
   if (redraw_ || video().damage().any()) return true;
   if (mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
   return charsBlink_ && ((now() / kCharBlinkMs) % 2 == 0) != charPhase_;
 }
 
 bool WindowHost::needsPresent() {
-  if (needsFullDraw()) return true;
+  if (needsRender()) return true;
   return cursorBlinks_ && ((now() / kCursorBlinkMs) % 2 == 0) != cursorPhase_;
 }
 
 void WindowHost::present() {
   pending_ = false;
-  if (window_ && needsPresent()) draw();
+  if (window_ && needsPresent()) drawScreen(video());
 }
 
 // Sets the scaler up for the window's surface as it is now; true when everything must
@@ -228,38 +228,80 @@ bool WindowHost::prepareSurface(SDL_Surface* surface) {
   return true;
 }
 
-void WindowHost::draw() {
-  const Video& v = video();
+PixelRows WindowHost::damagedRows(const Video& v) {
+  const Video::Damage& d = v.damage();
+  PixelRows rows;
+  if (d.all || d.palette) return rows.set();
+  if (v.graphics()) {
+    rows = d.pixelRows;
+  } else if (d.cells.any()) {
+    for (int row = 0; row < Video::kRows; ++row) {
+      for (int column = 0; column < Video::kColumns; ++column) {
+        if (d.cells[static_cast<size_t>(row * Video::kColumns + column)]) {
+          rows |= textPixelRows(row, row + 1);
+          break;
+        }
+      }
+    }
+  }
+  // Blinking characters change phase in the rows that hold them.
+  if (charsBlink_ && ((now() / kCharBlinkMs) % 2 == 0) != charPhase_) {
+    for (int row = 0; row < Video::kRows; ++row) {
+      if (blinkRows_[static_cast<size_t>(row)]) rows |= textPixelRows(row, row + 1);
+    }
+  }
+  // The pointer where it was drawn and where it is now.
+  bool pointer = v.graphics() || input_.pointerKnown();
+  if (mouse().changed || (mouse().visible() && pointer) != pointerDrawn_) {
+    rows |= pointerRows_;
+    if (pointer) rows |= pointerRows(v);
+  }
+  return rows;
+}
+
+void WindowHost::drawScreen(Video& v) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) {
     std::fprintf(stderr, "window host: %s\n", SDL_GetError());
     hangUp();
   }
   bool all = prepareSurface(surface) || redraw_;
-  bool full = all || needsFullDraw();
-  if (full) {
+  PixelRows rows = all ? PixelRows().set() : damagedRows(v);
+  // Rows the cursor was drawn over show the screen again unless it is drawn there anew.
+  PixelRows load;
+  if (cursorTop_ >= 0) {
+    for (int y = cursorTop_; y <= cursorTop_ + kCursorBottom - kCursorTop; ++y) {
+      load.set(static_cast<size_t>(y));
+    }
+  }
+  if (rows.any()) {
     charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
     // The text-mode pointer (an inverted cell) shows once the mouse has been in the
     // window; the graphics pointer is the driver's arrow wherever it was put.
     const bool pointer = v.graphics() || input_.pointerKnown();
-    renderScreen(*frame_, pointer, charPhase_);
-    pointerDrawn_ = mouse().visible() && pointer;
+    PixelRows rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
+    load |= rendered;
+    bool drawn = mouse().visible() && pointer;
     // Two pointers would be one too many: the system's hides while the PC's shows.
-    SDL_ShowCursor(pointerDrawn_ ? SDL_DISABLE : SDL_ENABLE);
-    bool blinking = false;
-    if (!v.graphics() && !v.brightBackground()) {
-      for (int i = 0; i < Video::kCells && !blinking; ++i) {
-        blinking = v.cell(i % Video::kColumns, i / Video::kColumns).attr & 0x80;
-      }
-    }
-    charsBlink_ = blinking;
-    video().clearDamage();
+    if (drawn != pointerDrawn_ || all) SDL_ShowCursor(drawn ? SDL_DISABLE : SDL_ENABLE);
+    pointerDrawn_ = drawn;
+    pointerRows_ = drawn ? pointerRows(v) : PixelRows();
+    noteBlinkingRows(v, rendered);
+    v.clearDamage();
     mouse().changed = false;
     redraw_ = false;
-    scaler_.load(*frame_);
-  } else if (cursorTop_ >= 0) {
-    // Only the cursor blinks: the rows under it as they were.
-    scaler_.load(*frame_, cursorTop_, cursorTop_ + kCursorBottom - kCursorTop + 1);
+  } else {
+    v.clearDamage();  // the cursor alone
+  }
+  for (int y = 0; y < Video::kHeight;) {
+    if (!load[static_cast<size_t>(y)]) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    while (end < Video::kHeight && load[static_cast<size_t>(end)]) ++end;
+    scaler_.load(*frame_, y, end);
+    y = end;
   }
   // The cursor is drawn over the screen as it is scaled, so that its blinking costs the
   // few output rows it covers.
@@ -273,7 +315,7 @@ void WindowHost::draw() {
     constexpr int cellHeight = Video::kHeight / Video::kRows;
     cursorTop_ = row * cellHeight + kCursorTop;
     scaler_.fill(column * cellWidth, cursorTop_, cellWidth, kCursorBottom - kCursorTop + 1,
-                 cursorColour());
+                 cursorColour(v));
   }
   std::vector<Band> bands = scaler_.commit(all);
   if (bands.empty() && !all) return;
@@ -301,6 +343,22 @@ void WindowHost::draw() {
   } else {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
+}
+
+void WindowHost::noteBlinkingRows(const Video& v, const PixelRows& rendered) {
+  if (v.graphics() || v.brightBackground()) {
+    blinkRows_.reset();
+  } else {
+    for (int row = 0; row < Video::kRows; ++row) {
+      if (!rendered[static_cast<size_t>(row * (Video::kHeight / Video::kRows))]) continue;
+      bool blinking = false;
+      for (int column = 0; column < Video::kColumns && !blinking; ++column) {
+        blinking = v.cell(column, row).attr & 0x80;
+      }
+      blinkRows_[static_cast<size_t>(row)] = blinking;
+    }
+  }
+  charsBlink_ = blinkRows_.any();
 }
 
 WindowHost::Settle WindowHost::settleState() const {

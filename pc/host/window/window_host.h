@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "pc/host/render.h"
 #include "pc/host/window/input_translator.h"
 #include "pc/host/window/screen_scaler.h"
+#include "pc/video.h"
 
 namespace pc::window {
 
@@ -59,9 +61,15 @@ class WindowHost final : public Host {
   bool fullScreenKey(const SDL_Event& event);
   // Size, exposure, device reset and close while a child runs; false when closed.
   bool windowEvent(const SDL_Event& event);
-  bool needsFullDraw();
+  bool needsRender();
   bool needsPresent();
-  void draw();
+  // Renders what `v`'s damage (and the pointer's and the blink's changes) touched into
+  // the window's picture, scales those rows and shows them; everything after a size,
+  // mode or palette change. Clears the damage.
+  void drawScreen(Video& v);
+  PixelRows damagedRows(const Video& v);
+  // Which of the text rows just rendered hold blinking characters.
+  void noteBlinkingRows(const Video& v, const PixelRows& rendered);
   bool prepareSurface(SDL_Surface* surface);
   void updateViewport();
   // How long idle() may block: -1 when only an event can change the screen.
@@ -98,6 +106,8 @@ class WindowHost final : public Host {
   InputTranslator input_;
   bool redraw_ = true;
   bool pointerDrawn_ = false;
+  PixelRows pointerRows_;  // where the pointer was drawn
+  std::bitset<Video::kRows> blinkRows_;  // text rows with blinking characters
   bool cursorBlinks_ = false;  // text mode with the cursor shown
   bool charsBlink_ = false;    // text mode with blinking cells (no bright backgrounds)
   bool cursorPhase_ = true, charPhase_ = true;
