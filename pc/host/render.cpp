@@ -66,7 +66,8 @@ PixelRows renderGraphics(Frame& frame, const Video& v, const PixelRows& rows) {
   for (int y = 0; y < Video::kHeight; ++y) {
     if (!rows[static_cast<size_t>(y)]) continue;
     Rgb* out = &frame[y * Video::kWidth];
-    for (int x = 0; x < Video::kWidth; ++x) out[x] = colours[v.pixel(x, y)];
+    const uint8_t* in = v.pixelRow(y);
+    for (int x = 0; x < Video::kWidth; ++x) out[x] = colours[in[x] & 15];
   }
   return rows;
 }

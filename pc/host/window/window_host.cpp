@@ -279,20 +279,33 @@ void WindowHost::drawScreen(Video& v) {
     // The text-mode pointer (an inverted cell) shows once the mouse has been in the
     // window; the graphics pointer is the driver's arrow wherever it was put.
     const bool pointer = v.graphics() || input_.pointerKnown();
-    PixelRows rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
-    load |= rendered;
+    PixelRows rendered = rows;
+    if (v.graphics()) {
+      // Graphics rows go to the scaler straight from the colour indexes; only the rows
+      // under the pointer take the way through the picture, where it is drawn.
+      PixelRows under = rows & pointerRows(v);
+      Rgb colours[16];
+      for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
+      for (int y = 0; y < Video::kHeight; ++y) {
+        if (rows[static_cast<size_t>(y)] && !under[static_cast<size_t>(y)]) {
+          scaler_.loadIndexed(y, v.pixelRow(y), colours);
+        }
+      }
+      load |= renderRows(*frame_, v, under, pointer, charPhase_);
+    } else {
+      rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
+      load |= rendered;
+    }
     bool drawn = mouse().visible() && pointer;
     // Two pointers would be one too many: the system's hides while the PC's shows.
     if (drawn != pointerDrawn_ || all) SDL_ShowCursor(drawn ? SDL_DISABLE : SDL_ENABLE);
     pointerDrawn_ = drawn;
     pointerRows_ = drawn ? pointerRows(v) : PixelRows();
     noteBlinkingRows(v, rendered);
-    v.clearDamage();
-    mouse().changed = false;
     redraw_ = false;
-  } else {
-    v.clearDamage();  // the cursor alone
   }
+  v.clearDamage();
+  mouse().changed = false;
   for (int y = 0; y < Video::kHeight;) {
     if (!load[static_cast<size_t>(y)]) {
       ++y;
