@@ -490,7 +490,7 @@ void WindowHost::leave(int exitCode, std::string_view text) {
   // a window destroyed here, and the X error it earns would end the process with 1.
   // By now no thread of the host runs and nothing waits for events, so none follows.
   if (window_) SDL_HideWindow(window_);
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   std::exit(exitCode);
 }
