@@ -34,10 +34,10 @@ chmod +x "$work/bin/PULS"
 
 notice='Songpick song menu - Copyright (C) 2026 the Songpick developers'
 for run in $(seq "$runs"); do
-  rm -f "$work/exit" "$work/player.log"
+  rm -f "$work/exit" "$work/player.log" "$work/stderr"
   sock=$work/tmux.$run  # a server of its own for each run
   tmux -S "$sock" new-session -d -x 80 -y 25 \
-    "cd '$work/songs' && PATH='$work/bin':\$PATH PC_DISPLAY=window '$songpick'; echo \$? >'$work/exit'; sleep 600"
+    "cd '$work/songs' && PATH='$work/bin':\$PATH PC_DISPLAY=window '$songpick' 2>'$work/stderr'; echo \$? >'$work/exit'; sleep 600"
   wid=""
   for _ in $(seq 100); do
     wid=$(xdotool search --onlyvisible --name '.' 2>/dev/null | head -1)
@@ -46,7 +46,7 @@ for run in $(seq "$runs"); do
   done
   if [ -z "$wid" ]; then
     fail "run $run: no window"
-    tmux -S "$sock" capture-pane -p
+    cat "$work/stderr"
     tmux -S "$sock" kill-server
     continue
   fi
@@ -73,6 +73,7 @@ for run in $(seq "$runs"); do
   if [ "$code" != 0 ] || ! grep -qF "$notice" <<<"$pane"; then
     fail "run $run: exit '${code}'"
     grep -v '^$' <<<"$pane"
+    cat "$work/stderr"
   fi
   tmux -S "$sock" kill-server
 done
