@@ -18,6 +18,9 @@ struct ProgramInfo {
   // False for a program that always runs on the terminal, whatever the display setting
   // says (a child of the window's pseudo-terminal screen must not open a window of its own).
   bool window = true;
+  // What closing the window leaves on standard output before a normal end (the text the
+  // program's own way out leaves); without it a close ends the program as a hang-up.
+  const char* closeNotice = nullptr;
 };
 
 }  // namespace pc
