@@ -10,11 +10,13 @@ build=$root/${BUILD_DIR:-build}
 scripts/setup-deps.sh demo
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain pulsinst pc_window dosname puls
+cmake --build "$build" -j"$(nproc)" --target songpick songpick-plain pulsinst pc_window dosname puls package_kit
 
 demo=$build/demo
 mkdir -p "$demo/songs" "$demo/bin"
 python3 tools/make_demo_songs.py "$demo/songs"
+# The package's own song, a minute and a half of it, beside the short ones.
+cp "$build/package/unveiled.mod" "$demo/songs/"
 rm -f "$demo/bin/PULS"  # an older demo's launcher
 install -m 755 "$build/puls" "$build/dosname" "$demo/bin/"
 
