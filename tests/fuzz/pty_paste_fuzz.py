@@ -198,6 +198,14 @@ def paste(rng):
     return b"".join(parts)
 
 
+def play_count(log):
+    try:
+        with open(log) as f:
+            return len(f.read().splitlines())
+    except FileNotFoundError:
+        return 0
+
+
 def settle(menu, quiet=0.7, limit=5.0):
     """Reads until the menu has written nothing for `quiet` seconds."""
     deadline = time.time() + limit
@@ -249,8 +257,9 @@ def main():
     os.makedirs(bin_dir)
     subprocess.run([sys.executable, args.generator, songs, "--count", "12"], check=True,
                    capture_output=True)
+    plays = os.path.join(work, "plays")
     with open(os.path.join(bin_dir, "PULS"), "w") as f:
-        f.write("#!/bin/sh\nexit 0\n")
+        f.write(f"#!/bin/sh\necho >> '{plays}'\nexit 0\n")
     os.chmod(os.path.join(bin_dir, "PULS"), 0o755)
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "NO_COLOR", "COLORTERM")}
@@ -288,7 +297,7 @@ def main():
                 # Once what came before has been answered (a song played, say), nothing
                 # in the run may hand the terminal back.
                 settle(menu)
-                leaves = menu.leaves
+                leaves, played = menu.leaves, play_count(plays)
                 count = ctrl_z_run(menu, rng)
                 if count is None:
                     failure = "the menu stopped reading its input in a run of Ctrl-Z"
@@ -298,7 +307,10 @@ def main():
                 typed += count
                 failure = problem(menu)
                 if failure is None and menu.leaves != leaves and not menu.ended():
-                    failure = "a Ctrl-Z that cannot stop the menu handed the terminal back"
+                    # A song that input from before the run played hands it back rightly.
+                    settle(menu)
+                    if play_count(plays) == played:
+                        failure = "a Ctrl-Z that cannot stop the menu handed the terminal back"
                 continue
             data = paste(rng)
             if not menu.write(data):
