@@ -242,6 +242,63 @@ TEST_F(PtyRun, ClosingTheWindowEndsTheChildEvenOneThatIgnoresTheHangUp) {
   unlink(path);
 }
 
+// A process that still runs (a zombie has ended; here nothing may reap the orphans).
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Hostile children: a player the interpreter started that ignores every ending signal,
+// and one that floods the screen meanwhile; a grandchild left writing for ever.
+TEST_F(PtyRun, HostileChildrenNeverKeepTheWindowFromItsProgram) {
+  char path[] = "/tmp/pty_run_testXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  // A shell of its own (its $$ is its own), started by the interpreter.
+  const std::string player =
+      "sh -c \"trap '' HUP INT TERM; echo \\$\\$ >" + std::string(path) + "; ";
+  struct Case {
+    std::string script, trigger;
+    bool close;
+  } cases[] = {
+      // Closing the window ends what the interpreter started, not only the interpreter.
+      {player + "echo ready; while :; do sleep 1; done\"; echo after", "ready", true},
+      {player + "while :; do echo spam; done\"", "spam", true},
+      // The interpreter ends and leaves a writer behind: the program gets its screen
+      // back all the same.
+      {player + "while :; do echo spam; done\" & sleep 0.2; echo done", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<FakeWindow::Step> steps;
+    if (c.close) steps.push_back({c.trigger, {quit()}});
+    FakeWindow window(steps);
+    int exitCode = -1;
+    bool closed = !c.close;
+    ASSERT_EQ(run(c.script, window, exitCode, closed), 0);
+    EXPECT_EQ(closed, c.close);
+    if (!c.close) {
+      EXPECT_EQ(exitCode, 0);
+    }
+    pid_t pid = 0;
+    std::ifstream(path) >> pid;
+    ASSERT_GT(pid, 0);
+    if (c.close) {
+      // Killed at the end of the grace second; it may take the kernel a moment.
+      for (int i = 0; i < 100 && running(pid); ++i) usleep(10000);
+      EXPECT_FALSE(running(pid));
+    } else if (running(pid)) {
+      kill(pid, SIGKILL);
+    }
+    expectProgramScreenBack();
+  }
+  unlink(path);
+}
+
 TEST_F(PtyRun, AProgramThatCannotStartChangesNothing) {
   FakeWindow window({});
   int exitCode = -1;

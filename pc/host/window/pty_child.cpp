@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -25,6 +26,10 @@ namespace {
 // How long the output of a child that has ended is still read while something it left
 // behind keeps the terminal open.
 constexpr int kDrainQuietMs = 100;
+// How often a reader whose output waits to be taken looks for room again.
+constexpr int kFullPollMs = 10;
+// How often a hang-up looks whether the child's group is gone.
+constexpr int kGroupPollMs = 10;
 
 // The environment with the terminal's own description: what the parent's terminal
 // said of itself (type, size, colours) is not true of this one.
@@ -137,12 +142,22 @@ void PtyChild::append(const char* data, size_t size) {
   notify_();
 }
 
+bool PtyChild::bufferFull() {
+  std::lock_guard lock(mutex_);
+  return output_.size() >= kBufferLimit;
+}
+
 void PtyChild::readLoop() {
   char buffer[4096];
   bool masterOpen = true;
   for (;;) {
-    pollfd fds[3] = {{stop_[0], POLLIN, 0}, {pidfd_, POLLIN, 0}, {masterOpen ? master_ : -1, POLLIN, 0}};
-    if (::poll(fds, 3, -1) < 0) {
+    // While the output waits to be taken the terminal is not read; a look now and then
+    // sees when there is room again.
+    bool full = bufferFull();
+    pollfd fds[3] = {{stop_[0], POLLIN, 0},
+                     {pidfd_, POLLIN, 0},
+                     {masterOpen && !full ? master_ : -1, POLLIN, 0}};
+    if (::poll(fds, 3, full ? kFullPollMs : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -173,25 +188,36 @@ void PtyChild::readLoop() {
 
 void PtyChild::drainAfterExit() {
   // Reads until the terminal is closed on the child's side (every byte it wrote has
-  // then arrived), or stays quiet.
+  // then arrived), or stays quiet, or the limits are reached.
   char buffer[4096];
-  for (;;) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+  size_t drained = 0;
+  while (drained < kDrainLimitBytes) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return;
     pollfd fd{master_, POLLIN, 0};
-    int ready = ::poll(&fd, 1, kDrainQuietMs);
+    int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, kDrainQuietMs)));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return;
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return;
     append(buffer, static_cast<size_t>(n));
+    drained += static_cast<size_t>(n);
   }
 }
 
-std::string PtyChild::takeOutput(bool& ended) {
+std::string PtyChild::takeOutput(bool& ended, size_t limit) {
   std::lock_guard lock(mutex_);
-  ended = ended_;
   std::string result;
-  result.swap(output_);
+  if (output_.size() <= limit) {
+    result.swap(output_);
+  } else {
+    result = output_.substr(0, limit);
+    output_.erase(0, limit);
+  }
+  ended = ended_ && output_.empty();
   return result;
 }
 
@@ -209,18 +235,25 @@ void PtyChild::send(std::string_view bytes) {
   }
 }
 
+bool PtyChild::groupGone() const { return ::kill(-pid_, 0) != 0 && errno == ESRCH; }
+
 void PtyChild::hangUp(int graceMs) {
   if (pid_ < 0 || !reader_.joinable()) return;
   std::unique_lock lock(mutex_);
-  if (ended_) return;
-  // The child leads its own session and process group.
+  if (ended_ && groupGone()) return;
+  // The child leads its own session and process group; what the interpreter started is
+  // in that group too (its group id stays taken while anyone is left in it).
   ::kill(-pid_, SIGHUP);
   ::kill(-pid_, SIGCONT);
-  if (endedChanged_.wait_for(lock, std::chrono::milliseconds(graceMs), [this] { return ended_; })) {
-    return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  while (!(ended_ && groupGone())) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(-pid_, SIGKILL);
+      if (!ended_) ::kill(pid_, SIGKILL);
+      break;
+    }
+    endedChanged_.wait_for(lock, std::chrono::milliseconds(kGroupPollMs));
   }
-  ::kill(-pid_, SIGKILL);
-  ::kill(pid_, SIGKILL);
   endedChanged_.wait(lock, [this] { return ended_; });
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <string>
 
 #include "pc/host/child_status.h"
 #include "pc/host/window/pty_child.h"
@@ -19,6 +20,8 @@ namespace {
 // A player that ignores the hang-up gets this long before it is killed.
 constexpr int kHangUpGraceMs = 1000;
 constexpr uint8_t kHintAttr = 0x07;
+// The most output shown between two looks at the window's events.
+constexpr size_t kOutputSlice = 64 * 1024;
 
 // The event the reader thread sends when the child wrote something or ended.
 Uint32 outputEventType() {
@@ -123,20 +126,27 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   hooks.present();
 
   bool ended = false;
+  // Output is shown a slice at a time, with the window's events between slices, so a
+  // flood of it never keeps the window from answering.
+  bool more = false;
   while (!ended && !closed) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, hooks.waitBound())) {
-      if (event.type == outputEvent) {
-        pending = false;
-        screen.write(child.takeOutput(ended));
-        screen.copyTo(video());
-      } else if (hooks.windowKey(event)) {
+    bool got = SDL_WaitEventTimeout(&event, more ? 0 : hooks.waitBound());
+    if (got && event.type == outputEvent) pending = false;
+    if (more || (got && event.type == outputEvent)) {
+      std::string output = child.takeOutput(ended, kOutputSlice);
+      more = output.size() == kOutputSlice;
+      screen.write(output);
+      screen.copyTo(video());
+    }
+    if (got && event.type != outputEvent) {
+      if (hooks.windowKey(event)) {
       } else if (!keys.apply(event, screen) && isWindowEvent(event.type)) {
         closed = !hooks.windowEvent(event);
       }
-      // Keys typed, and the terminal's answers to what the child asked.
-      child.send(screen.takeReply());
     }
+    // Keys typed, and the terminal's answers to what the child asked.
+    child.send(screen.takeReply());
     hooks.present();
   }
 
