@@ -51,6 +51,7 @@ TEST(PtyFilter, PassesOrCarriesOutEachKindOfOutput) {
       // REP with nothing before it, or in a form that means nothing, is dropped.
       {"\033[b\033[5b", ""},
       {"x\033[?2b\033[1;2b\033[2 b", "x"},
+      {"\033 [3b\033.[b\033#]0;t\007", "\033 \033.\033#\033]0;t\007"},
       // Controls act inside a sequence; CAN, SUB and ESC end one; DEL is ignored there.
       {"\033[1\n;2H", "\n\033[1;2H"},
       {"\033[12\030x\033[3\032y", "xy"},

@@ -119,8 +119,11 @@ void PtyFilter::escape(uint8_t byte, std::string& out) {
 }
 
 void PtyFilter::escapeIntermediate(uint8_t byte, std::string& out) {
-  if (byte == kEsc) {
+  if (byte == kEsc || byte == '[' || byte == ']' || byte == 'P') {
+    // The emulation starts a control sequence or a string here as it does right after
+    // ESC (the ESC and intermediates already passed on do nothing then).
     state_ = State::Escape;
+    if (byte != kEsc) escape(byte, out);
   } else if (byte == kDel) {
   } else if (byte >= 0x80) {
     state_ = State::Ground;
