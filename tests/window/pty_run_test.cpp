@@ -16,6 +16,7 @@
 
 #include "pc/host/window/pty_child.h"
 #include "pc/host/window/pty_run.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
@@ -57,7 +58,14 @@ class FakeWindow {
                          return e.type != SDL_QUIT;
                        },
                        [] { return 50; },
-                       [](const SDL_Event&) { return false; }};
+                       [](const SDL_Event&) { return false; },
+                       // Keys as BIOS codes of their characters, for an attached program.
+                       [](const SDL_Event& e) {
+                         if (e.type == SDL_KEYDOWN) {
+                           pc::keyboard().push({static_cast<uint16_t>(e.key.keysym.sym)});
+                         }
+                         return true;
+                       }};
   }
 
   // The screen at the last present().
@@ -70,6 +78,11 @@ class FakeWindow {
     return -1;
   }
   bool allStepsDone() const { return next_ == steps_.size(); }
+  // A trigger met by the graphics mode on the screen.
+  static constexpr const char* kGraphics = "<graphics>";
+  int graphicsPresents() const { return graphicsPresents_; }
+  // The pixel at the last present in graphics.
+  uint8_t pixel(int x, int y) const { return pixels_[y * pc::Video::kWidth + x]; }
   int windowEvents() const { return windowEvents_; }
   std::string screen() const {
     std::string all;
@@ -80,8 +93,15 @@ class FakeWindow {
  private:
   void present() {
     const pc::Video& v = pc::video();
-    EXPECT_FALSE(v.graphics());
+    // Only an attached program shows graphics.
+    if (v.graphics()) ++graphicsPresents_;
     EXPECT_FALSE(pc::mouse().visible());
+    if (v.graphics()) {
+      pixels_.resize(pc::Video::kWidth * pc::Video::kHeight);
+      for (int y = 0; y < pc::Video::kHeight; ++y) {
+        for (int x = 0; x < pc::Video::kWidth; ++x) pixels_[y * pc::Video::kWidth + x] = v.pixel(x, y);
+      }
+    }
     rows_.assign(pc::Video::kRows, std::string());
     attrs_.assign(pc::Video::kCells, 0);
     for (int row = 0; row < pc::Video::kRows; ++row) {
@@ -91,7 +111,10 @@ class FakeWindow {
         attrs_[row * pc::Video::kColumns + column] = cell.attr;
       }
     }
-    if (next_ < steps_.size() && rowShowing(steps_[next_].trigger) >= 0) {
+    bool triggered = next_ < steps_.size() &&
+                     (steps_[next_].trigger == kGraphics ? v.graphics()
+                                                         : rowShowing(steps_[next_].trigger) >= 0);
+    if (triggered) {
       for (SDL_Event event : steps_[next_].events) EXPECT_EQ(SDL_PushEvent(&event), 1);
       ++next_;
     }
@@ -111,6 +134,8 @@ class FakeWindow {
   std::vector<Step> steps_;
   size_t next_ = 0;
   int windowEvents_ = 0;
+  int graphicsPresents_ = 0;
+  std::vector<uint8_t> pixels_;
   std::vector<std::string> rows_;
   std::vector<uint8_t> attrs_;
 };
@@ -298,6 +323,40 @@ TEST_F(PtyRun, HostileChildrenNeverKeepTheWindowFromItsProgram) {
   }
   unlink(path);
 }
+
+#ifdef ATTACH_CARD
+// A stand-in PC program the child starts shows its own screen, graphics and all, gets
+// the keys, and leaves the terminal's screen behind with what was written to it.
+TEST_F(PtyRun, AStandInPcProgramShowsItsOwnScreenAndGetsTheKeys) {
+  const std::string hint = "The command ended with status 3 (failed). Press a key to go on.";
+  FakeWindow window({
+      {FakeWindow::kGraphics, {window_test::keyDown('k', SDL_SCANCODE_K)}},
+      {"Attach card: key 006B", {window_test::keyDown('x', SDL_SCANCODE_X)}},
+      {hint, {window_test::keyDown(SDLK_SPACE, SDL_SCANCODE_SPACE)}},
+  });
+  int exitCode = -1;
+  bool closed = true;
+  std::string script = std::string("echo before; PC_DISPLAY=window ") + ATTACH_CARD +
+                       "; echo \"after $?\"; exit 3";
+  ASSERT_EQ(run(script, window, exitCode, closed), 0);
+  EXPECT_EQ(exitCode, 3);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(window.allStepsDone()) << window.screen();
+  ASSERT_GT(window.graphicsPresents(), 0);
+  // The card's bars under its own palette register, as it drew them.
+  EXPECT_EQ(window.pixel(45, 150), 1);
+  EXPECT_EQ(window.pixel(600, 150), 15);
+  EXPECT_EQ(window.pixel(300, 0), 15);
+  EXPECT_EQ(window.pixel(245, 100), 14);
+  // Back on the terminal: what the card and the shell wrote, then the hint.
+  EXPECT_EQ(window.rowShowing("before"), 0) << window.screen();
+  EXPECT_EQ(window.rowShowing("attach card was here"), 1) << window.screen();
+  EXPECT_EQ(window.rowShowing("attach card done"), 2) << window.screen();
+  EXPECT_EQ(window.rowShowing("after 0"), 3) << window.screen();
+  EXPECT_GE(window.rowShowing(hint), 4) << window.screen();
+  expectProgramScreenBack();
+}
+#endif
 
 TEST_F(PtyRun, AProgramThatCannotStartChangesNothing) {
   FakeWindow window({});

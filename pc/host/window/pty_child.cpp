@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 
 #include "pc/child_process.h"
+#include "pc/host/attached/attach_protocol.h"
 
 extern char** environ;
 
@@ -26,6 +28,8 @@ namespace {
 // How long the output of a child that has ended is still read while something it left
 // behind keeps the terminal open.
 constexpr int kDrainQuietMs = 100;
+// The descriptor a child finds the window's offer on.
+constexpr int kOfferDescriptor = 3;
 // How often a reader whose output waits to be taken looks for room again.
 constexpr int kFullPollMs = 10;
 // How often a hang-up looks whether the child's group is gone.
@@ -33,17 +37,22 @@ constexpr int kGroupPollMs = 10;
 
 // The environment with the terminal's own description: what the parent's terminal
 // said of itself (type, size, colours) is not true of this one.
-std::vector<std::string> childEnvironment() {
+// An offer this program was given itself is not passed on; the child gets the window's
+// own, when there is one.
+std::vector<std::string> childEnvironment(const std::string& offer) {
+  const std::string offerPrefix = std::string(attach::kOfferVariable) + "=";
   std::vector<std::string> result;
   for (char** entry = environ; *entry; ++entry) {
     std::string_view text = *entry;
     if (text.starts_with("TERM=") || text.starts_with("COLUMNS=") ||
-        text.starts_with("LINES=") || text.starts_with("COLORTERM=")) {
+        text.starts_with("LINES=") || text.starts_with("COLORTERM=") ||
+        text.starts_with(offerPrefix)) {
       continue;
     }
     result.emplace_back(text);
   }
   result.push_back(std::string("TERM=") + PtyChild::kTerminalType);
+  if (!offer.empty()) result.push_back(offerPrefix + offer);
   return result;
 }
 
@@ -80,27 +89,44 @@ int openTerminal(int columns, int rows, int& master, std::string& slavePath, int
   return 0;
 }
 
-int spawnOn(const std::string& slavePath, const std::vector<std::string>& arguments,
-            pid_t& pid) {
+int spawnOn(const std::string& slavePath, int slave, const std::vector<std::string>& arguments,
+            int offer, pid_t& pid) {
+  // The offered socket becomes descriptor 3; a copy above the low numbers first, so that
+  // no action below overwrites it before it is in place.
+  std::string offerText;
+  int offerCopy = -1;
+  if (offer >= 0) {
+    offerCopy = ::fcntl(offer, F_DUPFD_CLOEXEC, 10);
+    if (offerCopy < 0) return errno;
+    struct stat terminal{};
+    if (::fstat(slave, &terminal) != 0) {
+      ::close(offerCopy);
+      return errno;
+    }
+    offerText = std::to_string(kOfferDescriptor) + ":" +
+                std::to_string(static_cast<unsigned long long>(terminal.st_rdev));
+  }
   posix_spawn_file_actions_t actions;
   if (int error = posix_spawn_file_actions_init(&actions); error != 0) return error;
   // Opened by the child after it has become a session leader: its controlling terminal.
   posix_spawn_file_actions_addopen(&actions, 0, slavePath.c_str(), O_RDWR, 0);
   posix_spawn_file_actions_adddup2(&actions, 0, 1);
   posix_spawn_file_actions_adddup2(&actions, 0, 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (offerCopy >= 0) posix_spawn_file_actions_adddup2(&actions, offerCopy, kOfferDescriptor);
+  posix_spawn_file_actions_addclosefrom_np(&actions, offerCopy >= 0 ? kOfferDescriptor + 1 : 3);
 
-  std::vector<std::string> environment = childEnvironment();
+  std::vector<std::string> environment = childEnvironment(offerText);
   std::vector<char*> envp = pointers(environment);
   int error = spawnChild(arguments, &actions, POSIX_SPAWN_SETSID, envp.data(), pid);
   posix_spawn_file_actions_destroy(&actions);
+  if (offerCopy >= 0) ::close(offerCopy);
   return error;
 }
 
 }  // namespace
 
 int PtyChild::start(const std::vector<std::string>& arguments, int columns, int rows,
-                    std::function<void()> notify) {
+                    std::function<void()> notify, int offer) {
   if (arguments.empty()) return EINVAL;
   std::string slavePath;
   int slave = -1;
@@ -108,7 +134,7 @@ int PtyChild::start(const std::vector<std::string>& arguments, int columns, int 
   if (error == 0 && pipe2(stop_, O_CLOEXEC) != 0) error = errno;
   // The spawn returns once the child runs the program, so the terminal is open on its
   // side by then and the parent's slave descriptor can go.
-  if (error == 0) error = spawnOn(slavePath, arguments, pid_);
+  if (error == 0) error = spawnOn(slavePath, slave, arguments, offer, pid_);
   if (slave >= 0) ::close(slave);
   if (error != 0) {
     pid_ = -1;

@@ -30,9 +30,11 @@ class PtyChild {
   // Starts arguments[0] (looked up in PATH when it has no "/") on a new terminal of
   // `columns` x `rows`, with default signal dispositions and an empty signal mask.
   // `notify` is called from the reader thread; it must be quick and thread-safe.
+  // `offer`, when not -1, is the meeting socket a stand-in PC program attaches through:
+  // the child inherits it as descriptor 3, named with the terminal in PC_ATTACH.
   // 0 or an errno value.
   int start(const std::vector<std::string>& arguments, int columns, int rows,
-            std::function<void()> notify);
+            std::function<void()> notify, int offer = -1);
 
   // The output read since the last call, at most `limit` bytes of it; `ended` when the
   // child has ended and all that it wrote is in the text returned now or before.

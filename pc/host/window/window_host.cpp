@@ -385,7 +385,10 @@ int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitC
   PtyRunHooks hooks{[this] { present(); },
                     [this](const SDL_Event& event) { return windowEvent(event); },
                     [this] { return waitBound(); },
-                    [this](const SDL_Event& event) { return fullScreenKey(event); }};
+                    [this](const SDL_Event& event) { return fullScreenKey(event); },
+                    [this](const SDL_Event& event) {
+                      return input_.apply(event) != InputTranslator::Outcome::Close;
+                    }};
   bool closed = false;
   int error = runOnPty(arguments, exitCode, closed, hooks);
   if (closed) hangUp();
