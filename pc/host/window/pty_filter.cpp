@@ -112,10 +112,8 @@ void PtyFilter::escape(uint8_t byte, std::string& out) {
     out += static_cast<char>(kEsc);
     out += static_cast<char>(byte);
     state_ = byte < 0x30 ? State::EscapeIntermediate : State::Ground;
-  } else {
-    state_ = State::Ground;
-    ground(byte, out);
   }
+  // Bytes beyond ASCII are ignored inside an escape, as the emulation ignores them.
 }
 
 void PtyFilter::escapeIntermediate(uint8_t byte, std::string& out) {
@@ -124,10 +122,8 @@ void PtyFilter::escapeIntermediate(uint8_t byte, std::string& out) {
     // ESC (the ESC and intermediates already passed on do nothing then).
     state_ = State::Escape;
     if (byte != kEsc) escape(byte, out);
-  } else if (byte == kDel) {
-  } else if (byte >= 0x80) {
-    state_ = State::Ground;
-    ground(byte, out);
+  } else if (byte == kDel || byte >= 0x80) {
+    // Ignored, as right after ESC.
   } else {
     out += static_cast<char>(byte);
     if (aborts(byte) || byte >= 0x30) state_ = State::Ground;
