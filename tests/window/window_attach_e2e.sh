@@ -1,0 +1,92 @@
+#!/bin/bash
+# End to end under Xvfb: a stand-in PC program run as a child of a window shows in that
+# window. The probe (the parent, in a window) runs the attach card (F2): its graphics card
+# and, after a key, its text screen must match their headless renderings, in the one
+# window there is; its keys arrive; the probe's own screen comes back when it ends.
+# Then the card again, and the window closed while it shows: both end.
+#   window_attach_e2e.sh <directory of the test tools> <probe> <attach card> <screenshots>
+set -u
+bin=$1
+probe=$2
+card=$3
+shots=$4
+mkdir -p "$shots"
+work=$(mktemp -d)
+source "$(dirname "$0")/../support/e2e.sh"
+
+cleanup() {
+  [ -n "${parent:-}" ] && kill "$parent" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb
+
+wait_count() {  # file pattern count: at least count lines match (at most 10 s)
+  for _ in $(seq 100); do
+    [ "$(grep -cE -- "$2" "$1" 2>/dev/null)" -ge "$3" ] && return 0
+    sleep 0.1
+  done
+  fail "fewer than $3 lines '$2' in $1"; cat "$1"; return 1
+}
+
+shot() { sleep 0.3; "$bin/window_x11" shot "$shots/$1.png"; }
+
+shot_and_compare() {  # name reference
+  local out
+  for _ in 1 2 3 4 5; do
+    shot "$1"
+    out=$("$bin/window_compare" "$shots/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$2") && break
+    sleep 0.5
+  done
+  echo "$1 against $(basename "$2"): $out"
+  "$bin/window_compare" "$shots/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$2" >/dev/null ||
+    fail "$1 does not match $(basename "$2")"
+}
+
+visible_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l; }
+
+"$bin/attach_card_png" "$work/ref_graphics.png" || fail "no graphics reference"
+"$bin/attach_card_png" "$work/ref_text.png" 6B || fail "no text reference"
+
+export ATTACH_CARD_LOG="$work/card.log"
+PC_DISPLAY=window PROBE_CHILD="$card" "$probe" >"$work/probe.out" 2>"$work/probe.err" &
+parent=$!
+wid=$(xdotool search --sync --onlyvisible --name '^probe$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+
+# --- The card in the probe's window, graphics then text --------------------------------
+xdotool key F2
+wait_count "$work/card.log" '^graphics$' 1
+shot_and_compare attached_graphics "$work/ref_graphics.png"
+[ "$(visible_windows)" = 1 ] || fail "$(visible_windows) windows, not one"
+xdotool key k
+wait_count "$work/card.log" '^text$' 1
+grep -q '^key 006B$' "$work/card.log" || fail "the card did not get k: $(cat "$work/card.log")"
+shot_and_compare attached_text "$work/ref_text.png"
+xdotool key x
+wait_count "$work/card.log" '^key 0078$' 1
+# The probe's card again, telling how the child ended.
+sleep 0.5
+shot probe_back
+"$bin/window_compare" "$shots/probe_back.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$work/ref_text.png" \
+  >/dev/null && fail "the card's screen stayed after it ended"
+kill -0 "$parent" 2>/dev/null || fail "the probe ended with its child"
+
+# --- Closing the window while the card shows ends both ---------------------------------
+xdotool key F2
+wait_count "$work/card.log" '^graphics$' 2
+child=$(grep '^pid ' "$work/card.log" | tail -1 | cut -d' ' -f2)
+"$bin/window_x11" close "$wid"
+for _ in $(seq 50); do kill -0 "$parent" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$parent" 2>/dev/null && fail "the probe is still running after the window's close"
+wait "$parent"
+echo "probe ended with status $?"
+parent=
+[ -n "$child" ] && [ -d "/proc/$child" ] && ! grep -q '^State:.*Z' "/proc/$child/status" &&
+  fail "the card is still running after the window's close"
+[ -s "$work/probe.err" ] && { echo "probe's stderr:"; cat "$work/probe.err"; }
+finish window_attach_e2e
