@@ -51,9 +51,12 @@ TEST(PtyFilter, PassesOrCarriesOutEachKindOfOutput) {
       // REP with nothing before it, or in a form that means nothing, is dropped.
       {"\033[b\033[5b", ""},
       {"x\033[?2b\033[1;2b\033[2 b", "x"},
-      {"\033 [3b\033.[b\033#]0;t\007", "\033 \033.\033#\033]0;t\007"},
+      // After an escape's intermediates '[' and ']' still start a sequence or string;
+      // an escape given up is never passed on in part.
+      {"\033 [3b\033.[b\033#]0;t\007", "\033]0;t\007"},
+      {"\033!\033\033[77b[b\033(\030x", "[bx"},
       // Bytes beyond ASCII inside an escape are ignored: the escape goes on.
-      {"\033\xc3\xa4[3b\033/\xef\xbc\x81[2Cx", "\033/\033[2Cx"},
+      {"\033\xc3\xa4[3b\033/\xef\xbc\x81[2Cx", "\033[2Cx"},
       // Controls act inside a sequence; CAN, SUB and ESC end one; DEL is ignored there.
       {"\033[1\n;2H", "\n\033[1;2H"},
       {"\033[12\030x\033[3\032y", "xy"},

@@ -42,11 +42,15 @@ void PtyFilter::pass(std::string_view bytes, std::string& out) {
       case State::Ground: ground(byte, out); break;
       case State::Utf8: utf8(byte, out); break;
       case State::Escape: escape(byte, out); break;
-      case State::EscapeIntermediate: escapeIntermediate(byte, out); break;
       case State::Csi: csi(byte, out); break;
       case State::String: string(byte, out); break;
     }
   }
+}
+
+void PtyFilter::startEscape() {
+  sequence_ = "\x1b";
+  state_ = State::Escape;
 }
 
 void PtyFilter::printed(uint32_t codePoint, std::string& out) {
@@ -57,7 +61,7 @@ void PtyFilter::printed(uint32_t codePoint, std::string& out) {
 
 void PtyFilter::ground(uint8_t byte, std::string& out) {
   if (byte == kEsc) {
-    state_ = State::Escape;
+    startEscape();
   } else if (byte < 0x20 || byte == kDel) {
     out += static_cast<char>(byte);
   } else if (byte < 0x80) {
@@ -91,6 +95,10 @@ void PtyFilter::utf8(uint8_t byte, std::string& out) {
 }
 
 void PtyFilter::escape(uint8_t byte, std::string& out) {
+  // An escape is passed on whole or not at all, so that the emulation is never left
+  // inside one that the filter has given up. After intermediates the emulation still
+  // starts a control sequence or a string at '[', ']' or 'P' (the intermediates then
+  // mean nothing).
   if (byte == '[') {
     sequence_ = "\x1b[";
     overlong_ = false;
@@ -102,32 +110,23 @@ void PtyFilter::escape(uint8_t byte, std::string& out) {
     out += static_cast<char>(byte);
     sequence_.clear();
     state_ = State::String;
-  } else if (byte == kEsc || byte == kDel) {
-    // A new escape in place of the first; DEL is ignored inside sequences.
+  } else if (byte == kEsc) {
+    sequence_ = "\x1b";  // a new escape in place of the first
   } else if (aborts(byte)) {
     state_ = State::Ground;
   } else if (executesInside(byte)) {
     out += static_cast<char>(byte);
-  } else if (byte < 0x80) {
-    out += static_cast<char>(kEsc);
-    out += static_cast<char>(byte);
-    state_ = byte < 0x30 ? State::EscapeIntermediate : State::Ground;
+  } else if (byte >= 0x20 && byte < 0x30) {
+    if (sequence_.size() < kSequenceLimit) sequence_ += static_cast<char>(byte);
+  } else if (byte >= 0x30 && byte < kDel) {
+    if (sequence_.size() < kSequenceLimit) {
+      out += sequence_;
+      out += static_cast<char>(byte);
+    }
+    state_ = State::Ground;
   }
-  // Bytes beyond ASCII are ignored inside an escape, as the emulation ignores them.
-}
-
-void PtyFilter::escapeIntermediate(uint8_t byte, std::string& out) {
-  if (byte == kEsc || byte == '[' || byte == ']' || byte == 'P') {
-    // The emulation starts a control sequence or a string here as it does right after
-    // ESC (the ESC and intermediates already passed on do nothing then).
-    state_ = State::Escape;
-    if (byte != kEsc) escape(byte, out);
-  } else if (byte == kDel || byte >= 0x80) {
-    // Ignored, as right after ESC.
-  } else {
-    out += static_cast<char>(byte);
-    if (aborts(byte) || byte >= 0x30) state_ = State::Ground;
-  }
+  // DEL and bytes beyond ASCII are ignored inside an escape, as the emulation ignores
+  // them.
 }
 
 void PtyFilter::csi(uint8_t byte, std::string& out) {
@@ -142,7 +141,7 @@ void PtyFilter::csi(uint8_t byte, std::string& out) {
     state_ = State::Ground;
     finishCsi(byte, out);
   } else if (byte == kEsc) {
-    state_ = State::Escape;
+    startEscape();
   } else if (aborts(byte)) {
     state_ = State::Ground;
   } else if (executesInside(byte)) {
@@ -174,7 +173,7 @@ void PtyFilter::finishCsi(uint8_t final, std::string& out) {
 
 void PtyFilter::string(uint8_t byte, std::string& out) {
   if (byte == kEsc) {
-    state_ = State::Escape;  // ESC \ ends it (and ends up passed on as an escape)
+    startEscape();  // ESC \ ends it (and ends up passed on as an escape)
   } else if (byte == kBel || aborts(byte)) {
     out += static_cast<char>(byte);
     state_ = State::Ground;

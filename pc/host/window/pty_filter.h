@@ -36,12 +36,12 @@ class PtyFilter {
   static constexpr int kParameterLimit = 16;
 
  private:
-  enum class State { Ground, Utf8, Escape, EscapeIntermediate, Csi, String };
+  enum class State { Ground, Utf8, Escape, Csi, String };
 
   void ground(uint8_t byte, std::string& out);
   void utf8(uint8_t byte, std::string& out);
   void escape(uint8_t byte, std::string& out);
-  void escapeIntermediate(uint8_t byte, std::string& out);
+  void startEscape();
   void csi(uint8_t byte, std::string& out);
   void string(uint8_t byte, std::string& out);
   // A control that acts even inside a sequence (C0 other than ESC, CAN and SUB).
@@ -55,7 +55,8 @@ class PtyFilter {
   uint32_t codePoint_ = 0;
   int needed_ = 0;
   uint32_t minimum_ = 0;
-  // A control sequence being collected ("ESC [" on), and whether it grew too long.
+  // An escape or control sequence being collected (from its ESC), and whether it grew
+  // too long.
   std::string sequence_;
   bool overlong_ = false;
   int separators_ = 0;
