@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <SDL_timer.h>
+
 #include "pc/host/child_status.h"
 #include "pc/host/window/pty_child.h"
 #include "pc/host/window/pty_keys.h"
@@ -24,8 +26,10 @@ namespace {
 // A player that ignores the hang-up gets this long before it is killed.
 constexpr int kHangUpGraceMs = 1000;
 constexpr uint8_t kHintAttr = 0x07;
-// The most output shown between two looks at the window's events.
-constexpr size_t kOutputSlice = 64 * 1024;
+// Output is taken in slices, and slices for at most this long between two looks at the
+// window's events (a slice of repeat sequences costs the emulation far more than text).
+constexpr size_t kOutputSlice = 4096;
+constexpr uint64_t kOutputBudgetMs = 20;
 
 // Events that threads send: the child wrote something or ended (0); something waits
 // on the offer to attach (1).
@@ -171,7 +175,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   hooks.present();
 
   bool ended = false;
-  // Output is shown a slice at a time, with the window's events between slices, so a
+  // Output is shown a few slices at a time, with the window's events in between, so a
   // flood of it never keeps the window from answering.
   bool more = false;
   // The window shows the attached program's screen (it has presented and not left).
@@ -191,9 +195,12 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
     }
     if (got && event.type == outputEvent) outputPending = false;
     if (more || (got && event.type == outputEvent)) {
-      std::string output = child.takeOutput(ended, kOutputSlice);
-      more = output.size() == kOutputSlice;
-      screen.write(output);
+      const uint64_t until = SDL_GetTicks64() + kOutputBudgetMs;
+      do {
+        std::string output = child.takeOutput(ended, kOutputSlice);
+        more = output.size() == kOutputSlice;
+        screen.write(output);
+      } while (more && SDL_GetTicks64() < until);
       if (!onAttached) screen.copyTo(video());
     }
     if (got && event.type != outputEvent && event.type != offerEvent) {

@@ -14,6 +14,10 @@ namespace pc::window {
 using attach::Message;
 using attach::MessageType;
 
+namespace {
+constexpr int kMessagesPerService = 256;
+}  // namespace
+
 int ScreenOffer::open(std::function<void()> notify) {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) return errno;
@@ -78,8 +82,11 @@ void ScreenOffer::watch() {
 void ScreenOffer::service() {
   Message message{};
   int descriptor = -1;
+  // At most so many messages a call, so that a program sending without end cannot keep
+  // the window from its other work; the watcher tells again when more wait.
+  int budget = kMessagesPerService;
   // A program that says hello brings its own channel.
-  while (meeting_ >= 0) {
+  while (meeting_ >= 0 && budget-- > 0) {
     int error = attach::receiveMessage(meeting_, message, &descriptor);
     if (error == EAGAIN) break;
     if (error == EPIPE) {
@@ -100,7 +107,7 @@ void ScreenOffer::service() {
       ::close(descriptor);
     }
   }
-  while (channel_ >= 0) {
+  while (channel_ >= 0 && budget-- > 0) {
     int error = attach::receiveMessage(channel_, message);
     if (error == EAGAIN) break;
     if (error != 0) {
