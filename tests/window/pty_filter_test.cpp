@@ -30,12 +30,13 @@ TEST(PtyFilter, PassesOrCarriesOutEachKindOfOutput) {
       {"plain text\r\n", "plain text\r\n"},
       {"\033[1;31mred\033[0m\033[2J\033[?25l", "\033[1;31mred\033[0m\033[2J\033[?25l"},
       {"\033(0qq\033(B\033#8\033 F", "\033(0qq\033(B\033#8\033 F"},
-      {"\033]0;title\007x\033Pq\033\\y", "\033]0;title\007x\033Pq\033\\y"},
+      // Strings (a title, a device control string) are kept from the emulation; an
+      // escape other than ST ends one and counts as itself.
+      {"\033]0;title\007x\033Pq\033\\y\033]2;t\033[1mA", "xy\033[1mA"},
       {"\xc3\xa9\xe2\x95\x94\xf0\x9f\x8e\xb5", "\xc3\xa9\xe2\x95\x94\xf0\x9f\x8e\xb5"},
       // C1 controls written as UTF-8 are dropped, in text and in strings.
       {"a\xc2\x8e\033[Xb", "a\033[Xb"},
       {"\xc2\x9b" "2C", "2C"},
-      {"\033]0;\xc2\x9c" "t\007", "\033]0;t\007"},
       // Malformed UTF-8 shows as U+FFFD; a cut-short character does not swallow the next.
       {"\x9b" "b", "\xef\xbf\xbd" "b"},
       {"\xc0\xaf\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
@@ -53,7 +54,7 @@ TEST(PtyFilter, PassesOrCarriesOutEachKindOfOutput) {
       {"x\033[?2b\033[1;2b\033[2 b", "x"},
       // After an escape's intermediates '[' and ']' still start a sequence or string;
       // an escape given up is never passed on in part.
-      {"\033 [3b\033.[b\033#]0;t\007", "\033]0;t\007"},
+      {"\033 [3b\033.[b\033#]0;t\007", ""},
       {"\033!\033\033[77b[b\033(\030x", "[bx"},
       // Bytes beyond ASCII inside an escape are ignored: the escape goes on.
       {"\033\xc3\xa4[3b\033/\xef\xbc\x81[2Cx", "\033[2Cx"},

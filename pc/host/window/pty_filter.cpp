@@ -43,7 +43,8 @@ void PtyFilter::pass(std::string_view bytes, std::string& out) {
       case State::Utf8: utf8(byte, out); break;
       case State::Escape: escape(byte, out); break;
       case State::Csi: csi(byte, out); break;
-      case State::String: string(byte, out); break;
+      case State::String: string(byte); break;
+      case State::StringEscape: stringEscape(byte, out); break;
     }
   }
 }
@@ -105,10 +106,9 @@ void PtyFilter::escape(uint8_t byte, std::string& out) {
     separators_ = 0;
     state_ = State::Csi;
   } else if (byte == ']' || byte == 'P') {
-    // An operating system command or a device control string, up to ST or BEL.
-    out += static_cast<char>(kEsc);
-    out += static_cast<char>(byte);
-    sequence_.clear();
+    // An operating system command or a device control string, up to ST or BEL: kept
+    // from the emulation whole. It would only set a title, which is not shown, or ask
+    // for a reply; and the emulation mishandles such strings split between writes.
     state_ = State::String;
   } else if (byte == kEsc) {
     sequence_ = "\x1b";  // a new escape in place of the first
@@ -171,17 +171,21 @@ void PtyFilter::finishCsi(uint8_t final, std::string& out) {
   for (int i = 0; i < count; ++i) out += last_;
 }
 
-void PtyFilter::string(uint8_t byte, std::string& out) {
+void PtyFilter::string(uint8_t byte) {
   if (byte == kEsc) {
-    startEscape();  // ESC \ ends it (and ends up passed on as an escape)
+    state_ = State::StringEscape;
   } else if (byte == kBel || aborts(byte)) {
-    out += static_cast<char>(byte);
     state_ = State::Ground;
-  } else if (byte < 0x80 && sequence_.size() < kSequenceLimit) {
-    // Counted in sequence_'s length; its text is not needed. Characters beyond ASCII
-    // matter only to window titles, which are not shown.
-    sequence_ += '.';
-    out += static_cast<char>(byte);
+  }
+}
+
+void PtyFilter::stringEscape(uint8_t byte, std::string& out) {
+  if (byte == '\\') {
+    state_ = State::Ground;  // ST: the string's end
+  } else {
+    // Any other escape ends the string and counts as itself.
+    startEscape();
+    escape(byte, out);
   }
 }
 

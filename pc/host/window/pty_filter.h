@@ -9,7 +9,10 @@
 //   - carries out REP itself: the last character printed, written again n times (at most
 //     a screenful), or nothing when no character came before;
 //   - drops control sequences longer than any real one, and those with more parameters
-//     than the emulation has room for (it writes past its array).
+//     than the emulation has room for (it writes past its array);
+//   - keeps strings (OSC, DCS) from it: they would only set a title, which is not
+//     shown, or ask for a reply, and the emulation mishandles them split between writes;
+//   - passes escapes whole or not at all.
 // Everything else passes unchanged and in order. Sequences may be split anywhere between
 // calls: the state is carried over. A pure function of the bytes, fuzzed with the
 // emulation behind it.
@@ -36,14 +39,15 @@ class PtyFilter {
   static constexpr int kParameterLimit = 16;
 
  private:
-  enum class State { Ground, Utf8, Escape, Csi, String };
+  enum class State { Ground, Utf8, Escape, Csi, String, StringEscape };
 
   void ground(uint8_t byte, std::string& out);
   void utf8(uint8_t byte, std::string& out);
   void escape(uint8_t byte, std::string& out);
   void startEscape();
   void csi(uint8_t byte, std::string& out);
-  void string(uint8_t byte, std::string& out);
+  void string(uint8_t byte);
+  void stringEscape(uint8_t byte, std::string& out);
   // A control that acts even inside a sequence (C0 other than ESC, CAN and SUB).
   static bool executesInside(uint8_t byte);
   void printed(uint32_t codePoint, std::string& out);
