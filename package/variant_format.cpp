@@ -40,11 +40,15 @@ VariantFile parseVariant(std::span<const uint8_t> bytes, bool exists) {
   VariantFile file;
   if (!exists) return file;
   file.status = VariantStatus::Damaged;
+  if (bytes.empty()) {
+    file.why = "empty file";
+    return file;
+  }
   if (bytes.size() < kHeaderSize) {
-    file.why = bytes.size() < sizeof kMagic && std::memcmp(bytes.data(), kMagic, bytes.size()) == 0
-                   ? "truncated header"
-                   : "too short for a player variant";
-    if (bytes.empty()) file.why = "empty file";
+    // The start of a header, cut off, or a short file of something else.
+    const std::size_t shown = std::min(bytes.size(), sizeof kMagic);
+    file.why = std::memcmp(bytes.data(), kMagic, shown) == 0 ? "truncated header"
+                                                              : "too short for a player variant";
     return file;
   }
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {

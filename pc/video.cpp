@@ -71,6 +71,18 @@ void Video::setPixel(int x, int y, uint8_t colour) {
   damage_.pixelRows.set(y);
 }
 
+void Video::setPixels(int x, int y, std::span<const uint8_t> colours) {
+  if (y < 0 || y >= kHeight) return;
+  bool changed = false;
+  const int first = std::max(x, 0), end = std::min<int>(kWidth, x + static_cast<int>(colours.size()));
+  for (int i = first; i < end; ++i) {
+    const uint8_t colour = colours[i - x] & 15;
+    changed |= pixels_[y * kWidth + i] != colour;
+    pixels_[y * kWidth + i] = colour;
+  }
+  if (changed) damage_.pixelRows.set(y);
+}
+
 void Video::setCursor(int column, int row) {
   column = std::clamp(column, 0, kColumns - 1);
   row = std::clamp(row, 0, kRows - 1);

@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <span>
 
 namespace pc {
 
@@ -70,6 +71,9 @@ class Video {
   // Graphics pixels (colour index 0-15), 0-based.
   uint8_t pixel(int x, int y) const;
   void setPixel(int x, int y, uint8_t colour);
+  // A run of pixels from (x, y) to the right on one row, clipped to the screen: the same
+  // as setPixel for each, in one call for drawing that covers large areas every frame.
+  void setPixels(int x, int y, std::span<const uint8_t> colours);
 
   // Cursor, 0-based.
   void setCursor(int column, int row);

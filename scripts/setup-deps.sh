@@ -11,6 +11,8 @@ demo_packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libvterm-dev libncurses-dev
   xmp
+  # The player's displays: libxmp's song state, and FFTW for the spectrum analyser.
+  libxmp-dev libfftw3-dev
 )
 # The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and
 # package checks, and clang for the fuzzer.
@@ -23,6 +25,10 @@ test_packages=(
   mtools dosfstools
   # A real xterm for quick clicks and an 8-bit locale.
   xterm
+  # libxmp for the package's demo song check.
+  libxmp-dev
+  # The second FFT library, measured against the first by the displays' benchmark.
+  libkissfft-dev
 )
 # The window's full-screen test: a small window manager and the X window tools.
 test_packages+=(openbox x11-utils)

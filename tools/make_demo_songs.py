@@ -89,26 +89,33 @@ def pattern(rng, scale, root, speed):
     return b"".join(rows)
 
 
-def song(title, seed):
-    rng = Random(seed)
-    samples = instruments(rng)
+def module(title, samples, orders, patterns):
+    """A whole 4-channel M.K. module: the 20-byte title, 31 sample headers (`samples` are
+    (name, data, loop start, loop length, volume), lengths in bytes), the order list,
+    the patterns (1024 bytes each) and the sample data."""
     header = title.encode("ascii")[:20].ljust(20, b"\0")
     for index in range(31):
         if index < len(samples):
-            name, data, loop_start, loop_length = samples[index]
+            name, data, loop_start, loop_length, volume = samples[index]
             header += name.encode("ascii").ljust(22, b"\0")
-            header += struct.pack(">HBBHH", len(data) // 2, 0, 64, loop_start // 2,
+            header += struct.pack(">HBBHH", len(data) // 2, 0, volume, loop_start // 2,
                                   max(1, loop_length // 2))
         else:
             header += bytes(22) + struct.pack(">HBBHH", 0, 0, 0, 0, 1)
+    header += bytes([len(orders), 127]) + bytes(orders).ljust(128, b"\0") + b"M.K."
+    return header + b"".join(patterns) + b"".join(s[1] for s in samples)
+
+
+def song(title, seed):
+    rng = Random(seed)
+    samples = [s + (64,) for s in instruments(rng)]
     pattern_count = 2 + rng.next(3)
     orders = [i % pattern_count for i in range(pattern_count * 2)]
-    header += bytes([len(orders), 127]) + bytes(orders).ljust(128, b"\0") + b"M.K."
     scale = SCALES[rng.next(len(SCALES))]
     root = rng.next(8)
     speed = 5 + rng.next(3)
-    body = b"".join(pattern(rng, scale, root, speed) for _ in range(pattern_count))
-    return header + body + b"".join(data for _, data, _, _ in samples)
+    patterns = [pattern(rng, scale, root, speed) for _ in range(pattern_count)]
+    return module(title, samples, orders, patterns)
 
 
 def main():

@@ -32,6 +32,18 @@ done
 for program in songpick songpick-plain pulsinst; do
   [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
 done
+# The player package the installer installs from.
+kit=share/songpick/package
+for file in puls.dat pulsinst.exe readme liesmich neuerung.txt demo.bat unveiled.mod; do
+  [ -f "$prefix/$kit/$file" ] || fail "not installed: $kit/$file"
+done
+[ -x "$prefix/$kit/pulsinst.exe" ] || fail "$kit/pulsinst.exe is not executable"
+[ "$(stat -c %s "$prefix/$kit/puls.dat")" = 254512 ] || fail "$kit/puls.dat is not 254512 bytes"
+# Copied to a folder of songs, its pulsinst.exe installs with the installed pulsinst.
+mkdir -p "$work/kit" && cp "$prefix/$kit"/* "$work/kit/"
+(cd "$work/kit" && printf ' nnnh' | PATH="$prefix/bin:$PATH" ./pulsinst.exe >/dev/null) ||
+  fail "pulsinst.exe in a copy of the package folder failed"
+[ "$(stat -c %s "$work/kit/puls.exe" 2>/dev/null)" = 11040 ] || fail "no variant 1 in puls.exe"
 # The player command and the name command, where the tree has them.
 if [ -f "$source_dir/player/puls" ]; then
   [ -x "$prefix/bin/puls" ] || fail "the player command puls is not installed"

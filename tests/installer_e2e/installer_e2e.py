@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Runs the built installer as a user would: in an 80x25 tmux terminal (a full install
-checked row by row, Escape, a run-time error stop) and scripted through a pipe."""
+checked row by row, Escape, a run-time error stop) and scripted through a pipe; with the
+built package folder (second argument), in a copy of it for each of the 16 variants.
+
+  installer_e2e.py PULSINST [PACKAGE_DIR]"""
 
 import atexit
 import os
@@ -18,6 +21,7 @@ os.environ.pop("TMUX", None)
 atexit.register(shutil.rmtree, os.environ["TMUX_TMPDIR"], True)
 
 PULSINST = os.path.abspath(sys.argv[1])
+PACKAGE_DIR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 ARCHIVE_LENGTH = 254512
 PACKAGE = ["pulsinst.exe", "readme", "liesmich", "neuerung.txt", "demo.bat", "unveiled.mod"]
 failures = []
@@ -307,9 +311,92 @@ def scripted(directory):
         terminal.close()
 
 
+# The sizes of the 16 variants, in variant order, and the header each variant starts with.
+VARIANT_SIZES = [11040, 11040, 11968, 11968, 20336, 19744, 20352, 20352,
+                 11984, 11472, 11984, 11984, 19776, 19776, 20368, 20368]
+VARIANT_MAGIC = b"PULSVAR\x1a"
+
+
+def answers_of(variant):
+    """The keys that answer the four questions for a variant: j/n three times, h/n."""
+    return "".join("j" if variant & bit else "n" for bit in (8, 4, 2)) + \
+        ("h" if variant & 1 else "n")
+
+
+def parse_variant(data):
+    """(oscilloscope, channel oscilloscopes, analyser, high rate) of a variant's header."""
+    if len(data) < 12 or data[:8] != VARIANT_MAGIC or data[8] != 1 or data[10:12] != b"\0\0":
+        return None
+    n = data[9]
+    return (bool(n & 8), bool(n & 4), bool(n & 2), bool(n & 1))
+
+
+def package_copy(directory):
+    """The kit's files, as a user copies the folder (an older build may have left a
+    subfolder there)."""
+    for name in os.listdir(PACKAGE_DIR):
+        path = os.path.join(PACKAGE_DIR, name)
+        if os.path.isfile(path):
+            shutil.copy2(path, directory)
+
+
+def kit_environment():
+    env = dict(os.environ)
+    env["PATH"] = os.path.dirname(PULSINST) + os.pathsep + env.get("PATH", "")
+    return env
+
+
+def package_folder_variants(directory):
+    """./pulsinst.exe in a copy of the package folder, once for each variant: puls.exe is
+    that variant, with its own four answers, each run replacing the one before."""
+    package_copy(directory)
+    with open(os.path.join(directory, "puls.dat"), "rb") as f:
+        archive_bytes = f.read()
+    check(len(archive_bytes) == sum(VARIANT_SIZES), "puls.dat is %d bytes" % len(archive_bytes))
+    for variant in range(16):
+        keys = " " + answers_of(variant)
+        result = subprocess.run(["sh", "-c", "printf '%s' | ./pulsinst.exe" % keys],
+                                cwd=directory, env=kit_environment(), capture_output=True,
+                                timeout=30)
+        out = result.stdout.decode("utf-8", "replace")
+        check(result.returncode == 0, "variant %d: exit code %d" % (variant, result.returncode))
+        check("Fehler bei der" not in out, "variant %d: the package test failed" % variant)
+        with open(os.path.join(directory, "puls.exe"), "rb") as f:
+            player = f.read()
+        expected = tuple(bool(variant & bit) for bit in (8, 4, 2, 1))
+        check(parse_variant(player) == expected,
+              "variant %d: puls.exe reads as %s" % (variant, parse_variant(player)))
+        start = sum(VARIANT_SIZES[:variant])
+        check(player == archive_bytes[start:start + VARIANT_SIZES[variant]],
+              "variant %d: puls.exe is not its %d bytes of puls.dat" % (variant,
+                                                                      VARIANT_SIZES[variant]))
+
+
+def package_folder_in_a_terminal(directory):
+    """A fresh copy passes the package test: ./pulsinst.exe goes on to question 1."""
+    package_copy(directory)
+    terminal = Terminal(directory, "PATH=%s:$PATH ./pulsinst.exe" %
+                        shlex_quote(os.path.dirname(PULSINST)))
+    try:
+        terminal.wait(lambda: terminal.cursor() == (0, 23), "instruction page waits")
+        terminal.keys("Enter")
+        terminal.wait(lambda: terminal.cursor() == (40, 11), "question 1 waits at column 41")
+        check(terminal.rows()[7].startswith("Bitte geben Sie nun ein, ob Pulsewind"),
+              "question 1 after the package test: %r" % terminal.rows()[7])
+        terminal.keys("y", "y", "y", "h")
+        check(terminal.exit_code() == 0, "installed from the package folder")
+        with open(os.path.join(directory, "puls.exe"), "rb") as f:
+            check(parse_variant(f.read()) == (True, True, True, True), "puls.exe is variant 15")
+    finally:
+        terminal.close()
+
+
 def main():
-    for scenario in (full_install, escape_leaves_the_page, short_archive_stops,
-                     ctrl_c_at_a_question, scripted):
+    scenarios = [full_install, escape_leaves_the_page, short_archive_stops,
+                 ctrl_c_at_a_question, scripted]
+    if PACKAGE_DIR:
+        scenarios += [package_folder_variants, package_folder_in_a_terminal]
+    for scenario in scenarios:
         directory = tempfile.mkdtemp(prefix="pulsinst-e2e-")
         try:
             print("--", scenario.__name__)

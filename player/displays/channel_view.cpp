@@ -1,0 +1,40 @@
+#include "player/displays/views.h"
+
+#include "player/analysis/channel_scope.h"
+#include "player/analysis/scope.h"
+
+namespace player {
+
+void drawChannelScopes(Canvas& canvas, const std::vector<CellRect>& boxes,
+                       const HeardFrame& heard) {
+  canvas.clear();
+  const bool graphics = canvas.displayClass() == DisplayClass::Graphics;
+  const int cellWidth = graphics ? 8 : 1, cellHeight = graphics ? 14 : 2;
+  const CellRect area = canvas.area();
+  // A text box is a few dots wide: it shows a quarter of the stretch, so that a note's
+  // cycles stay apart instead of folding into a block.
+  const int window = scopeWindowFrames(heard.rate) / (graphics ? 1 : 4);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const CellRect& box = boxes[i];
+    const int x0 = (box.left - area.left) * cellWidth, y0 = (box.top - area.top) * cellHeight;
+    const int x1 = x0 + box.columns * cellWidth - 1, y1 = y0 + box.rows * cellHeight - 1;
+    // Graphics: a framed box with room inside; text: a line of dots down its left side.
+    int left = x0 + 1, right = x1, top = y0, rows = y1 - y0 + 1;
+    if (graphics) {
+      canvas.outline(x0 + 1, y0 + 1, x1 - 1, y1 - 1, Ink::Frame);
+      left = x0 + 3, right = x1 - 3, top = y0 + 3, rows = y1 - y0 - 5;
+    } else {
+      canvas.vline(x0, y0, y1, Ink::Frame);
+    }
+    if (right < left || rows <= 0) continue;
+    drawCentre(canvas, left, right, top, rows);
+    if (!heard.module || !heard.frame) continue;
+    const ChannelVoice voice =
+        channelVoice(*heard.module, *heard.frame, static_cast<int>(i), heard.rate);
+    if (!voice.sample) continue;
+    const std::vector<float> trace = channelTrace(voice, right - left + 1, window);
+    drawTrace(canvas, left, top, rows, trace, trace, Ink::Channel);
+  }
+}
+
+}  // namespace player

@@ -1,0 +1,31 @@
+#pragma once
+// Where the player's displays sit in the body of its screen: the oscilloscope on top,
+// the channel scopes below it, the spectrum analyser at the bottom, each only where its
+// answer asks for it, and the channel scopes' boxes in a grid that fits the channels.
+
+#include <vector>
+
+#include "package/variant_format.h"
+
+namespace player {
+
+// A block of text cells, 0-based; in the graphics mode 8 x 14 pixels a cell.
+struct CellRect {
+  int left = 0, top = 0, columns = 0, rows = 0;
+  bool empty() const { return columns <= 0 || rows <= 0; }
+  friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+
+// The player screen's body, below its header block.
+inline constexpr CellRect kBody{0, 7, 80, 18};
+
+struct DisplayLayout {
+  CellRect oscilloscope, channels, analyser;  // empty where off
+  std::vector<CellRect> channelBoxes;         // one a channel, left to right, top down
+};
+
+// The layout for `channels` channels (at most 64 get a box). Nothing where all three
+// answers are 0.
+DisplayLayout layoutDisplays(const pkg::Answers& answers, CellRect body, int channels);
+
+}  // namespace player
