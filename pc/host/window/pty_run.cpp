@@ -184,10 +184,10 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   while (!ended && !closed) {
     SDL_Event event;
     bool got = SDL_WaitEventTimeout(&event, more ? 0 : hooks.waitBound());
-    if (got && event.type == offerEvent) {
-      offerPending = false;
-      offer.service();
-    }
+    if (got && event.type == offerEvent) offerPending = false;
+    // Every turn, not only at its event: a notice whose event found the queue full is
+    // taken all the same.
+    if (offering) offer.service();
     if (offer.takeChanged() && attach::receive(offer.screen(), video())) onAttached = true;
     if (onAttached && !offer.showing()) {
       onAttached = false;
