@@ -1,6 +1,7 @@
 // A stand-in PC program for the attach tests, run as a child of a window: a graphics
 // card (colour bars under a changed palette, a frame, a diagonal), then, at the first
-// key, a text screen with that key's code; the second key ends it with a notice. It
+// key, a text screen with that key's code; the second key ends it with a notice ('c'
+// first runs a child of its own, see ProgramMain). It
 // writes a line to its terminal while it runs, and logs to ATTACH_CARD_LOG (if set) its
 // pid, the screens it shows and the keys it gets.
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
@@ -69,6 +71,16 @@ void ProgramMain() {
   log("graphics");
   pc::KeyPress key = pc::keyboard().read();
   log("key " + hex4(key.code));
+  // 'c' runs the command in ATTACH_CARD_CHILD (when set) as a program runs its own
+  // child, then waits for the next key on the same screen.
+  const std::string child = pc::dos().environment("ATTACH_CARD_CHILD");
+  while (key.code == 'c' && !child.empty()) {
+    int exitCode = -1;
+    int error = pc::dos().exec("\\COMMAND.COM", "/C " + child, exitCode);
+    log("child " + std::to_string(error) + " " + std::to_string(exitCode));
+    key = pc::keyboard().read();
+    log("key " + hex4(key.code));
+  }
   pc::video().setMode(pc::kModeColourText);
   pc::video().setBrightBackground(true);
   text(2, 1, "Attach card: key " + hex4(key.code), 0x1E);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -355,6 +356,34 @@ TEST_F(PtyRun, AStandInPcProgramShowsItsOwnScreenAndGetsTheKeys) {
   EXPECT_EQ(window.rowShowing("after 0"), 3) << window.screen();
   EXPECT_GE(window.rowShowing(hint), 4) << window.screen();
   expectProgramScreenBack();
+}
+// The attached program's own child shows on the terminal meanwhile, told to stay there
+// and offered nothing; then the program's screen is back.
+TEST_F(PtyRun, AnAttachedProgramsOwnChildShowsOnTheTerminalAndNeverInAWindow) {
+  FakeWindow window({
+      {FakeWindow::kGraphics, {window_test::keyDown('c', SDL_SCANCODE_C)}},
+      {"grandchild display colour offer none",
+       {window_test::keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
+      {FakeWindow::kGraphics, {window_test::keyDown('k', SDL_SCANCODE_K)}},
+      {"Attach card: key 006B", {window_test::keyDown('x', SDL_SCANCODE_X)}},
+  });
+  // The child's command as a script: the command line the card passes is quoted.
+  char path[] = "/tmp/pty_run_childXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const std::string child =
+      "#!/bin/sh\necho grandchild display $PC_DISPLAY offer ${PC_ATTACH:-none}\nread x\n";
+  ASSERT_EQ(write(fd, child.data(), child.size()), static_cast<ssize_t>(child.size()));
+  close(fd);
+  chmod(path, 0700);
+  int exitCode = -1;
+  bool closed = true;
+  std::string script = std::string("PC_DISPLAY=window ATTACH_CARD_CHILD=") + path + " " + ATTACH_CARD;
+  ASSERT_EQ(run(script, window, exitCode, closed), 0);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(window.allStepsDone()) << window.screen();
+  EXPECT_GE(window.rowShowing("attach card done"), 0) << window.screen();
+  unlink(path);
 }
 #endif
 

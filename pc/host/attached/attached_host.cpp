@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pc/child_process.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
+
+extern char** environ;
 
 namespace pc::attach {
 
@@ -100,6 +104,37 @@ void AttachedHost::resume() {
   sendMessage(channel_, Message{MessageType::Show});
   video().markAll();
   present();
+}
+
+int AttachedHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
+  std::vector<std::string> environment;
+  std::string display = "colour";
+  for (char** entry = environ; *entry; ++entry) {
+    std::string_view text = *entry;
+    if (!text.starts_with("PC_DISPLAY=")) {
+      environment.emplace_back(text);
+      continue;
+    }
+    std::string_view value = text.substr(11);
+    if (value == "colour" || value == "color" || value == "mono" || value == "vga-text") {
+      display = value;
+    }
+  }
+  environment.push_back("PC_DISPLAY=" + display);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  suspend();
+  pid_t child = 0;
+  int error = spawnChild(arguments, nullptr, 0, envp.data(), child);
+  int status = 0;
+  while (error == 0 && ::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) error = errno;
+  }
+  if (error == 0) exitCode = exitCodeOf(status);
+  resume();
+  return error;
 }
 
 void AttachedHost::endProgram(int exitCode, std::string_view message) {

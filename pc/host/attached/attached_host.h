@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/host.h"
 #include "pc/host/attached/attach_protocol.h"
@@ -26,6 +28,11 @@ class AttachedHost final : public Host {
   void waitUntil(uint64_t deadline) override;
   void suspend() override;
   void resume() override;
+  // The program's own child runs on the terminal, which the window shows meanwhile. A
+  // stand-in PC program among its processes gets no offer and no window of its own: it
+  // is told to use the terminal (PC_DISPLAY=colour, unless a terminal class was set),
+  // so that there is never a second window.
+  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
   // As the window host: polls in a row without anything happening before idle() waits,
