@@ -17,7 +17,8 @@
 // and writes), or Refused when another program is attached already. The child then
 // presents by copying its video state into the shared screen and sending Changed; the
 // parent sends keys (BIOS codes), Shift, Ctrl-Break and Close. Hide and Show bracket a
-// program the child runs itself (its pseudo-terminal screen shows meanwhile); Detach,
+// program the child runs itself (its pseudo-terminal screen shows meanwhile; a stand-in
+// PC program there is told to use the terminal, so no second window opens); Detach,
 // or the socket closing, ends the attachment, and the pseudo-terminal screen shows
 // again with whatever was written to it meanwhile.
 
