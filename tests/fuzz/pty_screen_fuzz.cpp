@@ -4,7 +4,7 @@
 //
 // Checks: no crash, hang or sanitizer report in the filter or the emulation; the
 // filter's result is the same however the bytes are split, and it never holds what
-// the emulation mishandles (a C1 control as UTF-8, a repeat sequence); every cell reads
+// the emulation mishandles (a C1 control as UTF-8, a repeat sequence, a string); every cell reads
 // back as a PC cell and the cursor stays on the screen.
 
 #include <cstddef>
@@ -24,12 +24,15 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-// No "ESC [ ... b" and no C2 80-9F anywhere in the filter's result.
+// No "ESC [ ... b", no string (OSC, DCS) and no C2 80-9F anywhere in the filter's
+// result.
 void checkSafe(std::string_view out) {
   for (size_t i = 0; i + 1 < out.size(); ++i) {
     auto next = static_cast<uint8_t>(out[i + 1]);
     check(!(static_cast<uint8_t>(out[i]) == 0xC2 && next >= 0x80 && next < 0xA0));
-    if (out[i] != '\x1b' || out[i + 1] != '[') continue;
+    if (out[i] != '\x1b') continue;
+    check(out[i + 1] != ']' && out[i + 1] != 'P');  // no string ever starts
+    if (out[i + 1] != '[') continue;
     size_t end = i + 2;
     while (end < out.size() && static_cast<uint8_t>(out[end]) >= 0x20 &&
            static_cast<uint8_t>(out[end]) < 0x40) {
