@@ -4,8 +4,8 @@
 //
 // Checks: no crash, hang or sanitizer report in the filter or the emulation; the
 // filter's result is the same however the bytes are split, and it never holds what
-// the emulation mishandles (a C1 control as UTF-8, a repeat sequence, a string); every cell reads
-// back as a PC cell and the cursor stays on the screen.
+// the emulation mishandles (a C1 control as UTF-8, a repeat sequence, a string); every
+// cell reads back as a PC cell and the cursor stays on the screen.
 
 #include <cstddef>
 #include <cstdint>
