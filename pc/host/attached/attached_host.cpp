@@ -47,6 +47,7 @@ void AttachedHost::present() {
   if (!video().damage().any()) return;
   publish(video(), *screen_);
   video().clearDamage();
+  lastPublish_ = steadyMs();
   // A notice still unread says the same; the parent reads the latest screen anyway.
   int error = sendMessage(channel_, Message{MessageType::Changed});
   if (error == EPIPE || error == ECONNRESET) hangUp();
@@ -76,12 +77,14 @@ bool AttachedHost::pump(int waitMs) {
 }
 
 void AttachedHost::idle() {
-  present();
+  // A program that polls between every few things it draws is shown a frame at a time.
+  if (steadyMs() - lastPublish_ >= kFrameMs) present();
   if (pump(0)) {
     quiet_ = 0;
     return;
   }
   if (++quiet_ < kQuietPolls) return;
+  present();
   pump(clockRead_ ? kClockWaitMs : kIdleWaitMs);
   clockRead_ = false;
 }

@@ -40,6 +40,8 @@ class AttachedHost final : public Host {
   static constexpr int kQuietPolls = 4;
   static constexpr int kClockWaitMs = 10;
   static constexpr int kIdleWaitMs = 100;
+  // The least time between two frames presented while the program keeps polling.
+  static constexpr uint64_t kFrameMs = 8;
 
  private:
   // Waits up to `waitMs` for messages, then takes all there are; true when input came.
@@ -50,6 +52,7 @@ class AttachedHost final : public Host {
   int channel_;
   SharedScreen* screen_;
   uint64_t start_;
+  uint64_t lastPublish_ = 0;
   int quiet_ = 0;
   bool clockRead_ = false;
 };
