@@ -2,12 +2,15 @@
 set(CPACK_PACKAGE_NAME songpick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Songpick")
-set(CPACK_PACKAGE_CONTACT "the Songpick developers")
+set(CPACK_PACKAGE_CONTACT "${SONGPICK_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SONGPICK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "song menu and player installer for MOD music")
+# Each line within 80 columns, as Debian's tools show it.
 set(CPACK_PACKAGE_DESCRIPTION
-  "A full-screen menu of the MOD songs in the current directory (songpick, and the plain
-edition songpick-plain) that plays the chosen song, and the installer of the player
-package (pulsinst). The programs run in a terminal or in an SDL window.")
+  "A full-screen menu of the MOD songs in the current directory (songpick, and
+the plain edition songpick-plain) that plays the chosen song, and the installer
+of the player package (pulsinst). The programs run in a terminal or in an SDL
+window.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY songpick)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -20,5 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Songs are played by the player command through xmp.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xmp)
+
+# Before the archive is made, the staged tree is brought into the shape Debian's policy
+# asks for: every manual page compressed, every ELF file stripped, plain permissions.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake)
 
 include(CPack)

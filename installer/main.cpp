@@ -8,9 +8,9 @@ namespace {
 constexpr const char* kAbout =
     "The player installer. Run it in the directory that holds the player package's\n"
     "files (puls.dat, pulsinst.exe, readme, liesmich, neuerung.txt, demo.bat,\n"
-    "unveiled.mod). It shows its instructions in German and English, checks that the\n"
-    "files are there, asks four questions and writes the matching one of the sixteen\n"
-    "player variants in puls.dat to puls.exe.\n"
+    "unveiled.mod), or name that DIRECTORY. It shows its instructions in German and\n"
+    "English, checks that the files are there, asks four questions and writes the\n"
+    "matching one of the sixteen player variants in puls.dat to puls.exe.\n"
     "\n"
     "Keys:\n"
     "  Escape   at the instructions: ends without installing\n"
@@ -18,7 +18,11 @@ constexpr const char* kAbout =
     "  n, h     normal or high sampling rate\n"
     "  Ctrl-C   Ctrl-Break: ends the program\n"
     "When standard input is not a terminal, its bytes are the keys, so\n"
-    "printf ' jjjh' | pulsinst installs with the answers yes, yes, yes and high.\n";
+    "printf ' jjjh' | pulsinst installs with the answers yes, yes, yes and high.\n"
+    "\n"
+    "Exit status: 0 when installed or ended with Escape, 255 after Ctrl-Break or at\n"
+    "the end of scripted input, 2 for arguments not understood, otherwise the number\n"
+    "of the run-time error that stopped it.\n";
 
 }  // namespace
 

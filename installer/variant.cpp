@@ -102,6 +102,11 @@ void CopyVariant(uint32_t start, uint32_t last) {
     dos.close(output);
     FailAfterCreate(number, kPlaceWritePlayer, temporary);
   }
+  number = Number(dos.commit(output));  // on the disk before it replaces puls.exe
+  if (number != 0) {
+    dos.close(output);
+    FailAfterCreate(number, kPlaceWritePlayer, temporary);
+  }
   number = Number(dos.close(output));
   if (number != 0) FailAfterCreate(number, kPlaceClosePlayer, temporary);
   number = Number(pc::setExecutable(temporary));

@@ -16,10 +16,11 @@ constexpr const char* kAbout =
         : "The song menu, plain edition (songpick is the enhanced edition).\n";
 
 constexpr const char* kUse =
-    "It lists the MOD songs of the current directory and plays the one you choose.\n"
+    "It lists the MOD songs of the current directory (or of DIRECTORY) and plays the\n"
+    "one you choose.\n"
     "\n"
-    "Songs: the files of the current directory whose names end in .mod (any case),\n"
-    "at most 201, collected once at start; a long name shows as a DOS alias such as\n"
+    "Songs: the files of the directory whose names end in .mod (any case), at most\n"
+    "201, collected once at start; a long name shows as a DOS alias such as\n"
     "SPACE_~1.MOD (dosname turns it back). Playing a song runs \"PULS <name>\"\n"
     "through the command interpreter named by COMSPEC (with /C), or /bin/sh when\n"
     "COMSPEC is unset; the player command puls is found on the PATH.\n"
@@ -27,11 +28,16 @@ constexpr const char* kUse =
     "Keys:\n"
     "  cursor keys, Home, End, PgUp, PgDn   move in the song list\n"
     "  TAB, Shift-TAB   move between the list and the Info and Quit buttons\n"
-    "  ENTER            play the highlighted song, or press the focused button\n"
+    "  ENTER            open the highlighted song's info; the next key or click\n"
+    "                   plays it. On a button: press it\n"
     "  SPACE            press the focused button\n"
-    "  mouse            click a song to play it; the scroll bar's arrows, track and\n"
-    "                   thumb scroll the list\n"
-    "To leave: TAB to Quit (TAB twice from the list), then ENTER.\n";
+    "  Alt+Enter        in a window: full screen and back\n"
+    "  mouse            click a song for its info, click again to play it; the\n"
+    "                   scroll bar's arrows, track and thumb scroll the list\n"
+    "To leave: TAB to Quit (TAB twice from the list), then ENTER.\n"
+    "\n"
+    "Exit status: 0 after Quit, 1 without a terminal or a window, 2 for arguments\n"
+    "not understood or a directory that cannot be read, 255 after an error stop.\n";
 
 const std::string kHelp = std::string(kAbout) + kUse;
 

@@ -3,7 +3,6 @@
 
 #include "menu/play_song.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -116,10 +115,11 @@ void ShowSongInfo(const std::string& baseName, const std::string& title, kit::Lo
   Value(18, 1, baseName + ".MOD");
   Value(18, 3, title);
   // DOS sizes are unsigned. Up to seven digits "Bytes" stands at column 26; a longer
-  // size is shown whole, with "Bytes" after it.
+  // size, which reaches that column, is shown whole, with "Bytes" one blank after it.
   const std::string sizeText = NumberText(static_cast<uint32_t>(size));
   Value(18, 6, sizeText);
-  Value(std::max<Int>(26, static_cast<Int>(18 + sizeText.size())), 6, "Bytes");
+  const auto sizeEnd = static_cast<Int>(18 + sizeText.size());  // the column after it
+  Value(sizeEnd <= 26 ? 26 : static_cast<Int>(sizeEnd + 1), 6, "Bytes");
   // The date pieces follow one another: month, "/", day, "/", year.
   Int column = 18;
   for (const std::string& piece :

@@ -33,7 +33,10 @@ void Video::setMode(int mode) {
   }
   mode_ = mode;
   cells_.fill(Cell{' ', 7});
-  pixels_.fill(0);
+  // Cleared only when a pixel was set: a program that stays in text mode never touches
+  // the framebuffer's memory.
+  if (!pixelsClear_) pixels_.fill(0);
+  pixelsClear_ = true;
   palette_ = kPowerOnPalette;
   cursorColumn_ = cursorRow_ = 0;
   cursorVisible_ = !graphics();
@@ -66,6 +69,7 @@ void Video::setPixel(int x, int y, uint8_t colour) {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
   uint8_t& target = pixels_[y * kWidth + x];
   colour &= 15;
+  pixelsClear_ = pixelsClear_ && colour == 0;
   if (target == colour) return;
   target = colour;
   damage_.pixelRows.set(y);

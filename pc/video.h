@@ -132,6 +132,7 @@ class Video {
   int mode_ = kModeColourText;
   std::array<Cell, kCells> cells_{};
   std::array<uint8_t, kWidth * kHeight> pixels_{};
+  bool pixelsClear_ = true;  // every pixel 0
   std::array<uint8_t, 16> palette_{};
   int cursorColumn_ = 0, cursorRow_ = 0;
   bool cursorVisible_ = true;

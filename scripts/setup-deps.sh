@@ -20,6 +20,8 @@ test_packages=(
   libgtest-dev libpng-dev
   tmux xvfb xdotool x11-apps imagemagick dialog
   man-db groff-base desktop-file-utils librsvg2-bin file dpkg-dev procps
+  # The Debian package and AppStream checks, and a launcher for the desktop entry.
+  lintian appstream libglib2.0-bin
   clang
   # The FAT short names of mtools as the reference for the DOS aliases.
   mtools dosfstools

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pc/dos/dos_directory.h"
 #include "pc/host.h"
 
 namespace pc {
@@ -15,6 +16,7 @@ Dos& dos() {
 void Dos::powerOn() {
   closeAll();
   search_ = Search{};
+  forgetDosTables();
 }
 
 std::string Dos::environment(std::string_view name) const {

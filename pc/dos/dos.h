@@ -4,6 +4,7 @@
 // interpreter, and ending the program. Every call returns 0 or a DOS error code.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "pc/dos/dos_alias.h"
 
 namespace pc {
+
+class DosTable;
 
 // DOS error codes.
 enum : int {
@@ -117,6 +120,8 @@ class Dos {
   int read(int handle, void* buffer, uint16_t count, uint16_t& done);
   int write(int handle, const void* buffer, uint16_t count, uint16_t& done);
   int close(int handle);
+  // Commit file (68h): what was written to the file is on the disk when this returns.
+  int commit(int handle);
   int fileDateTime(int handle, uint16_t& date, uint16_t& time);
   // The attribute byte of an open file, as attributes() gives it for its name; saves a
   // second look through the directory when the file is open anyway.
@@ -151,13 +156,15 @@ class Dos {
     int fd = -1;
     int access = kOpenRead;
   };
-  // The search of find first / find next: the matching entries in directory order, taken
-  // when the search starts; each is examined again when its turn comes.
+  // The search of find first / find next: the directory's table as it was when the
+  // search started, walked in directory order; each entry whose DOS name matches is
+  // examined again when its turn comes.
   struct Search {
     bool active = false;
     uint8_t attributes = 0;
-    std::vector<DosEntry> names;
-    size_t next = 0;
+    std::string pattern;
+    std::shared_ptr<const DosTable> table;
+    uint32_t next = 0;
   };
 
   OpenFile* file(int handle);

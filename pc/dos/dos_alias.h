@@ -17,8 +17,9 @@ namespace pc {
 // Which DOS extensions (code page 437 capitals, up to three, "" for none) to name.
 using ExtensionFilter = std::function<bool(std::string_view extension)>;
 
-// The DOS name of each host name, in the same order (code page 437 bytes). The names
-// must be distinct, as the entries of one directory are. A name and its alias always
+// The DOS name of each host name, in the same order (code page 437 bytes); empty for a
+// name whose tail would pass what an 8.3 name can hold (~9999999), which DOS does not
+// list. The names must be distinct, as the entries of one directory are. A name and its alias always
 // carry the entry's own extension, so names with different extensions never compete:
 // the names of one extension follow from the host names with that extension alone.
 std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames);
@@ -54,7 +55,7 @@ struct DosEntry {
 };
 
 // The current directory's entries (without "." and "..") in the directory's own order,
-// each with its DOS name; with `wanted`, only those whose extension it accepts (and only
+// each with its DOS name (an entry without one is left out); with `wanted`, only those whose extension it accepts (and only
 // those are kept and named, which keeps a search for songs in a big directory cheap).
 // 0 or a DOS error code.
 int readDosDirectory(std::vector<DosEntry>& entries, const ExtensionFilter& wanted = {});

@@ -241,6 +241,13 @@ int Dos::close(int handle) {
   return kDosOk;
 }
 
+int Dos::commit(int handle) {
+  OpenFile* open = file(handle);
+  if (open == nullptr) return kDosInvalidHandle;
+  if (::fsync(open->fd) != 0) return dosErrorFromErrno(errno);
+  return kDosOk;
+}
+
 int Dos::fileDateTime(int handle, uint16_t& date, uint16_t& time) {
   OpenFile* open = file(handle);
   if (open == nullptr) return kDosInvalidHandle;

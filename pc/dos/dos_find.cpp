@@ -8,6 +8,8 @@
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_alias.h"
+#include "pc/dos/dos_directory.h"
+#include "pc/dos/dos_table.h"
 #include "pc/dos/dos_view.h"
 
 namespace pc {
@@ -46,36 +48,36 @@ int Dos::findFirst(std::string_view pattern, uint8_t attributes, FindData& resul
   if (pattern.empty()) return kDosFileNotFound;
 
   // Only names whose extension can match compete for the aliases that matter here.
-  std::vector<DosEntry> entries;
-  const std::string wanted(pattern);
-  const int error = readDosDirectory(entries, [&](std::string_view extension) {
-    return dosPatternExtensionMatches(wanted, extension);
-  });
-  if (error != kDosOk) return error;
-  std::vector<DosEntry> names;
-  for (DosEntry& entry : entries) {
-    if (dosPatternMatches(pattern, entry.dos)) names.push_back(std::move(entry));
+  ExtensionField extensions;
+  if (ExtensionField::ofPattern(pattern, extensions)) {
+    const int error = currentDosTable(extensions, search_.table);
+    if (error != kDosOk) return error;
   }
-
   // A mask of the volume label alone asks for the label, and the Linux view has none.
-  if (attributes == kAttrVolume) names.clear();
+  if (attributes == kAttrVolume) search_.table.reset();
   search_.active = true;
   search_.attributes = attributes;
-  search_.names = std::move(names);
+  search_.pattern = pattern;
+  search_.next = search_.table ? search_.table->first() : DosTable::kEnd;
   return findNext(result);
 }
 
 int Dos::findNext(FindData& result) {
-  while (search_.active && search_.next < search_.names.size()) {
-    const DosEntry& entry = search_.names[search_.next++];
+  std::string dosName;
+  while (search_.active && search_.next != DosTable::kEnd) {
+    const DosTable& table = *search_.table;
+    const DosTable::Position entry = search_.next;
+    search_.next = table.next(entry);
+    if (!table.dosName(entry, dosName) || !dosPatternMatches(search_.pattern, dosName)) continue;
+    const std::string host(table.host(entry));
     struct stat status {};
-    if (::stat(entry.host.c_str(), &status) != 0) continue;  // gone since the search began
+    if (::stat(host.c_str(), &status) != 0) continue;  // gone since the search began
     uint8_t attributes = 0;
     if (!dosAttributesOf(status, attributes)) continue;
     // Directories only when asked for; read-only and archive entries always. Hidden and
     // system entries do not exist in this view.
     if ((attributes & kAttrDirectory) && !(search_.attributes & kAttrDirectory)) continue;
-    fill(result, entry.dos, attributes, status);
+    fill(result, dosName, attributes, status);
     return kDosOk;
   }
   search_ = Search{};

@@ -3,6 +3,7 @@
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_alias.h"
+#include "pc/dos/dos_directory.h"
 
 namespace pc {
 
@@ -111,6 +112,12 @@ bool dosPatternMatches(std::string_view pattern, std::string_view name) {
     if (wanted[i] != '?' && wanted[i] != entry[i]) return false;
   }
   return true;
+}
+
+bool ExtensionField::ofPattern(std::string_view pattern, ExtensionField& result) {
+  std::string_view patternName, patternExtension;
+  if (pattern.empty() || !splitName(pattern, patternName, patternExtension)) return false;
+  return patternField(patternExtension, kExtensionField, result.field.data());
 }
 
 bool dosPatternExtensionMatches(std::string_view pattern, std::string_view extension) {

@@ -1,9 +1,11 @@
 #include "pc/dos/dos_temporary.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -77,13 +79,22 @@ int createTemporary(std::string_view name, int& handle) {
   return error;
 }
 
+// Syncs the current directory, so that a rename in it survives a crash; a file system
+// that cannot sync a directory (EINVAL) has nothing to do.
+int syncDirectory() {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  const int synced = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return synced == 0 ? kDosOk : dosErrorFromErrno(synced);
+}
+
 int renameTemporary(std::string_view name, std::string_view to) {
   EndSignalsHeld held;
   const int error = dos().rename(name, to);
-  if (error == kDosOk) {
-    if (Slot* slot = slotOf(name)) slot->used = 0;
-  }
-  return error;
+  if (error != kDosOk) return error;
+  if (Slot* slot = slotOf(name)) slot->used = 0;
+  return syncDirectory();
 }
 
 int removeTemporary(std::string_view name) {

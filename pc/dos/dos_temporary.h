@@ -12,6 +12,7 @@ namespace pc {
 // off in between so that no signal finds it made but not listed.
 int createTemporary(std::string_view name, int& handle);
 // Rename or remove a listed file and take it off the list, again as one step for signals.
+// A rename is on the disk when it returns (the directory is synced).
 int renameTemporary(std::string_view name, std::string_view to);
 int removeTemporary(std::string_view name);
 

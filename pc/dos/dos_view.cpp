@@ -3,6 +3,7 @@
 #include "pc/cp437.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_alias.h"
+#include "pc/dos/dos_directory.h"
 
 namespace pc {
 
@@ -21,19 +22,7 @@ bool dosAttributesOf(const struct stat& status, uint8_t& attributes) {
 int findDosEntry(std::string_view name, std::string& stored) {
   if (name.find_first_of("/\\:") != std::string_view::npos) return kDosPathNotFound;
   if (!isDosSpelling(name)) return kDosFileNotFound;
-  // A DOS name and the entry it stands for have the same extension.
-  const size_t dot = name.find('.');
-  const std::string extension =
-      dosUpperName(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
-  std::vector<DosEntry> entries;
-  const int error = readDosDirectory(entries, [&](std::string_view candidate) {
-    return candidate == extension;
-  });
-  if (error != kDosOk) return error;
-  const DosEntry* entry = lookUpDosName(entries, name);
-  if (entry == nullptr) return kDosFileNotFound;
-  stored = entry->host;
-  return kDosOk;
+  return resolveDosName(name, stored);
 }
 
 std::string hostNameForNew(std::string_view name) { return cp437TextToUtf8(name); }

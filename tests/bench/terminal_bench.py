@@ -8,6 +8,7 @@ in the same run. Prints a table:
 - latency: key written to the pty until the first output byte, median of many
 - peak RSS: VmHWM at the end (shared library and program pages included)
 - private: the program's own anonymous memory (RssAnon) at the end
+- Pss: proportional set size at the end (shared pages divided among their users)
 
 Usage: terminal_bench.py BUILD_DIR [--idle-seconds N] [--keys N]
 """
@@ -58,6 +59,13 @@ class PtyProgram:
                     return int(line.split()[1])
         return 0
 
+    def pss_kb(self):
+        with open(f"/proc/{self.pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+        return 0
+
     def peak_rss_kb(self):
         return self.status_kb("VmHWM")
 
@@ -100,6 +108,7 @@ def measure(name, argv, keys, quit_keys, idle_seconds, count, env):
         sizes.append(size)
     rss = p.peak_rss_kb()
     private = p.status_kb("RssAnon")
+    pss = p.pss_kb()
     p.stop(quit_keys)
     return {
         "name": name,
@@ -108,6 +117,7 @@ def measure(name, argv, keys, quit_keys, idle_seconds, count, env):
         "latency": statistics.median(latencies) * 1000,
         "rss": rss / 1024,
         "private": private,
+        "pss": pss,
     }
 
 
@@ -143,10 +153,10 @@ def main():
                             ["dialog", "--menu", "Pick a song", "20", "50", "12", *items],
                             moves, b"\x1b\x1b", args.idle_seconds, args.keys, env))
     print(f"{'program':28} {'idle CPU %':>10} {'bytes/key':>10} {'latency ms':>11} {'peak RSS MB':>12}"
-          f" {'private KB':>11}")
+          f" {'private KB':>11} {'Pss KB':>8}")
     for r in runs:
         print(f"{r['name']:28} {r['idle']:10.3f} {r['bytes']:10.0f} {r['latency']:11.3f} {r['rss']:12.1f}"
-              f" {r['private']:11d}")
+              f" {r['private']:11d} {r['pss']:8d}")
     return 0
 
 

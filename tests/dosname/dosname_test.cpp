@@ -3,8 +3,10 @@
 // menu passes them) or typed in UTF-8.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ namespace {
 struct Answer {
   int status;
   std::string output;
+  std::string errors;
 };
 
 std::string quoted(const std::string& text) {
@@ -25,11 +28,15 @@ std::string quoted(const std::string& text) {
   return result + "'";
 }
 
-Answer run(const std::vector<std::string>& arguments) {
+// Runs dosname with `arguments`; its output goes to `output` when one is given.
+Answer run(const std::vector<std::string>& arguments, const std::string& output = "") {
+  const std::string errors =
+      (std::filesystem::temp_directory_path() / ("dosname-stderr-" + std::to_string(::getpid()))).string();
   std::string command = DOSNAME_EXE;
   for (const std::string& argument : arguments) command += " " + quoted(argument);
-  command += " 2>/dev/null";
-  Answer answer{-1, {}};
+  if (!output.empty()) command += " >" + output;
+  command += " 2>" + errors;
+  Answer answer{-1, {}, {}};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return answer;
   char buffer[256];
@@ -37,6 +44,9 @@ Answer run(const std::vector<std::string>& arguments) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) answer.output.append(buffer, n);
   const int status = ::pclose(pipe);
   answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errors);
+  answer.errors.assign(std::istreambuf_iterator<char>(in), {});
+  std::remove(errors.c_str());
   return answer;
 }
 
@@ -66,10 +76,39 @@ TEST(Dosname, PrintsTheHostFileBehindEachDosName) {
     const Answer answer = run({c.name});
     EXPECT_EQ(answer.status, c.status) << c.name;
     EXPECT_EQ(answer.output, c.status == 0 ? c.host + "\n" : "") << c.name;
+    EXPECT_EQ(answer.errors.empty(), c.status == 0) << c.name << ": " << answer.errors;
   }
-  EXPECT_EQ(run({}).status, 2);
-  EXPECT_EQ(run({"A.MOD", "B.MOD"}).status, 2);
+  EXPECT_EQ(run({"--", "A~1.MOD"}).output, "a.mod\n");
   EXPECT_EQ(run({"--help"}).status, 0);
+}
+
+// Every way to end with 1 or 2 says why on stderr, starting with the command's name.
+TEST(Dosname, SaysWhyItFails) {
+  test_support::ScratchDir directory("dosname-fails");
+  std::ofstream("space_debris.mod") << "song";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;  // where the answer goes, when not to the pipe
+    int status;
+    std::string message;  // the first line on stderr
+  };
+  const std::vector<Case> cases = {
+      {{"NOSUCH~1.MOD"}, "", 1,
+       "dosname: NOSUCH~1.MOD: no file of the current directory has this DOS name"},
+      {{"../A.MOD"}, "", 1, "dosname: ../A.MOD: a DOS name of the current directory has no path"},
+      {{"SPACE_~1.MOD"}, "/dev/full", 1,
+       "dosname: cannot write the file name: No space left on device"},
+      {{"--bogus"}, "", 2, "dosname: unknown option --bogus"},
+      {{}, "", 2, "dosname: expected one NAME"},
+      {{"A.MOD", "B.MOD"}, "", 2, "dosname: expected one NAME"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.arguments.empty() ? "(none)" : c.arguments[0];
+    const Answer answer = run(c.arguments, c.output);
+    EXPECT_EQ(answer.status, c.status) << what;
+    EXPECT_EQ(answer.errors.substr(0, answer.errors.find('\n')), c.message) << what;
+    EXPECT_EQ(answer.output, "") << what;
+  }
 }
 
 // Every name the directory search lists leads dosname, another process, to the file the

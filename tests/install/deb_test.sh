@@ -1,7 +1,8 @@
 #!/bin/bash
-# Builds the Debian package from a build directory, installs it with apt-get (so that
-# its dependencies are resolved), runs the installed song menu in tmux, then purges the
-# package and checks that nothing of it is left. Needs root; changes the system's
+# Builds the Debian package from a build directory, checks it with lintian (no errors,
+# no warnings), installs it with apt-get (so that its dependencies are resolved), runs
+# the installed song menu in tmux, then purges the package and checks that nothing of
+# it is left. Needs root; changes the system's
 # packages, so it runs only where the package is not installed already.
 #   deb_test.sh <build directory>
 # Exit 77: skipped (not root, or songpick installed from elsewhere).
@@ -45,13 +46,34 @@ for dependency in libc6 libstdc++6 libsdl2-2.0-0; do
 done
 [ "$(field Recommends)" = xmp ] || fail "Recommends is '$(field Recommends)', not xmp"
 [ "$(field Package)" = songpick ] || fail "package name $(field Package)"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
+module_dir=$(sed -n 's/^SONGPICK_MODULE_DIR:STRING=//p' "$build/CMakeCache.txt")
 for path in ./usr/bin/songpick ./usr/bin/songpick-plain ./usr/bin/pulsinst \
-    ./usr/lib/songpick/libpc_window.so ./usr/share/man/man1/songpick.1 \
-    ./usr/share/applications/songpick.desktop ./usr/share/doc/songpick/FONTS.md; do
+    "./usr/$module_dir/libpc_window.so" ./usr/share/man/man1/songpick.1.gz \
+    ./usr/share/applications/songpick.desktop ./usr/share/doc/songpick/FONTS.md \
+    ./usr/share/doc/songpick/copyright ./usr/share/doc/songpick/changelog.gz \
+    ./usr/share/metainfo/io.github.songpick.songpick.metainfo.xml; do
   grep -qx -- "$path" "$work/contents" || fail "the package lacks $path"
 done
 grep -q '^\./usr/local' "$work/contents" && fail "the package installs under /usr/local"
+grep -E '^\./usr/share/man/.+[^/]$' "$work/contents" | grep -v '\.gz$' &&
+  fail "uncompressed manual pages"
+# The changelog's latest entry is this version.
+changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/songpick/changelog.gz |
+  gunzip | head -1 | sed -n 's/^songpick (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$(field Version)" ] ||
+  fail "the changelog's latest version is '$changelog_version', the package's $(field Version)"
+
+# lintian: no errors and no warnings (informational tags are listed, not failed on).
+if command -v lintian >/dev/null; then
+  lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
+  status=$?
+  grep -E '^[EWI]: ' "$work/lintian.log" | sort | uniq -c | sed 's/^/lintian: /'
+  [ "$status" = 0 ] || { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
+else
+  fail "lintian is not installed (scripts/setup-deps.sh test installs it)"
+fi
 
 # --- Installed with apt-get ------------------------------------------------------------
 apt install -y -qq "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
@@ -61,6 +83,8 @@ for program in songpick songpick-plain pulsinst; do
   [ "$(/usr/bin/$program --version)" = "$program $(field Version)" ] || fail "/usr/bin/$program --version"
 done
 man -w songpick >/dev/null 2>&1 || fail "man does not find songpick"
+zgrep -qF "/usr/$module_dir/libpc_window.so" /usr/share/man/man1/songpick.1.gz ||
+  fail "the installed songpick.1 does not name /usr/$module_dir/libpc_window.so"
 
 # The plain edition in tmux, on generated songs: the list shows, TAB TAB ENTER quits.
 python3 "$source_dir/tools/make_demo_songs.py" "$work/songs"
@@ -97,7 +121,7 @@ while read -r path; do
   left+=("$path")
 done <"$work/files"
 [ ${#left[@]} -eq 0 ] || fail "left after purge: ${left[*]}"
-[ -e /usr/lib/songpick ] && fail "/usr/lib/songpick is left"
+[ -e "/usr/$module_dir" ] && fail "/usr/$module_dir is left"
 [ -e /usr/share/doc/songpick ] && fail "/usr/share/doc/songpick is left"
 
 finish "deb package"

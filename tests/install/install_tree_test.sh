@@ -22,11 +22,13 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
   cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
 
 # --- The tree ------------------------------------------------------------------------
-for file in bin/songpick bin/songpick-plain bin/pulsinst lib/songpick/libpc_window.so \
+module_dir=$(sed -n 's/^SONGPICK_MODULE_DIR:STRING=//p' "$build/CMakeCache.txt")
+for file in bin/songpick bin/songpick-plain bin/pulsinst "$module_dir/libpc_window.so" \
     share/man/man1/songpick.1 share/man/man1/songpick-plain.1 share/man/man1/pulsinst.1 \
     share/applications/songpick.desktop share/icons/hicolor/scalable/apps/songpick.svg \
     share/icons/hicolor/48x48/apps/songpick.png \
-    share/doc/songpick/README.md share/doc/songpick/FONTS.md; do
+    share/doc/songpick/README.md share/doc/songpick/FONTS.md share/doc/songpick/copyright \
+    share/doc/songpick/changelog.gz share/metainfo/io.github.songpick.songpick.metainfo.xml; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 for program in songpick songpick-plain pulsinst; do
@@ -67,24 +69,24 @@ for program in songpick songpick-plain pulsinst; do
   status=$?
   [ "$status" = 0 ] || fail "$program --help exited with $status: $(cat "$work/err")"
   [ -s "$work/err" ] && fail "$program --help wrote to stderr: $(cat "$work/err")"
-  head -1 "$work/help_$program" | grep -qx "Usage: $program \[--help | --version\]" ||
+  head -1 "$work/help_$program" | grep -qx "Usage: $program \[-h | -V\] \[DIRECTORY\]" ||
     fail "$program --help starts: $(head -1 "$work/help_$program")"
   for text in PC_DISPLAY window colour mono 'Keys:' '--version'; do
     grep -qF -- "$text" "$work/help_$program" || fail "$program --help lacks '$text'"
   done
 done
-for text in '.mod' 'TAB to Quit' COMSPEC PULS 'Shift-TAB' ENTER; do
+for text in '.mod' 'TAB to Quit' COMSPEC PULS 'Shift-TAB' ENTER "song's info" Alt+Enter 'Exit status'; do
   grep -qF -- "$text" "$work/help_songpick" || fail "songpick --help lacks '$text'"
 done
 grep -qF 'plain edition' "$work/help_songpick-plain" || fail "songpick-plain --help lacks its edition"
 grep -qF 'puls.dat' "$work/help_pulsinst" || fail "pulsinst --help lacks puls.dat"
-# The first of the two options counts; after "--" neither does.
+# The first of the two options counts; after "--" an argument is a directory.
 out=$("$prefix/bin/pulsinst" --version --help </dev/null)
 [ "$out" = "pulsinst $version" ] || fail "--version --help printed '$out'"
-out=$("$prefix/bin/songpick" -- --help </dev/null 2>&1)
+out=$(cd "$work" && "$prefix/bin/songpick" -- --help </dev/null 2>&1)
 status=$?
-[ "$status" = 1 ] || fail "songpick -- --help exited with $status (the menu needs a terminal)"
-echo "$out" | grep -q 'needs a terminal' || fail "songpick -- --help: $out"
+[ "$status" = 2 ] || fail "songpick -- --help exited with $status (there is no directory --help)"
+[ "$out" = "songpick: cannot change to --help: No such file or directory" ] || fail "songpick -- --help: $out"
 # A write error is an error.
 if [ -w /dev/full ]; then
   "$prefix/bin/songpick" --help >/dev/full 2>/dev/null && fail "--help into a full disk exited 0"
@@ -102,13 +104,29 @@ for page in "$prefix"/share/man/man1/*.1; do
   done
   echo "$rendered" | grep -q -- "--version" || fail "$name does not tell of --version"
 done
+# The pages name the files where this prefix has them.
+for page in songpick songpick-plain; do
+  grep -qF "$prefix/$module_dir/libpc_window.so" "$prefix/share/man/man1/$page.1" ||
+    fail "$page.1 does not name $prefix/$module_dir/libpc_window.so"
+done
 MANPATH=$prefix/share/man man -w songpick-plain >/dev/null 2>&1 || fail "man does not find songpick-plain"
+
+# --- AppStream record ----------------------------------------------------------------------
+metainfo=$prefix/share/metainfo/io.github.songpick.songpick.metainfo.xml
+if command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+  echo "$out" | grep -q '^[EWIP]:' && fail "appstreamcli validate says: $out"
+else
+  echo "no appstreamcli (package appstream): the AppStream record is not validated"
+fi
+grep -qF '<launchable type="desktop-id">songpick.desktop</launchable>' "$metainfo" ||
+  fail "the AppStream record does not name the desktop entry"
 
 # --- Desktop entry and icon --------------------------------------------------------------
 entry=$prefix/share/applications/songpick.desktop
 out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate says: $out"
-grep -qx 'Exec=songpick' "$entry" || fail "the entry does not start songpick"
+grep -qx 'TryExec=songpick' "$entry" || fail "the entry does not try songpick"
 grep -qx 'Icon=songpick' "$entry" || fail "the entry does not name the icon"
 icons=$prefix/share/icons/hicolor
 [ "$(identify -format '%wx%h' "$icons/48x48/apps/songpick.png")" = 48x48 ] || fail "the PNG icon is not 48x48"

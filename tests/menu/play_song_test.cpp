@@ -97,8 +97,9 @@ MENU_TEST(SongInfo, ShowsNameTitleSizeAndDateRawAtTheirColumns) {
   }
 }
 
-// Sizes are unsigned 32-bit; a longer number pushes "Bytes" to the right instead of being
-// cut; a file past what DOS can hold shows its real date and the largest DOS size.
+// Sizes are unsigned 32-bit; a number reaching "Bytes"'s column pushes it to the right,
+// one blank after the number, instead of being cut; a file past what DOS can hold shows
+// its real date and the largest DOS size.
 MENU_TEST(SongInfo, SizesOfEveryLengthShowWholeWithBytesAfterThem) {
   struct Case {
     uintmax_t size;
@@ -106,10 +107,10 @@ MENU_TEST(SongInfo, SizesOfEveryLengthShowWholeWithBytesAfterThem) {
   };
   const Case cases[] = {
       {1234567, " 1234567Bytes"},
-      {12345678, " 12345678Bytes"},
-      {3000000000u, " 3000000000Bytes"},
-      {4294967295u, " 4294967295Bytes"},
-      {5ull << 30, " 4294967295Bytes"},
+      {12345678, " 12345678 Bytes"},
+      {3000000000u, " 3000000000 Bytes"},
+      {4294967295u, " 4294967295 Bytes"},
+      {5ull << 30, " 4294967295 Bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/dos/dos_alias.h"
+#include "pc/dos/dos_basis.h"
 #include "tests/pc/dos_temp_dir.h"
 
 namespace pc {
@@ -93,6 +94,22 @@ TEST(DosAlias, NumbersPastNineShortenTheStem) {
   meeting["longname_10.mod"] = "LONGN~13.MOD";
   expected = meeting;
   EXPECT_EQ(namesOf(hostNamesOf(expected)), expected);
+}
+
+// Each longer number takes a character off the stem, down to none at seven digits; an
+// eighth digit fits no 8.3 name, so that number gives no alias at all.
+TEST(DosAlias, TailsShortenTheStemAndEndAtSevenDigits) {
+  struct Case {
+    uint32_t number;
+    const char* name;  // empty: no alias
+  };
+  const Case cases[] = {{1, "LONGNA~1"},        {9, "LONGNA~9"},        {10, "LONGN~10"},
+                        {999, "LONG~999"},      {123456, "L~123456"},   {1000000, "~1000000"},
+                        {9999999, "~9999999"},  {10000000, ""},         {4294967295u, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(unpackName(tailedName(packName("LONGNAME"), c.number)), c.name) << c.number;
+  }
+  EXPECT_EQ(unpackName(tailedName(packName("AB"), 12345)), "AB~12345");
 }
 
 // The numbers follow from the names, not from the order the directory lists them in.

@@ -132,6 +132,7 @@ TEST_F(DosFiles, HandlesAreLimitedAndTheStandardDevicesAreNotFiles) {
     EXPECT_EQ(dos().write(bad, &byte, 1, done), kDosInvalidHandle) << bad;
     EXPECT_EQ(dos().seek(bad, 0, kSeekStart, position), kDosInvalidHandle) << bad;
     EXPECT_EQ(dos().close(bad), kDosInvalidHandle) << bad;
+    EXPECT_EQ(dos().commit(bad), kDosInvalidHandle) << bad;
   }
   const int freed = *handles.begin();
   EXPECT_EQ(dos().close(freed), kDosOk);
@@ -153,6 +154,7 @@ TEST_F(DosFiles, CreateWriteSeekReadAndAccessModes) {
   uint16_t done = 0;
   ASSERT_EQ(dos().write(handle, "hello", 5, done), kDosOk);
   EXPECT_EQ(done, 5);
+  EXPECT_EQ(dos().commit(handle), kDosOk);
   uint32_t position = 99;
   EXPECT_EQ(dos().seek(handle, 0, kSeekStart, position), kDosOk);
   EXPECT_EQ(position, 0u);

@@ -59,3 +59,25 @@ TEST(Video, TeletypeWrapsAndScrollsInsideItsWindow) {
 
 }  // namespace
 }  // namespace pc
+
+namespace pc {
+namespace {
+
+// Every mode set leaves the framebuffer blank, also after text modes in between.
+TEST(Video, EveryModeSetClearsThePixels) {
+  Video v;
+  v.powerOn(kAdapterVga, kDisplayAnalogColour, kModeGraphics);
+  v.setPixel(3, 4, 9);
+  v.setPixel(639, 349, 16);  // colour 0 after masking
+  v.setMode(kModeColourText);
+  EXPECT_EQ(v.pixel(3, 4), 0);
+  v.setMode(kModeGraphics);
+  EXPECT_EQ(v.pixel(3, 4), 0);
+  v.setPixel(10, 10, 15);
+  v.setMode(kModeMonoText);
+  v.setMode(kModeGraphics);
+  EXPECT_EQ(v.pixel(10, 10), 0);
+}
+
+}  // namespace
+}  // namespace pc

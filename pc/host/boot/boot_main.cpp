@@ -43,14 +43,15 @@ int main(int argc, char** argv) {
   fillClosedStandardDescriptors();
   using namespace pc;
   const ProgramInfo& info = kProgramInfo;
-  if (boot::Request request = boot::readCommandLine(argc, argv); request != boot::Request::Run) {
-    return boot::printAnswer(request, info);
-  }
+  const char* command = boot::commandName(info);
+  // The start-up's own arguments: -h, -V and the directory to start in. (A program that
+  // reads its own command line is to be left alone here, as its ProgramInfo says.)
+  if (int answer = boot::takeCommandLine(argc, argv, info); answer >= 0) return answer;
   boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
   boot::DisplayChoice choice = boot::chooseDisplay(env);
   if (choice.unknownSetting) {
     std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, colour, mono, vga-text, auto\n",
-                 info.name, env.setting.c_str());
+                 command, env.setting.c_str());
   }
 
   Host* host = nullptr;
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     host = boot::loadWindowHost(info, why);
     if (!host) {
       if (choice.explicitWindow) {
-        std::fprintf(stderr, "%s: no window (%s); using the terminal\n", info.name, why.c_str());
+        std::fprintf(stderr, "%s: no window (%s); using the terminal\n", command, why.c_str());
       }
       choice.machine = boot::terminalMachine(env);
     }
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "%s: needs a terminal on standard input and output (or a graphical "
                    "display with PC_DISPLAY=window)\n",
-                   info.name);
+                   command);
       return 1;
     }
     choice.machine.mousePresent = info.fullScreen;
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
   try {
     ProgramMain();
   } catch (const std::exception& e) {
-    host->endProgram(70, std::string(info.name) + ": internal error: " + e.what() + "\n");
+    host->endProgram(70, std::string(command) + ": internal error: " + e.what() + "\n");
   }
   host->endProgram(0, {});
 }

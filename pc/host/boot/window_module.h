@@ -1,7 +1,8 @@
 #pragma once
 // The window host lives in a module of its own (libpc_window.so), so that a terminal run
 // never loads SDL. It lies beside the executable in the build tree and in the package's
-// library directory once installed (../lib/songpick from the executable's directory).
+// library directory once installed (such as
+// ../lib/x86_64-linux-gnu/songpick from the executable's directory).
 
 #include <string>
 #include <vector>
