@@ -98,7 +98,9 @@ parent=
 if [ -n "$songpick" ]; then
   mkdir -p "$work/songs" "$work/bin"
   python3 "$generator" "$work/songs" >/dev/null
-  ln -s "$card" "$work/bin/PULS"
+  # The card takes no song name (the start-up would take it for a directory).
+  printf '#!/bin/sh\nexec "%s"\n' "$card" >"$work/bin/PULS"
+  chmod +x "$work/bin/PULS"
   export ATTACH_CARD_LOG="$work/menu_card.log" SDL_AUDIODRIVER=dummy
   (cd "$work/songs" && PATH="$work/bin:$PATH" PC_DISPLAY=window exec "$songpick") \
     >"$work/menu.out" 2>"$work/menu.err" &
