@@ -11,8 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -107,7 +107,10 @@ int spawnOn(const std::string& slavePath, int slave, const std::vector<std::stri
                 std::to_string(static_cast<unsigned long long>(terminal.st_rdev));
   }
   posix_spawn_file_actions_t actions;
-  if (int error = posix_spawn_file_actions_init(&actions); error != 0) return error;
+  if (int error = posix_spawn_file_actions_init(&actions); error != 0) {
+    if (offerCopy >= 0) ::close(offerCopy);
+    return error;
+  }
   // Opened by the child after it has become a session leader: its controlling terminal.
   posix_spawn_file_actions_addopen(&actions, 0, slavePath.c_str(), O_RDWR, 0);
   posix_spawn_file_actions_adddup2(&actions, 0, 1);
