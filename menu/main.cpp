@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menu/edition.h"
+#include "menu/notices.h"
 #include "menu/startup.h"
 #include "pc/program.h"
 
@@ -35,14 +36,22 @@ constexpr const char* kUse =
     "  mouse            click a song for its info, click again to play it; the\n"
     "                   scroll bar's arrows, track and thumb scroll the list\n"
     "To leave: TAB to Quit (TAB twice from the list), then ENTER.\n"
+    "Closing the window is Quit too, also during a song (the player is ended first).\n"
     "\n"
     "Exit status: 0 after Quit, 1 without a terminal or a window, 2 for arguments\n"
     "not understood or a directory that cannot be read, 255 after an error stop.\n";
 
 const std::string kHelp = std::string(kAbout) + kUse;
 
+// Closing the window is Quit's way out: the same notice on the terminal, exit 0.
+const std::string kCloseNotice = std::string(menu::kQuitNotice) + "\n";
+
 }  // namespace
 
-const pc::ProgramInfo kProgramInfo{"SONGPICK", true, kCommand, kHelp.c_str()};
+const pc::ProgramInfo kProgramInfo{.name = "SONGPICK",
+                                   .fullScreen = true,
+                                   .command = kCommand,
+                                   .about = kHelp.c_str(),
+                                   .closeNotice = kCloseNotice.c_str()};
 
 void ProgramMain() { menu::SongpickMain(); }

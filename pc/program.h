@@ -10,6 +10,17 @@ struct ProgramInfo {
                      // text on the normal screen (the installer)
   const char* command = nullptr;  // the command's name, for --help and --version
   const char* about = nullptr;    // what --help tells of the program, its keys and files
+  // A program that reads its own command line (the player) sets this. The start-up then
+  // keeps the arguments for it (pc/program_arguments.h), answers no option itself, and
+  // calls this before any host starts: a result of 0 or more ends the program at once
+  // with that exit code (its help, its version, a usage error), -1 runs it.
+  int (*readArguments)() = nullptr;
+  // False for a program that always runs on the terminal, whatever the display setting
+  // says (a child of the window's pseudo-terminal screen must not open a window of its own).
+  bool window = true;
+  // What closing the window leaves on standard output before a normal end (the text the
+  // program's own way out leaves); without it a close ends the program as a hang-up.
+  const char* closeNotice = nullptr;
 };
 
 }  // namespace pc

@@ -70,6 +70,8 @@ class Video {
 
   // Graphics pixels (colour index 0-15), 0-based.
   uint8_t pixel(int x, int y) const;
+  // Graphics pixel row `y` (0 <= y < kHeight), kWidth colour indexes.
+  const uint8_t* pixelRow(int y) const { return &pixels_[static_cast<size_t>(y) * kWidth]; }
   void setPixel(int x, int y, uint8_t colour);
   // A run of pixels from (x, y) to the right on one row, clipped to the screen: the same
   // as setPixel for each, in one call for drawing that covers large areas every frame.

@@ -10,8 +10,7 @@ profile=${1:-demo}
 demo_packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libvterm-dev libncurses-dev
-  xmp
-  # The player's displays: libxmp's song state, and FFTW for the spectrum analyser.
+  # The player: libxmp decodes, FFTW gives the spectrum analyser its transform.
   libxmp-dev libfftw3-dev
 )
 # The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and

@@ -1,5 +1,7 @@
 #include "pc/host/render.h"
 
+#include <algorithm>
+
 #include "pc/mouse.h"
 #include "pc/host/rom_font.h"
 #include "pc/host/text_look.h"
@@ -23,8 +25,7 @@ struct CellColours {
 
 // The colours a text cell shows by the adapter's rules; a blinking cell shows its
 // background only in the off phase.
-CellColours cellColours(Cell cell, bool blinkOn) {
-  const Video& v = video();
+CellColours cellColours(const Video& v, Cell cell, bool blinkOn) {
   TextLook look = textLook(cell.attr, v.mode() == kModeMonoText, v.brightBackground());
   bool hidden = look.blink && !blinkOn;
   return {v.colour(hidden ? look.bg : look.fg), v.colour(look.bg), look.underline && !hidden};
@@ -33,12 +34,21 @@ CellColours cellColours(Cell cell, bool blinkOn) {
 // The monochrome underline's scan line in the 14-line cell.
 constexpr int kUnderlineRow = 12;
 
-void renderText(Frame& frame, bool blinkOn) {
-  const Video& v = video();
+bool touchesTextRow(const PixelRows& rows, int row) {
+  for (int y = 0; y < kGlyphHeight; ++y) {
+    if (rows[static_cast<size_t>(row * kGlyphHeight + y)]) return true;
+  }
+  return false;
+}
+
+PixelRows renderText(Frame& frame, const Video& v, const PixelRows& rows, bool blinkOn) {
+  PixelRows rendered;
   for (int row = 0; row < Video::kRows; ++row) {
+    if (!touchesTextRow(rows, row)) continue;
+    rendered |= textPixelRows(row, row + 1);
     for (int column = 0; column < Video::kColumns; ++column) {
       Cell cell = v.cell(column, row);
-      auto [fore, back, underline] = cellColours(cell, blinkOn);
+      auto [fore, back, underline] = cellColours(v, cell, blinkOn);
       for (int y = 0; y < kGlyphHeight; ++y) {
         uint8_t bits = (underline && y == kUnderlineRow) ? 0xFF
                                                          : kRomFont[cell.ch * kGlyphHeight + y];
@@ -47,35 +57,41 @@ void renderText(Frame& frame, bool blinkOn) {
       }
     }
   }
+  return rendered;
 }
 
-void renderGraphics(Frame& frame) {
-  const Video& v = video();
+PixelRows renderGraphics(Frame& frame, const Video& v, const PixelRows& rows) {
   Rgb colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
   for (int y = 0; y < Video::kHeight; ++y) {
-    for (int x = 0; x < Video::kWidth; ++x) {
-      frame[y * Video::kWidth + x] = colours[v.pixel(x, y)];
-    }
+    if (!rows[static_cast<size_t>(y)]) continue;
+    Rgb* out = &frame[y * Video::kWidth];
+    const uint8_t* in = v.pixelRow(y);
+    for (int x = 0; x < Video::kWidth; ++x) out[x] = colours[in[x] & 15];
   }
+  return rows;
 }
 
-void renderPointer(Frame& frame) {
+void renderPointer(Frame& frame, const Video& v, const PixelRows& rows) {
   const Mouse& m = mouse();
   if (!m.visible()) return;
-  if (video().graphics()) {
+  if (v.graphics()) {
     for (int y = 0; y < 16; ++y) {
+      int py = m.y() + y;
+      if (py < 0 || py >= Video::kHeight || !rows[static_cast<size_t>(py)]) continue;
       for (int x = 0; x < 10; ++x) {
-        int px = m.x() + x, py = m.y() + y;
-        if (px < 0 || py < 0 || px >= Video::kWidth || py >= Video::kHeight) continue;
+        int px = m.x() + x;
+        if (px < 0 || px >= Video::kWidth) continue;
         if (kArrow[y][x] == ' ') continue;
         frame[py * Video::kWidth + px] = kArrow[y][x] == '#' ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
       }
     }
     return;
   }
-  // Text modes: the cell under the pointer shows inverted.
+  // Text modes: the cell under the pointer shows inverted, drawn only over a text row
+  // just rendered (inverting twice would undo it).
   if (m.x() < 0 || m.x() >= Video::kColumns || m.y() < 0 || m.y() >= Video::kRows) return;
+  if (!rows[static_cast<size_t>(m.y() * kGlyphHeight)]) return;
   for (int y = 0; y < kGlyphHeight; ++y) {
     Rgb* out = &frame[(m.y() * kGlyphHeight + y) * Video::kWidth + m.x() * 8];
     for (int x = 0; x < 8; ++x) {
@@ -86,18 +102,45 @@ void renderPointer(Frame& frame) {
 }
 }  // namespace
 
-void renderScreen(Frame& frame, bool pointer, bool blinkOn) {
-  if (video().graphics()) {
-    renderGraphics(frame);
-  } else {
-    renderText(frame, blinkOn);
-  }
-  if (pointer) renderPointer(frame);
+PixelRows renderRows(Frame& frame, const Video& video, const PixelRows& rows, bool pointer,
+                     bool blinkOn) {
+  PixelRows rendered =
+      video.graphics() ? renderGraphics(frame, video, rows) : renderText(frame, video, rows, blinkOn);
+  if (pointer) renderPointer(frame, video, rendered);
+  return rendered;
 }
 
-Rgb cursorColour() {
-  const Video& v = video();
-  return cellColours(v.cell(v.cursorColumn(), v.cursorRow()), true).fore;
+void renderScreen(Frame& frame, bool pointer, bool blinkOn) {
+  renderRows(frame, video(), PixelRows().set(), pointer, blinkOn);
 }
+
+PixelRows textPixelRows(int first, int last) {
+  PixelRows rows;
+  for (int y = std::max(first, 0) * kGlyphHeight; y < std::min(last, Video::kRows) * kGlyphHeight;
+       ++y) {
+    rows.set(static_cast<size_t>(y));
+  }
+  return rows;
+}
+
+PixelRows pointerRows(const Video& video) {
+  const Mouse& m = mouse();
+  PixelRows rows;
+  if (!m.visible()) return rows;
+  if (!video.graphics()) {
+    if (m.x() < 0 || m.x() >= Video::kColumns) return rows;
+    return textPixelRows(m.y(), m.y() + 1);
+  }
+  for (int y = std::max(m.y(), 0); y < std::min(m.y() + 16, Video::kHeight); ++y) {
+    rows.set(static_cast<size_t>(y));
+  }
+  return rows;
+}
+
+Rgb cursorColour(const Video& v) {
+  return cellColours(v, v.cell(v.cursorColumn(), v.cursorRow()), true).fore;
+}
+
+Rgb cursorColour() { return cursorColour(video()); }
 
 }  // namespace pc

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The song menu plays for real in tmux: a generated MOD through puls and xmp (null output
-where there is no sound device, a paced file output to test q), children that leave the
-terminal's modes changed or take its foreground process group, and the hold after a
-failed play command. After every child the menu must be back cell-exact.
+"""The song menu plays for real in tmux: a generated MOD through our puls (its null output,
+so that nothing depends on the machine's sound), a song puls cannot play, children that
+leave the terminal's modes changed or take its foreground process group, and the hold
+after a failed play command. After every child the menu must be back cell-exact.
 
 Usage: player_e2e.py SONGPICK PULS SONG_GENERATOR
 """
@@ -17,19 +17,14 @@ import unittest
 SONGPICK, PULS, GENERATOR = (os.path.abspath(p) for p in sys.argv[1:4])
 del sys.argv[1:4]
 TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+# No sound device: puls plays through its null output.
+QUIET = "SDL_AUDIODRIVER=none-here"
 HINT_127 = "The command ended with status 127 (not found). Press a key to go on."
 
 # The pane's modes as tmux keeps them.
 FLAGS = ("alternate_on insert_flag origin_flag scroll_region_upper scroll_region_lower wrap_flag "
          "keypad_flag keypad_cursor_flag mouse_standard_flag mouse_button_flag mouse_any_flag "
          "mouse_sgr_flag mouse_utf8_flag cursor_flag").split()
-
-
-def sound_device_present():
-    snd = "/dev/snd"
-    if os.path.isdir(snd) and any(n.startswith("pcm") and n.endswith("p") for n in os.listdir(snd)):
-        return True
-    return os.path.exists("/dev/dsp")
 
 
 class Pane:
@@ -143,66 +138,48 @@ class PlayerE2e(unittest.TestCase):
         pane.keys("Up")
         self.assertEqual(pane.settled(), menu, "the menu differs after Down and Up")
 
-    def test_a_generated_song_plays_through_puls_and_xmp(self):
+    def test_a_generated_song_plays_through_puls(self):
         shutil.copy(PULS, os.path.join(self.bin, "puls"))  # lower case, as installed
-        pane = self.pane()
+        pane = self.pane(QUIET)
         menu = pane.menu()
         flags = pane.flags()
         first = next(l for l in pane.text().splitlines() if ".mod" in l).split("║")[2].split()[0]
         self.play_first(pane)
-        if sound_device_present():
-            shown = pane.wait_text("q stops it.")
-            time.sleep(1)
-            pane.keys("q")
-        else:
-            shown = pane.wait_text("Press a key to go on.")
-            self.assertIn(f'puls: no sound output here, so "{first}" is shown with xmp but not '
-                          'heard.', shown)
-            self.assertIn("Using null output", shown)
-            self.assertIn(f"Loading ./{first}", shown)
-            self.assertIn("Module type  : Protracker M.K.", shown)
-            self.assertIn("Speed[", shown)  # xmp's own progress line
-            time.sleep(0.3)
-            self.assertNotIn("<TAB>", pane.text())  # it waits for the key
-            pane.keys("x")
-        self.assert_menu_back(pane, menu, flags)
-        self.assertFalse(os.path.exists(os.path.join(self.songs, "out.wav")))
+        shown = pane.wait_text(" PULS  ")
+        self.assertIn(f"File     {first}  ↔  {first}", shown)
+        self.assertIn("Protracker M.K., 4 channels", shown)
+        # The channel view moves as the song plays.
+        views = set()
+        deadline = time.time() + 5
+        while len(views) < 5 and time.time() < deadline:
+            views.add("\n".join(pane.text().splitlines()[7:12]))
+            time.sleep(0.1)
+        self.assertGreaterEqual(len(views), 5, "the channel view did not move")
+        self.assertTrue(any("█" in v for v in views))
+        pane.keys("q")
+        self.assert_menu_back(pane, menu, flags)  # status 0: no hold
 
-    def test_xmp_progress_and_q_with_a_paced_file_output(self):
-        # The sound output is a pipe that a reader drains at 44.1 kHz stereo 16 bit, so
-        # xmp plays in real time; puls is told a sound server is there.
-        fifo = os.path.join(self.root, "sound")
-        os.mkfifo(fifo)
-        real = shutil.which("xmp")
-        self.script("xmp", f"""#!/bin/sh
-# The sound driver puls asks for becomes the paced pipe.
-[ "$1" = --driver ] && shift 2
-python3 -c '
-import sys, time
-start, total = time.monotonic(), 0
-with open(sys.argv[1], "rb") as f:
-    while True:
-        block = f.read(4096)
-        if not block:
-            break
-        total += len(block)
-        ahead = total / 176400 - (time.monotonic() - start)
-        if ahead > 0:
-            time.sleep(ahead)
-' {fifo} &
-exec {real} --driver file -o {fifo} "$@"
-""")
+    def test_a_song_that_is_no_module_holds_the_screen(self):
+        songs = os.path.join(self.root, "broken")
+        os.mkdir(songs)
+        with open(os.path.join(songs, "broken.mod"), "wb") as f:
+            f.write(b"This is no module, only text.\n" * 40)
         shutil.copy(PULS, os.path.join(self.bin, "puls"))
-        pane = self.pane(f"PULSE_SERVER=unix:{self.root}/none")
+        pane = Pane(songs, self.bin, QUIET)
+        self.panes.append(pane)
         menu = pane.menu()
         flags = pane.flags()
         self.play_first(pane)
-        pane.wait_text("with xmp; q stops it.")
-        first = pane.wait(lambda t: "Speed[" in t and "0:00:01" in t, "a second of progress")
-        pane.wait(lambda t: "0:00:02" in t, "two seconds of progress")
-        self.assertIn("Module name  :", first)
-        pane.keys("q")
-        self.assert_menu_back(pane, menu, flags)  # status 0: no hold
+        hint = "The command ended with status 1 (failed). Press a key to go on."
+        rows = pane.wait_text(hint).splitlines()
+        at = next(i for i, r in enumerate(rows) if hint in r)
+        self.assertEqual(rows[at - 1],
+                         'puls: "./broken.mod": not a module libxmp reads (unknown format)')
+        time.sleep(0.5)
+        self.assertIn(hint, pane.text())  # still held
+        pane.keys("x")
+        self.assertEqual(pane.menu(), menu, "the menu is not back as it was")
+        self.assertEqual(pane.flags(), flags)
 
     def test_children_that_leave_modes_behind(self):
         # (what the child leaves, the bytes that leave it)
@@ -316,8 +293,7 @@ print("took the terminal")
 
 
 if __name__ == "__main__":
-    for needed in ("tmux", "xmp"):
-        if not shutil.which(needed):
-            print(f"{needed} is not installed")
-            sys.exit(77)
+    if not shutil.which("tmux"):
+        print("tmux is not installed")
+        sys.exit(77)
     unittest.main(verbosity=2)

@@ -8,6 +8,8 @@ test). Runs under its own Xvfb; prints a table:
 - idle CPU: processor time while the song menu waits for a key, and while the installer
   waits at its blinking cursor
 - peak memory (VmHWM) of each program
+The same programs' terminal editions also run in xterm, keys sent to xterm's window and
+timed to its damage: the window's key to screen is meant to be within 1.5x of that.
 The window opens at 640x480 on the 1280x1024 screen; the song menu runs once more in a
 1280x960 window.
 
@@ -88,17 +90,19 @@ class X:
     def keycode(self, keysym):
         return self.x11.XKeysymToKeycode(self.dpy, keysym)
 
-    def watch(self, window):
+    def watch(self, *windows):
         # Report level "non-empty": one event each time the damage becomes non-empty.
-        return self.damage.XDamageCreate(self.dpy, window, 3)
+        return [self.damage.XDamageCreate(self.dpy, w, 3) for w in windows]
 
-    def unwatch(self, handle):
-        self.damage.XDamageDestroy(self.dpy, handle)
+    def unwatch(self, handles):
+        for handle in handles:
+            self.damage.XDamageDestroy(self.dpy, handle)
         self.x11.XSync(self.dpy, 0)
 
-    def clear(self, handle):
+    def clear(self, handles):
         """Forgets damage so far, so that the next change reports again."""
-        self.damage.XDamageSubtract(self.dpy, handle, 0, 0)
+        for handle in handles:
+            self.damage.XDamageSubtract(self.dpy, handle, 0, 0)
         self.x11.XSync(self.dpy, 0)
         while self.x11.XPending(self.dpy):
             self.x11.XNextEvent(self.dpy, self.event)
@@ -123,9 +127,32 @@ class X:
 
 
 def find_window(env, name):
-    out = subprocess.check_output(['xdotool', 'search', '--sync', '--onlyvisible', '--name',
-                                   name], env=env, timeout=30)
-    return int(out.split()[0])
+    return find_windows(env, '--name', name)[0]
+
+
+def find_windows(env, how, what):
+    out = subprocess.check_output(['xdotool', 'search', '--sync', '--onlyvisible', how, what],
+                                  env=env, timeout=30)
+    return [int(w) for w in out.split()]
+
+
+def time_keys(x, windows, keys, row):
+    """Median and 90th percentile from an XTEST key to the damage of `windows`."""
+    handles = x.watch(*windows)
+    latencies, missed = [], 0
+    for i in range(args.keys):
+        x.clear(handles)
+        start = time.perf_counter()
+        x.key(keys[i % len(keys)])
+        if x.wait_damage(1.0):
+            latencies.append((time.perf_counter() - start) * 1000)
+        else:
+            missed += 1
+        time.sleep(0.05)  # back to waiting
+    x.unwatch(handles)
+    row['median'] = statistics.median(latencies) if latencies else float('nan')
+    row['p90'] = percentile(latencies, 0.9)
+    row['missed'] = missed
 
 
 def window_run(x, env, label, argv, cwd, keys, title, idle_label=None, size=None):
@@ -143,22 +170,25 @@ def window_run(x, env, label, argv, cwd, keys, title, idle_label=None, size=None
         if idle_label:
             row[idle_label] = idle_percent(proc.pid, args.idle_seconds)
         if keys:
-            handle = x.watch(wid)
-            latencies, missed = [], 0
-            for i in range(args.keys):
-                x.clear(handle)
-                start = time.perf_counter()
-                x.key(keys[i % len(keys)])
-                if x.wait_damage(1.0):
-                    latencies.append((time.perf_counter() - start) * 1000)
-                else:
-                    missed += 1
-                time.sleep(0.05)  # back to waiting
-            x.unwatch(handle)
-            row['median'] = statistics.median(latencies) if latencies else float('nan')
-            row['p90'] = percentile(latencies, 0.9)
-            row['missed'] = missed
+            time_keys(x, [wid], keys, row)
         row['peak'] = peak_mb(proc.pid)
+    finally:
+        proc.kill()
+        proc.wait()
+    return row
+
+
+# --- xterm: the terminal edition in a terminal window, keys through X ----------------
+def xterm_run(x, env, label, argv, cwd, keys):
+    proc = subprocess.Popen(['xterm', '-geometry', '80x25', '-e'] + argv, cwd=cwd, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    row = {'name': label + ', xterm'}
+    try:
+        windows = find_windows(env, '--class', 'xterm')
+        subprocess.run(['xdotool', 'windowfocus', '--sync', str(windows[0])], env=env,
+                       check=True)
+        time.sleep(1.5)  # start-up drawing over
+        time_keys(x, windows, keys, row)
     finally:
         proc.kill()
         proc.wait()
@@ -247,9 +277,13 @@ def main():
         rows.append(window_run(x, window_env, 'song menu', [menu], songs, moves, '^songpick',
                                size=(1280, 960)))
         rows.append(terminal_run(terminal_env, 'song menu', [menu], songs, term_moves, 'idle'))
+        xterm_env = dict(terminal_env, DISPLAY=display)
+        xterm_env.pop('TERM')  # xterm says what it is
+        rows.append(xterm_run(x, xterm_env, 'song menu', [menu], songs, moves))
         rows.append(window_run(x, window_env, 'text list', [lst], work, moves,
                                '^highlight_list'))
         rows.append(terminal_run(terminal_env, 'text list', [lst], work, term_moves))
+        rows.append(xterm_run(x, xterm_env, 'text list', [lst], work, moves))
         rows.append(window_run(x, window_env, 'installer', [inst], install, None, '^pulsinst',
                                'blink'))
         rows.append(terminal_run(terminal_env, 'installer', [inst], install, None, 'blink'))
@@ -264,7 +298,14 @@ def main():
         print('%-22s %8s %8s %7s %10s %12s %8s' % (
             r['name'], f('median', '%.2f'), f('p90', '%.2f'), f('missed', '%d'),
             f('idle', '%.3f'), f('blink', '%.3f'), f('peak', '%.1f')))
-    print('(key: window from XTEST key to XDamage, terminal from pty write to first byte)')
+    print('(key: window and xterm from XTEST key to XDamage, terminal from pty write to '
+          'first byte)')
+    by_name = {r['name']: r for r in rows}
+    for label in ('song menu', 'text list'):
+        window, xterm = by_name.get(label + ', window'), by_name.get(label + ', xterm')
+        if window and xterm and 'median' in window and 'median' in xterm:
+            print('%s: key to screen in the window %.2fx xterm with the terminal edition '
+                  '(goal: 1.5x at most)' % (label, window['median'] / xterm['median']))
 
 
 main()

@@ -13,8 +13,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pc/host/window/window_entry.h"
+#include "pc/host/window/window_host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
@@ -24,8 +26,11 @@
 namespace {
 
 const pc::ProgramInfo kInfo{"window test", true};
+// A program whose way out is a notice, as the song menu's Quit.
+const pc::ProgramInfo kNoticeInfo{
+    .name = "window test", .fullScreen = true, .closeNotice = "Goodbye.\n"};
 
-pc::Host* createHost() {
+pc::Host* createHost(const pc::ProgramInfo& info = kInfo) {
   void* module = dlopen(WINDOW_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   if (!module) {
     ADD_FAILURE() << dlerror();
@@ -37,7 +42,7 @@ pc::Host* createHost() {
     ADD_FAILURE() << "no pc_create_window_host";
     return nullptr;
   }
-  return create(&kInfo);
+  return create(&info);
 }
 
 void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -72,6 +77,23 @@ SDL_Color windowPixel(int x, int y) {
 void expectColour(SDL_Color got, pc::Rgb want, const char* where) {
   EXPECT_EQ((pc::Rgb{got.r, got.g, got.b}), want) << where << ": " << int(got.r) << ","
                                                   << int(got.g) << "," << int(got.b);
+}
+
+// The window's whole picture, read back from its surface.
+std::vector<uint32_t> windowPicture() {
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  std::vector<uint32_t> picture;
+  if (!surface || surface->format->BytesPerPixel != 4) {
+    ADD_FAILURE() << "cannot read the window: " << SDL_GetError();
+    return picture;
+  }
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                        y * surface->pitch);
+    picture.insert(picture.end(), row, row + surface->w);
+  }
+  return picture;
 }
 
 // Red in the top left quarter of the graphics screen, through a changed palette register.
@@ -309,38 +331,132 @@ TEST_P(WindowModule, ChildProgramsRunInsideTheWindowAndTheScreenComesBack) {
   EXPECT_EQ(host->runProgram({"/nonexistent/player"}, exitCode), ENOENT);
   pc::setHost(nullptr);
   delete host;
-
-  // Closing the window while the child runs ends the child, then the program as a
-  // hang-up does.
-  ChildResult closed = runChild([] {
-    pc::Host* child = createHost();
-    if (!child) _exit(98);
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = 1;
-    SDL_PushEvent(&close);
-    int code = 0;
-    child->runProgram({"/bin/sh", "-c", "exec sleep 60"}, code);
-    _exit(97);
-  });
-  EXPECT_EQ(closed.status, 129);
 }
 
-TEST_P(WindowModule, ClosingTheWindowEndsLikeAHangUp) {
-  ChildResult closed = runChild([] {
-    pc::Host* host = createHost();
-    if (!host) _exit(98);
-    pc::setHost(host);
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = 1;
-    SDL_PushEvent(&close);
-    pc::keyboard().read();
-  });
-  EXPECT_EQ(closed.status, 129);
-  EXPECT_EQ(closed.output, "");
+// Closing the window, on the program or while a child runs (the child is ended first):
+// a program that names a close notice ends with it and 0, any other as a hang-up.
+TEST_P(WindowModule, ClosingTheWindowEndsTheProgram) {
+  struct Case {
+    const char* name;
+    const pc::ProgramInfo* info;
+    bool child;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"no notice, idle", &kInfo, false, 129, ""},
+      {"no notice, child", &kInfo, true, 129, ""},
+      {"notice, idle", &kNoticeInfo, false, 0, "Goodbye.\n"},
+      {"notice, child", &kNoticeInfo, true, 0, "Goodbye.\n"},
+  };
+  for (const Case& c : cases) {
+    ChildResult closed = runChild([&c] {
+      pc::Host* host = createHost(*c.info);
+      if (!host) _exit(98);
+      pc::setHost(host);
+      SDL_Event close{};
+      close.type = SDL_WINDOWEVENT;
+      close.window.event = SDL_WINDOWEVENT_CLOSE;
+      close.window.windowID = 1;
+      SDL_PushEvent(&close);
+      if (c.child) {
+        int code = 0;
+        host->runProgram({"/bin/sh", "-c", "exec sleep 60"}, code);
+      } else {
+        pc::keyboard().read();
+      }
+      _exit(97);
+    });
+    EXPECT_EQ(closed.status, c.status) << c.name;
+    EXPECT_EQ(closed.output, c.output) << c.name;
+  }
+}
+
+// Redraws from the damage alone leave the picture a full redraw gives, over a script of
+// screens: text with blinking cells, the cursor moving and blinking, the pointer moving,
+// a palette change, graphics rows redrawn under the pointer, and back to text.
+TEST_P(WindowModule, DamageOnlyRedrawsEqualAFullRedraw) {
+  using Host = pc::window::WindowHost;
+  pc::Video& v = pc::video();
+  v.setMode(pc::kModeColourText);
+  pc::Host* host = createHost();
+  ASSERT_NE(host, nullptr);
+  pc::setHost(host);
+  // Both blink phases stay put for at least `ms` from now.
+  auto phasesHold = [](uint64_t ms) {
+    uint64_t t = SDL_GetTicks64();
+    return t % Host::kCursorBlinkMs + ms < Host::kCursorBlinkMs &&
+           t % Host::kCharBlinkMs + ms < Host::kCharBlinkMs;
+  };
+  auto compare = [&](const std::string& step) {
+    while (!phasesHold(60)) SDL_Delay(1);
+    host->present();
+    std::vector<uint32_t> damageOnly = windowPicture();
+    v.markAll();
+    host->present();
+    std::vector<uint32_t> full = windowPicture();
+    ASSERT_EQ(damageOnly.size(), full.size()) << step;
+    size_t differ = 0;
+    for (size_t i = 0; i < full.size(); ++i) differ += damageOnly[i] != full[i];
+    EXPECT_EQ(differ, 0u) << step << ": pixels that differ";
+  };
+  // A blink phase change presented on its own, then compared.
+  auto blink = [&](const std::string& step) {
+    while (phasesHold(5)) SDL_Delay(1);
+    SDL_Delay(6);
+    compare(step);
+  };
+
+  for (int row = 0; row < pc::Video::kRows; ++row) {
+    for (int column = 0; column < pc::Video::kColumns; ++column) {
+      auto attr = static_cast<uint8_t>((row * 7 + column) & 0x7F);
+      if (row % 6 == 2 && column % 9 == 0) attr |= 0x80;  // some blink
+      v.setCell(column, row, pc::Cell{static_cast<uint8_t>('A' + (row + column) % 50), attr});
+    }
+  }
+  v.setCursor(10, 5);
+  compare("text screen");
+  v.setCell(3, 3, pc::Cell{0xDB, 0x1E});
+  v.setCell(79, 20, pc::Cell{'x', 0x8C});
+  compare("two cells");
+  v.setCursor(70, 24);
+  compare("cursor moved");
+  blink("cursor and characters blink");
+  blink("and back");
+  // The pointer shows once the mouse has been in the window.
+  SDL_Event in = motion(5, 5);
+  push(in);
+  pc::mouse().show();
+  pc::keyboard().waiting();
+  pc::mouse().moveTo(12, 3);
+  compare("pointer on a changed row");
+  pc::mouse().moveTo(40, 17);
+  v.setCell(41, 17, pc::Cell{'P', 0x4F});
+  compare("pointer moved, a cell beside it");
+  v.setCursorVisible(false);
+  compare("cursor hidden");
+  v.setBrightBackground(true);
+  compare("bright backgrounds");
+
+  v.setMode(pc::kModeGraphics);
+  pc::mouse().moveTo(300, 160);
+  for (int y = 0; y < pc::Video::kHeight; ++y) {
+    for (int x = 0; x < pc::Video::kWidth; x += 3) v.setPixel(x, y, static_cast<uint8_t>((x + y) % 16));
+  }
+  compare("graphics");
+  for (int y = 100; y < pc::Video::kHeight; ++y) {
+    for (int x = 0; x < pc::Video::kWidth; ++x) v.setPixel(x, y, static_cast<uint8_t>((x / 7 + y) % 16));
+  }
+  compare("lower rows under the pointer");
+  pc::mouse().moveTo(20, 330);
+  compare("pointer moved");
+  v.setPalette(3, 0x3C);
+  compare("palette");
+  v.setMode(pc::kModeColourText);
+  v.setCell(0, 0, pc::Cell{'Z', 0x8F});
+  compare("text again");
+  pc::setHost(nullptr);
+  delete host;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowModule, ::testing::Values("dummy", "offscreen"));

@@ -3,8 +3,12 @@
 and memory of the song menu itself (its window host, the player not counted) while a
 stand-in player runs on the window's terminal: one that shows its progress ten times a
 second, as a player does, and one that stays silent; the menu waiting for a key without
-a song, for comparison. Runs under its own Xvfb.
-    python3 tests/window/window_song_bench.py <build directory>"""
+a song, for comparison. The progress player also runs straight in xterm, in the same run:
+the window host is meant to stay within 3x xterm's processor time for the same output.
+Then the graphics screen with its lower 250 pixel rows drawn anew 30 times a second (the
+stand-in for a player's scopes) in the window: meant to stay under 5 % of a core. Runs
+under its own Xvfb.
+    python3 tests/window/window_song_bench.py <build directory> [NAME=value ...]"""
 import os, shutil, subprocess, sys, tempfile, time
 
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build')
@@ -43,8 +47,24 @@ env['PATH'] = bin_dir + ':' + env['PATH']
 
 
 def cpu_seconds(pid):
-    fields = open('/proc/%d/stat' % pid).read().rsplit(')', 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+    """Processor time so far, from the scheduler's nanosecond count."""
+    with open('/proc/%d/schedstat' % pid) as f:
+        return int(f.read().split()[0]) / 1e9
+
+
+def cpu_percent(pid, seconds):
+    before = cpu_seconds(pid)
+    start = time.monotonic()
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - before) / (time.monotonic() - start) * 100
+
+
+def write_player(player):
+    path = os.path.join(bin_dir, 'PULS')
+    with open(path, 'w') as out:
+        out.write(PLAYERS[player])
+    os.chmod(path, 0o755)
+    return path
 
 
 def memory(pid):
@@ -60,36 +80,69 @@ def keys(wid, *names):
 
 def run(player, seconds=10):
     if player:
-        with open(os.path.join(bin_dir, 'PULS'), 'w') as out:
-            out.write(PLAYERS[player])
-        os.chmod(os.path.join(bin_dir, 'PULS'), 0o755)
+        write_player(player)
     menu = subprocess.Popen([os.path.join(build, 'songpick')], cwd=songs, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wid = subprocess.check_output(['xdotool', 'search', '--sync', '--onlyvisible', '--name',
-                                   '^SONGPICK$'], env=env).split()[0]
+                                   '^songpick$'], env=env).split()[0]
     time.sleep(1.5)
     if player:
         keys(wid, 'Return')
         time.sleep(1.0)
         keys(wid, 'space')
     time.sleep(1.5)
-    before = cpu_seconds(menu.pid)
-    start = time.monotonic()
-    time.sleep(seconds)
-    used = (cpu_seconds(menu.pid) - before) / (time.monotonic() - start) * 100
+    used = cpu_percent(menu.pid, seconds)
     rss, peak = memory(menu.pid)
     menu.terminate()
     menu.wait()
     subprocess.run(['pkill', '-P', str(menu.pid)], stderr=subprocess.DEVNULL)
     label = 'song, %s player' % player if player else 'menu, no song'
-    print('%-24s window host %.2f %% of a core over %d s; memory %.1f MB, peak %.1f MB'
+    print('%-24s window host %.3f %% of a core over %d s; memory %.1f MB, peak %.1f MB'
           % (label, used, seconds, rss, peak))
+    return used
+
+
+def run_xterm(player, seconds=10):
+    """The player straight in xterm: xterm's own processor time for its output."""
+    path = write_player(player)
+    term = subprocess.Popen(['xterm', '-geometry', '80x25', '-e', path, 'song.mod'], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.check_output(['xdotool', 'search', '--sync', '--onlyvisible', '--class',
+                             'xterm'], env=env)
+    time.sleep(1.5)
+    used = cpu_percent(term.pid, seconds)
+    term.kill()
+    term.wait()
+    print('%-24s xterm %.3f %% of a core over %d s' % ('%s player, xterm' % player, used,
+                                                       seconds))
+    return used
+
+
+def run_frames(seconds=10):
+    program = os.path.join(build, 'graphics_frames')
+    if not os.path.exists(program):
+        print('graphics at 30 frames    (no graphics_frames in this build)')
+        return
+    frames = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    subprocess.check_output(['xdotool', 'search', '--sync', '--onlyvisible', '--name',
+                             '^graphics_frames$'], env=env)
+    time.sleep(1.5)
+    used = cpu_percent(frames.pid, seconds)
+    frames.kill()
+    frames.wait()
+    print('%-24s %.2f %% of a core over %d s, drawing and window host (goal: under 5 %%)'
+          % ('graphics at 30 frames', used, seconds))
 
 
 try:
     run(None)
     run('silent')
-    run('progress')
+    window = run('progress')
+    xterm = run_xterm('progress')
+    if xterm > 0:
+        print('progress line: the window host %.1fx xterm (goal: 3x at most)' % (window / xterm))
+    run_frames()
 finally:
     xvfb.terminate()
     shutil.rmtree(work, ignore_errors=True)

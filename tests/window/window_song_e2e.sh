@@ -3,7 +3,8 @@
 # (a line of its own in colour, then progress twice a second until q). The player's screen shows inside the window, which stays; q
 # typed at the window reaches the player; the menu comes back. A player that fails
 # leaves its screen with the hint until a key. Closing the window during a song ends
-# the player and the menu (129); so does SIGTERM to the menu (143).
+# the player, then the menu as Quit does (0 and its notice); SIGTERM to the menu ends
+# both too (143).
 #   window_song_e2e.sh <songpick> <window_x11> <song generator> <directory for screenshots>
 set -u
 songpick=$1
@@ -147,7 +148,9 @@ sleep 1
 pid=$(awk 'NR==3 {print $1}' "$work/player.log")
 "$x11" close "$wid"
 for _ in $(seq 50); do grep -q '^EXIT=' "$work/menu.log" && break; sleep 0.1; done
-grep -q '^EXIT=129$' "$work/menu.log" || fail "closing the window: $(cat "$work/menu.log")"
+grep -q '^EXIT=0$' "$work/menu.log" || fail "closing the window: $(cat "$work/menu.log")"
+grep -qF 'Songpick song menu - Copyright (C) 2026 the Songpick developers' "$work/menu.log" ||
+  fail "closing the window left no notice"
 alive "$pid" && fail "the player outlived the window"
 menu=
 

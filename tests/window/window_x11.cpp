@@ -2,6 +2,8 @@
 //   window_x11 shot <out.png>     a screenshot of the whole screen
 //   window_x11 close <window id>  asks a window to close, as a window manager's close
 //                                 button does (WM_DELETE_WINDOW)
+//   window_x11 wmclose <id>       asks the window manager to close a window, as a task
+//                                 bar does (_NET_CLOSE_WINDOW)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -81,11 +83,26 @@ int close(Display* display, const char* id) {
   return 0;
 }
 
+int wmClose(Display* display, const char* id) {
+  Window root = DefaultRootWindow(display);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = std::strtoul(id, nullptr, 0);
+  event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // from a pager or task bar
+  XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: window_x11 shot <out.png> | close <window id>\n");
+    std::fprintf(stderr,
+                 "usage: window_x11 shot <out.png> | close <window id> | wmclose <window id>\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -97,6 +114,7 @@ int main(int argc, char** argv) {
   int result = 2;
   if (command == "shot") result = shot(display, argv[2]);
   if (command == "close") result = close(display, argv[2]);
+  if (command == "wmclose") result = wmClose(display, argv[2]);
   XCloseDisplay(display);
   return result;
 }

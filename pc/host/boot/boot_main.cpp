@@ -21,6 +21,7 @@
 #include "pc/host/terminal/terminal_host.h"
 #include "pc/machine.h"
 #include "pc/program.h"
+#include "pc/program_arguments.h"
 
 namespace {
 
@@ -44,11 +45,20 @@ int main(int argc, char** argv) {
   using namespace pc;
   const ProgramInfo& info = kProgramInfo;
   const char* command = boot::commandName(info);
-  // The start-up's own arguments: -h, -V and the directory to start in. (A program that
-  // reads its own command line is to be left alone here, as its ProgramInfo says.)
-  if (int answer = boot::takeCommandLine(argc, argv, info); answer >= 0) return answer;
+  // The start-up's own arguments: -h, -V and the directory to start in; a program that
+  // reads its own command line gets it instead, before any host starts.
+  if (info.readArguments) {
+    setProgramArguments(argc, argv);
+    if (int answer = info.readArguments(); answer >= 0) return answer;
+  } else if (int answer = boot::takeCommandLine(argc, argv, info); answer >= 0) {
+    return answer;
+  }
   boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
   boot::DisplayChoice choice = boot::chooseDisplay(env);
+  if (!info.window && choice.host == boot::HostKind::Window) {
+    choice.host = boot::HostKind::Terminal;
+    choice.machine = boot::terminalMachine(env);
+  }
   if (choice.unknownSetting) {
     std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, colour, mono, vga-text, auto\n",
                  command, env.setting.c_str());

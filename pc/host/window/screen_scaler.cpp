@@ -55,6 +55,27 @@ uint32_t blend(const uint32_t* const* pixels, const uint16_t* weights, int count
   return ((low >> 8) & 0x00FF00FFu) | (high & 0xFF00FF00u);
 }
 
+// blend() of two rows into `out`, four pixels at a time.
+void blendTwo(const uint32_t* a, const uint32_t* b, uint32_t wa, uint32_t wb, uint32_t* out,
+              int width) {
+  using Four = uint32_t __attribute__((vector_size(16)));
+  const Four even = {0x00FF00FFu, 0x00FF00FFu, 0x00FF00FFu, 0x00FF00FFu};
+  const Four odd = ~even;
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    Four p, q;
+    std::memcpy(&p, a + x, sizeof p);
+    std::memcpy(&q, b + x, sizeof q);
+    Four low = (p & even) * wa + (q & even) * wb;
+    Four high = ((p >> 8) & even) * wa + ((q >> 8) & even) * wb;
+    Four result = ((low >> 8) & even) | (high & odd);
+    std::memcpy(out + x, &result, sizeof result);
+  }
+  const uint32_t* pair[2] = {a, b};
+  const uint16_t weights[2] = {static_cast<uint16_t>(wa), static_cast<uint16_t>(wb)};
+  for (; x < width; ++x) out[x] = blend(pair, weights, 2, x);
+}
+
 }  // namespace
 
 void ScreenScaler::configure(int width, int height, int redShift, int greenShift,
@@ -83,6 +104,15 @@ void ScreenScaler::load(const Frame& frame, int first, int last) {
   for (size_t i = from; i < to; ++i) next_[i] = pack(frame[i]);
 }
 
+void ScreenScaler::loadIndexed(int y, const uint8_t* indexes, const Rgb (&colours)[16]) {
+  if (next_.empty() || y < 0 || y >= Video::kHeight) return;
+  touch(y, y + 1);
+  uint32_t packed[16];
+  for (int i = 0; i < 16; ++i) packed[i] = pack(colours[i]);
+  uint32_t* out = &next_[static_cast<size_t>(y) * Video::kWidth];
+  for (int x = 0; x < Video::kWidth; ++x) out[x] = packed[indexes[x] & 15];
+}
+
 void ScreenScaler::fill(int x, int y, int w, int h, Rgb colour) {
   if (next_.empty()) return;
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
@@ -99,6 +129,10 @@ void ScreenScaler::fill(int x, int y, int w, int h, Rgb colour) {
 void ScreenScaler::scaleRow(int row) {
   const uint32_t* in = &next_[static_cast<size_t>(row) * Video::kWidth];
   uint32_t* out = &wide_[static_cast<size_t>(row) * width_];
+  if (width_ == Video::kWidth) {  // one screen pixel to each output pixel
+    std::memcpy(out, in, static_cast<size_t>(width_) * 4);
+    return;
+  }
   for (int x = 0; x < width_; ++x) {
     const Taps& t = columns_[static_cast<size_t>(x)];
     if (t.count == 1) {
@@ -155,6 +189,10 @@ void ScreenScaler::write(int first, int last, uint8_t* pixels, int pitch) const 
     for (int k = 0; k < t.count; ++k) in[k] = &wide_[static_cast<size_t>(t.first + k) * width_];
     if (t.count == 1) {
       std::memcpy(out, in[0], static_cast<size_t>(width_) * 4);
+      continue;
+    }
+    if (t.count == 2) {
+      blendTwo(in[0], in[1], t.weight[0], t.weight[1], out, width_);
       continue;
     }
     for (int x = 0; x < width_; ++x) out[x] = blend(in, t.weight, t.count, x);

@@ -49,6 +49,8 @@ class ScreenScaler {
   // be drawn over (the cursor).
   void load(const Frame& frame, int first = 0, int last = Video::kHeight);
   void fill(int x, int y, int w, int h, Rgb colour);
+  // Takes screen row `y` as 640 colour indexes (the graphics mode), shown in `colours`.
+  void loadIndexed(int y, const uint8_t* indexes, const Rgb (&colours)[16]);
 
   // Scales what changed since the last commit (everything with `all` or after
   // configure()) and gives the output rows to write again.

@@ -68,7 +68,8 @@ bool driverUsable() {
 
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open(const std::string& title) {
+std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
+                                             const char* closeNotice) {
   // Signals keep the dispositions the platform gave them; closing the window is the
   // only way SDL ends the program.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -97,10 +98,12 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title) {
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   SDL_StartTextInput();
-  return std::unique_ptr<WindowHost>(new WindowHost(window));
+  return std::unique_ptr<WindowHost>(new WindowHost(window, closeNotice));
 }
 
-WindowHost::WindowHost(SDL_Window* window) : window_(window) {
+WindowHost::WindowHost(SDL_Window* window, const char* closeNotice)
+    : window_(window), closeNotice_(closeNotice ? closeNotice : ""),
+      closeEndsNormally_(closeNotice != nullptr) {
   updateViewport();
   video().markAll();
   mouse().changed = true;
@@ -162,7 +165,7 @@ bool WindowHost::pump(int waitMs) {
     if (event.type == SDL_WINDOWEVENT) updateViewport();
     if (fullScreenKey(event)) continue;
     switch (input_.apply(event)) {
-      case InputTranslator::Outcome::Close: hangUp();
+      case InputTranslator::Outcome::Close: windowClosed();
       case InputTranslator::Outcome::Redraw: redraw_ = true; [[fallthrough]];
       case InputTranslator::Outcome::Input: active = true; break;
       case InputTranslator::Outcome::Nothing: break;
@@ -179,20 +182,20 @@ bool WindowHost::pump(int waitMs) {
   return active;
 }
 
-bool WindowHost::needsFullDraw() {
+bool WindowHost::needsRender() {
   if (redraw_ || video().damage().any()) return true;
   if (mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
   return charsBlink_ && ((now() / kCharBlinkMs) % 2 == 0) != charPhase_;
 }
 
 bool WindowHost::needsPresent() {
-  if (needsFullDraw()) return true;
+  if (needsRender()) return true;
   return cursorBlinks_ && ((now() / kCursorBlinkMs) % 2 == 0) != cursorPhase_;
 }
 
 void WindowHost::present() {
   pending_ = false;
-  if (window_ && needsPresent()) draw();
+  if (window_ && needsPresent()) drawScreen(video());
 }
 
 // Sets the scaler up for the window's surface as it is now; true when everything must
@@ -225,38 +228,93 @@ bool WindowHost::prepareSurface(SDL_Surface* surface) {
   return true;
 }
 
-void WindowHost::draw() {
-  const Video& v = video();
+PixelRows WindowHost::damagedRows(const Video& v) {
+  const Video::Damage& d = v.damage();
+  PixelRows rows;
+  if (d.all || d.palette) return rows.set();
+  if (v.graphics()) {
+    rows = d.pixelRows;
+  } else if (d.cells.any()) {
+    for (int row = 0; row < Video::kRows; ++row) {
+      for (int column = 0; column < Video::kColumns; ++column) {
+        if (d.cells[static_cast<size_t>(row * Video::kColumns + column)]) {
+          rows |= textPixelRows(row, row + 1);
+          break;
+        }
+      }
+    }
+  }
+  // Blinking characters change phase in the rows that hold them.
+  if (charsBlink_ && ((now() / kCharBlinkMs) % 2 == 0) != charPhase_) {
+    for (int row = 0; row < Video::kRows; ++row) {
+      if (blinkRows_[static_cast<size_t>(row)]) rows |= textPixelRows(row, row + 1);
+    }
+  }
+  // The pointer where it was drawn and where it is now.
+  bool pointer = v.graphics() || input_.pointerKnown();
+  if (mouse().changed || (mouse().visible() && pointer) != pointerDrawn_) {
+    rows |= pointerRows_;
+    if (pointer) rows |= pointerRows(v);
+  }
+  return rows;
+}
+
+void WindowHost::drawScreen(Video& v) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) {
     std::fprintf(stderr, "window host: %s\n", SDL_GetError());
     hangUp();
   }
   bool all = prepareSurface(surface) || redraw_;
-  bool full = all || needsFullDraw();
-  if (full) {
+  PixelRows rows = all ? PixelRows().set() : damagedRows(v);
+  // Rows the cursor was drawn over show the screen again unless it is drawn there anew.
+  PixelRows load;
+  if (cursorTop_ >= 0) {
+    for (int y = cursorTop_; y <= cursorTop_ + kCursorBottom - kCursorTop; ++y) {
+      load.set(static_cast<size_t>(y));
+    }
+  }
+  if (rows.any()) {
     charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
     // The text-mode pointer (an inverted cell) shows once the mouse has been in the
     // window; the graphics pointer is the driver's arrow wherever it was put.
     const bool pointer = v.graphics() || input_.pointerKnown();
-    renderScreen(*frame_, pointer, charPhase_);
-    pointerDrawn_ = mouse().visible() && pointer;
-    // Two pointers would be one too many: the system's hides while the PC's shows.
-    SDL_ShowCursor(pointerDrawn_ ? SDL_DISABLE : SDL_ENABLE);
-    bool blinking = false;
-    if (!v.graphics() && !v.brightBackground()) {
-      for (int i = 0; i < Video::kCells && !blinking; ++i) {
-        blinking = v.cell(i % Video::kColumns, i / Video::kColumns).attr & 0x80;
+    PixelRows rendered = rows;
+    if (v.graphics()) {
+      // Graphics rows go to the scaler straight from the colour indexes; only the rows
+      // under the pointer take the way through the picture, where it is drawn.
+      PixelRows under = rows & pointerRows(v);
+      Rgb colours[16];
+      for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
+      for (int y = 0; y < Video::kHeight; ++y) {
+        if (rows[static_cast<size_t>(y)] && !under[static_cast<size_t>(y)]) {
+          scaler_.loadIndexed(y, v.pixelRow(y), colours);
+        }
       }
+      load |= renderRows(*frame_, v, under, pointer, charPhase_);
+    } else {
+      rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
+      load |= rendered;
     }
-    charsBlink_ = blinking;
-    video().clearDamage();
-    mouse().changed = false;
+    bool drawn = mouse().visible() && pointer;
+    // Two pointers would be one too many: the system's hides while the PC's shows.
+    if (drawn != pointerDrawn_ || all) SDL_ShowCursor(drawn ? SDL_DISABLE : SDL_ENABLE);
+    pointerDrawn_ = drawn;
+    pointerRows_ = drawn ? pointerRows(v) : PixelRows();
+    noteBlinkingRows(v, rendered);
     redraw_ = false;
-    scaler_.load(*frame_);
-  } else if (cursorTop_ >= 0) {
-    // Only the cursor blinks: the rows under it as they were.
-    scaler_.load(*frame_, cursorTop_, cursorTop_ + kCursorBottom - kCursorTop + 1);
+  }
+  v.clearDamage();
+  mouse().changed = false;
+  for (int y = 0; y < Video::kHeight;) {
+    if (!load[static_cast<size_t>(y)]) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    while (end < Video::kHeight && load[static_cast<size_t>(end)]) ++end;
+    scaler_.load(*frame_, y, end);
+    y = end;
   }
   // The cursor is drawn over the screen as it is scaled, so that its blinking costs the
   // few output rows it covers.
@@ -270,7 +328,7 @@ void WindowHost::draw() {
     constexpr int cellHeight = Video::kHeight / Video::kRows;
     cursorTop_ = row * cellHeight + kCursorTop;
     scaler_.fill(column * cellWidth, cursorTop_, cellWidth, kCursorBottom - kCursorTop + 1,
-                 cursorColour());
+                 cursorColour(v));
   }
   std::vector<Band> bands = scaler_.commit(all);
   if (bands.empty() && !all) return;
@@ -298,6 +356,22 @@ void WindowHost::draw() {
   } else {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
+}
+
+void WindowHost::noteBlinkingRows(const Video& v, const PixelRows& rendered) {
+  if (v.graphics() || v.brightBackground()) {
+    blinkRows_.reset();
+  } else {
+    for (int row = 0; row < Video::kRows; ++row) {
+      if (!rendered[static_cast<size_t>(row * (Video::kHeight / Video::kRows))]) continue;
+      bool blinking = false;
+      for (int column = 0; column < Video::kColumns && !blinking; ++column) {
+        blinking = v.cell(column, row).attr & 0x80;
+      }
+      blinkRows_[static_cast<size_t>(row)] = blinking;
+    }
+  }
+  charsBlink_ = blinkRows_.any();
 }
 
 WindowHost::Settle WindowHost::settleState() const {
@@ -391,7 +465,7 @@ int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitC
                     }};
   bool closed = false;
   int error = runOnPty(arguments, exitCode, closed, hooks);
-  if (closed) hangUp();
+  if (closed) windowClosed();
   resume();
   return error;
 }
@@ -408,18 +482,31 @@ bool WindowHost::windowEvent(const SDL_Event& event) {
 
 void WindowHost::endProgram(int exitCode, std::string_view message) {
   std::string text = video().graphics() ? std::string() : screenText();
-  close();
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (!message.empty()) std::fwrite(message.data(), 1, message.size(), stdout);
+  text += message;
+  leave(exitCode, text);
+}
+
+void WindowHost::leave(int exitCode, std::string_view text) {
+  // The window is hidden, not destroyed: it goes with the connection when the process
+  // ends. SDL wakes its event wait with messages sent to the window over a second
+  // connection to the display; one sent just before the end can reach the server after
+  // a window destroyed here, and the X error it earns would end the process with 1.
+  // By now no thread of the host runs and nothing waits for events, so none follows.
+  if (window_) SDL_HideWindow(window_);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   std::exit(exitCode);
 }
 
+void WindowHost::windowClosed() {
+  // Closing the window is the program's own way out where it says what that leaves.
+  if (closeEndsNormally_) leave(0, closeNotice_);
+  hangUp();
+}
+
 void WindowHost::hangUp() {
-  // Closing the window ends the program as a hang-up ends a terminal program.
-  close();
-  std::fflush(stdout);
-  std::exit(129);
+  // Otherwise closing the window ends the program as a hang-up ends a terminal program.
+  leave(129, {});
 }
 
 }  // namespace pc::window

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,13 +14,17 @@
 #include "pc/host/render.h"
 #include "pc/host/window/input_translator.h"
 #include "pc/host/window/screen_scaler.h"
+#include "pc/video.h"
 
 namespace pc::window {
 
 class WindowHost final : public Host {
  public:
   // Opens the window titled `title`; nullptr when SDL finds no display to open it on.
-  static std::unique_ptr<WindowHost> open(const std::string& title);
+  // Closing the window ends the program normally, leaving `closeNotice` on standard
+  // output; without one (nullptr) it ends the program as a hang-up does.
+  static std::unique_ptr<WindowHost> open(const std::string& title,
+                                          const char* closeNotice = nullptr);
   ~WindowHost() override;
 
   void idle() override;
@@ -46,7 +51,7 @@ class WindowHost final : public Host {
   static constexpr int kCharBlinkMs = 467;
 
  private:
-  WindowHost(SDL_Window* window);
+  WindowHost(SDL_Window* window, const char* closeNotice);
 
   // Waits for an event (up to `waitMs`; negative: as long as it takes; 0: not at all),
   // then handles all that are queued. True when an event brought input or asked for a
@@ -56,15 +61,25 @@ class WindowHost final : public Host {
   bool fullScreenKey(const SDL_Event& event);
   // Size, exposure, device reset and close while a child runs; false when closed.
   bool windowEvent(const SDL_Event& event);
-  bool needsFullDraw();
+  bool needsRender();
   bool needsPresent();
-  void draw();
+  // Renders what `v`'s damage (and the pointer's and the blink's changes) touched into
+  // the window's picture, scales those rows and shows them; everything after a size,
+  // mode or palette change. Clears the damage.
+  void drawScreen(Video& v);
+  PixelRows damagedRows(const Video& v);
+  // Which of the text rows just rendered hold blinking characters.
+  void noteBlinkingRows(const Video& v, const PixelRows& rendered);
   bool prepareSurface(SDL_Surface* surface);
   void updateViewport();
   // How long idle() may block: -1 when only an event can change the screen.
   int waitBound();
   static uint64_t now() { return SDL_GetTicks64(); }
   void close();
+  // Ends the process: the window hidden, `text` on standard output, `exitCode`.
+  [[noreturn]] void leave(int exitCode, std::string_view text);
+  // The user closed the window: the program's close notice and 0, or a hang-up.
+  [[noreturn]] void windowClosed();
   [[noreturn]] void hangUp();
 
   // What the program has changed, to tell whether it is still drawing.
@@ -77,6 +92,8 @@ class WindowHost final : public Host {
   Settle settleState() const;
 
   SDL_Window* window_;
+  std::string closeNotice_;
+  bool closeEndsNormally_ = false;
   // The screen is scaled straight into the window's surface when its pixels have 8-bit
   // channels in 32 bits; otherwise into `canvas_`, which is converted as it is copied.
   SDL_Surface* canvas_ = nullptr;
@@ -89,6 +106,8 @@ class WindowHost final : public Host {
   InputTranslator input_;
   bool redraw_ = true;
   bool pointerDrawn_ = false;
+  PixelRows pointerRows_;  // where the pointer was drawn
+  std::bitset<Video::kRows> blinkRows_;  // text rows with blinking characters
   bool cursorBlinks_ = false;  // text mode with the cursor shown
   bool charsBlink_ = false;    // text mode with blinking cells (no bright backgrounds)
   bool cursorPhase_ = true, charPhase_ = true;

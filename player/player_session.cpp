@@ -1,0 +1,139 @@
+#include "player/player_session.h"
+
+#include <algorithm>
+
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/video.h"
+#include "player/screen_text.h"
+#include "player/shown_name.h"
+
+namespace player {
+
+namespace {
+
+constexpr uint16_t kEscape = 27;
+constexpr uint16_t kLeft = 0x4B00;
+constexpr uint16_t kRight = 0x4D00;
+
+// The module's title: its bytes up to the first NUL.
+std::string titleOf(const xmp_module_info& module) {
+  if (!module.mod) return {};
+  const char* name = module.mod->name;
+  size_t length = 0;
+  while (length < sizeof module.mod->name && name[length]) ++length;
+  return std::string(name, length);
+}
+
+}  // namespace
+
+PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
+    : decoder_(decoder), setup_(std::move(setup)) {
+  int rate = setup_.variant.rate();
+  failure_ = decoder_.start(rate);
+  if (!failure_.empty()) return;
+  playback_ = std::make_unique<Playback>(decoder_, rate, setup_.useDevice);
+
+  const xmp_module_info& module = decoder_.module();
+  facts_.title = titleOf(module);
+  facts_.dosName = setup_.song.dosName;
+  facts_.hostName = screenName(setup_.song.hostName);
+  facts_.format = screenName(decoder_.format());
+  facts_.channels = decoder_.channels();
+  facts_.orders = module.mod ? module.mod->len : 0;
+  facts_.rate = playback_->rate();
+  facts_.variant = setup_.variant.description();
+  facts_.variantNote = setup_.variant.file.status != pkg::VariantStatus::Installed;
+  heardFrame_.module = &decoder_.module();
+  heardFrame_.rate = rate;
+
+  displays_ = std::make_unique<Displays>(setup_.variant.answers, kBody, facts_.channels);
+  pc::Video& v = pc::video();
+  // On a VGA the displays draw in the graphics mode, the header in the 8 x 14 font.
+  if (displays_->any() && v.adapter() == pc::kAdapterVga) v.setMode(pc::kModeGraphics);
+  forgetGraphicsCells();
+  v.setCursorVisible(false);
+  for (int row = 0; row < pc::Video::kRows; ++row) {
+    putText(0, row, currentStyle().body, "", pc::Video::kColumns);
+  }
+
+  // The song starts now, everything else being ready.
+  uint64_t now = pc::host().milliseconds();
+  playback_->start(now);
+  nextFrameMs_ = now;
+  facts_.soundDevice = playback_->output().hasDevice();
+  facts_.sound = facts_.soundDevice ? "Sound: " + playback_->output().driver()
+                                    : "Silent: " + screenName(playback_->output().why());
+}
+
+PlayerSession::~PlayerSession() = default;
+
+bool PlayerSession::step() {
+  if (!playback_ || stopped_) return false;
+  pc::Host& host = pc::host();
+  uint64_t now = host.milliseconds();
+  playback_->pump(now);
+  takeKeys();
+  if (stopped_) return false;
+  if (now >= nextFrameMs_) {
+    drawFrame();
+    nextFrameMs_ = std::max(nextFrameMs_ + kFrameMs, now + 1);
+    if (heard_.ended) return false;
+  }
+  host.waitUntil(std::min<uint64_t>(nextFrameMs_, now + kSliceMs));
+  return true;
+}
+
+void PlayerSession::takeKeys() {
+  pc::Keyboard& keys = pc::keyboard();
+  if (keys.takeBreak()) {
+    stopped_ = true;
+    return;
+  }
+  // Only what has come: testing an empty buffer would hand the host a wait.
+  while (keys.count() > 0 && !stopped_) {
+    if (auto press = keys.take()) key(press->code);
+  }
+}
+
+void PlayerSession::key(uint16_t code) {
+  switch (code) {
+    case kEscape:
+    case 'q':
+    case 'Q': stopped_ = true; break;
+    case ' ': playback_->togglePause(); break;
+    case kLeft: playback_->previousOrder(); break;
+    case kRight: playback_->nextOrder(); break;
+    case '+':
+    case '=':
+      volume_ = std::min(volume_ + kVolumeStep, kMaxVolume);
+      playback_->setVolume(volume_);
+      break;
+    case '-':
+    case '_':
+      volume_ = std::max(volume_ - kVolumeStep, 0);
+      playback_->setVolume(volume_);
+      break;
+    default: break;
+  }
+}
+
+void PlayerSession::drawFrame() {
+  playback_->heard(heard_);
+  heardFrame_.frame = &heard_.frame;
+  heardFrame_.output = heard_.output;
+  HeaderState state{volume_, heard_.paused};
+  drawHeader(facts_, state, heard_.frame);
+  drawBody();
+}
+
+void PlayerSession::drawBody() {
+  if (displays_->any()) {
+    displays_->draw(pc::video(), heardFrame_);
+  } else {
+    drawChannelView(BodyArea{kBody.top, kBody.rows}, decoder_.module(), heard_.frame,
+                    facts_.channels);
+  }
+}
+
+}  // namespace player

@@ -1,0 +1,75 @@
+#pragma once
+// One song being played: the decoder, the sound, the screen and the keys together. The
+// program calls step() until it says the song is over; each step gives the sound
+// output its due, takes the keys, draws a frame when one is due and waits a little.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "player/channel_view.h"
+#include "player/decoder.h"
+#include "player/displays/displays.h"
+#include "player/header_view.h"
+#include "player/heard_frame.h"
+#include "player/installed_variant.h"
+#include "player/playback.h"
+#include "player/song_finder.h"
+
+namespace player {
+
+// Frames a second of the screen, and the longest wait between looks at the keys.
+inline constexpr int kFrameMs = 33;
+inline constexpr int kSliceMs = 10;
+inline constexpr int kVolumeStep = 10;
+inline constexpr int kMaxVolume = 200;
+
+struct SessionSetup {
+  Song song;
+  InstalledVariant variant;
+  bool useDevice = true;  // false: the null output, whatever the machine has
+};
+
+class PlayerSession {
+ public:
+  // `decoder` holds the loaded song; it is started here at the variant's rate.
+  PlayerSession(Decoder& decoder, SessionSetup setup);
+  ~PlayerSession();
+
+  // Why the song cannot play (the decoder would not start); empty when it can.
+  const std::string& failure() const { return failure_; }
+
+  // One pass: false once the song is over or stopped.
+  bool step();
+  // Draws the screen for the heard moment now.
+  void drawFrame();
+
+  bool stopped() const { return stopped_; }
+  int volume() const { return volume_; }
+  const HeardFrame& heardFrame() const { return heardFrame_; }
+  const Heard& heard() const { return heard_; }
+  const Playback& playback() const { return *playback_; }
+  const InstalledVariant& variant() const { return setup_.variant; }
+  const Displays& displays() const { return *displays_; }
+
+ private:
+  // The body below the header: the installed variant's displays, or with none of
+  // them the channel view.
+  void drawBody();
+  void takeKeys();
+  void key(uint16_t code);
+
+  Decoder& decoder_;
+  SessionSetup setup_;
+  std::unique_ptr<Playback> playback_;
+  std::unique_ptr<Displays> displays_;
+  std::string failure_;
+  HeaderFacts facts_;
+  Heard heard_;
+  HeardFrame heardFrame_;
+  int volume_ = 100;
+  bool stopped_ = false;
+  uint64_t nextFrameMs_ = 0;
+};
+
+}  // namespace player

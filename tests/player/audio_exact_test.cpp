@@ -1,0 +1,122 @@
+// What the player sends to the sound device is exactly what libxmp renders: the built
+// puls plays a generated song through SDL's disk driver on a pseudo-terminal, and its
+// file is compared sample for sample with the song rendered here.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xmp.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "package/variant_format.h"
+#include "tests/support/scratch_dir.h"
+
+#ifdef PULS_PATH
+namespace {
+
+// The song as libxmp renders it at `rate` with its defaults, to its end, no loop.
+std::vector<int16_t> render(const std::string& path, int rate) {
+  std::vector<int16_t> samples;
+  xmp_context context = xmp_create_context();
+  EXPECT_EQ(xmp_load_module(context, path.c_str()), 0);
+  EXPECT_EQ(xmp_start_player(context, rate, 0), 0);
+  xmp_frame_info frame;
+  while (xmp_play_frame(context) == 0) {
+    xmp_get_frame_info(context, &frame);
+    if (frame.loop_count > 0) break;
+    auto* data = static_cast<const int16_t*>(frame.buffer);
+    samples.insert(samples.end(), data, data + frame.buffer_size / 2);
+  }
+  xmp_end_player(context);
+  xmp_release_module(context);
+  xmp_free_context(context);
+  return samples;
+}
+
+// Runs puls on a pseudo-terminal in the current directory; its exit status.
+int runPuls(const std::string& song, const std::string& soundFile) {
+  int master = -1;
+  winsize size{25, 80, 0, 0};
+  pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", soundFile.c_str(), 1);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("PC_DISPLAY", "colour", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    execl(PULS_PATH, "puls", song.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (child < 0) return -1;
+  // Drain the screen until the player ends.
+  char buffer[4096];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 30000) <= 0) break;
+    if (::read(master, buffer, sizeof buffer) <= 0) break;
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<int16_t> readSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST(AudioExact, TheDeviceGetsWhatLibxmpRenders) {
+  struct Case {
+    const char* module;
+    int variant;  // -1: no puls.exe
+    int rate;
+  };
+  const Case cases[] = {{"short.mod", -1, 44100}, {"six.mod", 0, 22050}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    test_support::ScratchDir dir("puls-exact");
+    std::filesystem::copy_file(std::string(TEST_MODS) + "/" + c.module, c.module);
+    if (c.variant >= 0) {
+      std::vector<uint8_t> variant = pkg::encodeVariant(c.variant, 11040);
+      std::ofstream("puls.exe", std::ios::binary)
+          .write(reinterpret_cast<const char*>(variant.data()), static_cast<long>(variant.size()));
+    }
+    std::string soundFile = (dir.path() / "sound.raw").string();
+    ASSERT_EQ(runPuls(c.module, soundFile), 0);
+
+    std::vector<int16_t> expected = render(c.module, c.rate);
+    std::vector<int16_t> written = readSamples(soundFile);
+    ASSERT_GT(expected.size(), static_cast<size_t>(c.rate));  // a second or more
+    ASSERT_GE(written.size(), expected.size());
+    size_t differ = 0, first = expected.size();
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (written[i] != expected[i]) {
+        ++differ;
+        if (first == expected.size()) first = i;
+      }
+    }
+    EXPECT_EQ(differ, 0u) << "first difference at sample " << first;
+    // After the song, silence only (the rest of the last buffer), and not much of it.
+    for (size_t i = expected.size(); i < written.size(); ++i) {
+      ASSERT_EQ(written[i], 0) << "at sample " << i;
+    }
+    EXPECT_LE(written.size() - expected.size(), static_cast<size_t>(8 * 1024 * 2));
+  }
+}
+
+}  // namespace
+#endif

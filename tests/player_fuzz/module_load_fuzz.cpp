@@ -1,0 +1,41 @@
+// libFuzzer target for the player's loading path: libxmp loads the bytes as a module;
+// a module it takes is started and played for a while, and the channel view is drawn
+// for every tick (it reads the samples at the channels' play positions).
+//
+// Checks: no crash, no sanitizer report, no hang (the playing is bounded), and every
+// tick's position within the module's own order list and pattern.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "player/channel_view.h"
+#include "player/decoder.h"
+
+namespace {
+
+constexpr int kTicks = 300;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  player::Decoder decoder;
+  if (!decoder.loadBytes(std::span<const uint8_t>(data, size)).empty()) return 0;
+  check(decoder.channels() >= 1 && decoder.channels() <= XMP_MAX_CHANNELS);
+  if (!decoder.start(22050).empty()) return 0;
+  const xmp_module_info& module = decoder.module();
+  for (int tick = 0; tick < kTicks && decoder.renderTick(); ++tick) {
+    const xmp_frame_info& frame = decoder.frame();
+    check(frame.pos >= 0 && frame.pos < module.mod->len);
+    check(frame.row >= 0 && (frame.num_rows == 0 || frame.row < frame.num_rows));
+    check(decoder.tickSamples().size() % 2 == 0);
+    player::drawChannelView(player::BodyArea{}, module, frame, decoder.channels());
+    if (tick == kTicks / 2) decoder.nextOrder();
+  }
+  return 0;
+}
