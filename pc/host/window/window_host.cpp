@@ -291,6 +291,9 @@ void WindowHost::drawScreen(Video& v) {
           scaler_.loadIndexed(y, v.pixelRow(y), colours);
         }
       }
+      // Those rows are done: the rows a text cursor covered before the mode changed are
+      // not to be loaded again from the picture of that mode.
+      load &= ~(rows & ~under);
       load |= renderRows(*frame_, v, under, pointer, charPhase_);
     } else {
       rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
