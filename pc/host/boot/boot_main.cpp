@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "pc/host.h"
+#include "pc/host/attached/attached_host.h"
 #include "pc/host/boot/command_line.h"
 #include "pc/host/boot/display_choice.h"
 #include "pc/host/boot/window_module.h"
@@ -65,7 +66,10 @@ int main(int argc, char** argv) {
 
   Host* host = nullptr;
   std::unique_ptr<term::TerminalHost> terminal;
-  if (choice.host == boot::HostKind::Window) {
+  // A program run inside a window of ours shows in that window instead of a second one.
+  std::unique_ptr<Host> attached = attach::takeOffer(choice.host == boot::HostKind::Window);
+  if (attached) host = attached.get();
+  if (!host && choice.host == boot::HostKind::Window) {
     std::string why;
     host = boot::loadWindowHost(info, why);
     if (!host) {
