@@ -15,8 +15,9 @@ struct ProgramInfo {
   // calls this before any host starts: a result of 0 or more ends the program at once
   // with that exit code (its help, its version, a usage error), -1 runs it.
   int (*readArguments)() = nullptr;
-  // False for a program that always runs on the terminal, whatever the display setting
-  // says (a child of the window's pseudo-terminal screen must not open a window of its own).
+  // False for a program that never opens a window of its own, whatever the display
+  // setting says: run inside a window of ours it shows in that window (attached),
+  // anywhere else on the terminal.
   bool window = true;
   // What closing the window leaves on standard output before a normal end (the text the
   // program's own way out leaves); without it a close ends the program as a hang-up.

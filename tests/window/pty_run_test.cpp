@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 
 #include "pc/host/window/pty_child.h"
 #include "pc/host/window/pty_run.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
@@ -57,7 +59,14 @@ class FakeWindow {
                          return e.type != SDL_QUIT;
                        },
                        [] { return 50; },
-                       [](const SDL_Event&) { return false; }};
+                       [](const SDL_Event&) { return false; },
+                       // Keys as BIOS codes of their characters, for an attached program.
+                       [](const SDL_Event& e) {
+                         if (e.type == SDL_KEYDOWN) {
+                           pc::keyboard().push({static_cast<uint16_t>(e.key.keysym.sym)});
+                         }
+                         return true;
+                       }};
   }
 
   // The screen at the last present().
@@ -70,6 +79,11 @@ class FakeWindow {
     return -1;
   }
   bool allStepsDone() const { return next_ == steps_.size(); }
+  // A trigger met by the graphics mode on the screen.
+  static constexpr const char* kGraphics = "<graphics>";
+  int graphicsPresents() const { return graphicsPresents_; }
+  // The pixel at the last present in graphics.
+  uint8_t pixel(int x, int y) const { return pixels_[y * pc::Video::kWidth + x]; }
   int windowEvents() const { return windowEvents_; }
   std::string screen() const {
     std::string all;
@@ -80,8 +94,15 @@ class FakeWindow {
  private:
   void present() {
     const pc::Video& v = pc::video();
-    EXPECT_FALSE(v.graphics());
+    // Only an attached program shows graphics.
+    if (v.graphics()) ++graphicsPresents_;
     EXPECT_FALSE(pc::mouse().visible());
+    if (v.graphics()) {
+      pixels_.resize(pc::Video::kWidth * pc::Video::kHeight);
+      for (int y = 0; y < pc::Video::kHeight; ++y) {
+        for (int x = 0; x < pc::Video::kWidth; ++x) pixels_[y * pc::Video::kWidth + x] = v.pixel(x, y);
+      }
+    }
     rows_.assign(pc::Video::kRows, std::string());
     attrs_.assign(pc::Video::kCells, 0);
     for (int row = 0; row < pc::Video::kRows; ++row) {
@@ -91,7 +112,10 @@ class FakeWindow {
         attrs_[row * pc::Video::kColumns + column] = cell.attr;
       }
     }
-    if (next_ < steps_.size() && rowShowing(steps_[next_].trigger) >= 0) {
+    bool triggered = next_ < steps_.size() &&
+                     (steps_[next_].trigger == kGraphics ? v.graphics()
+                                                         : rowShowing(steps_[next_].trigger) >= 0);
+    if (triggered) {
       for (SDL_Event event : steps_[next_].events) EXPECT_EQ(SDL_PushEvent(&event), 1);
       ++next_;
     }
@@ -111,6 +135,8 @@ class FakeWindow {
   std::vector<Step> steps_;
   size_t next_ = 0;
   int windowEvents_ = 0;
+  int graphicsPresents_ = 0;
+  std::vector<uint8_t> pixels_;
   std::vector<std::string> rows_;
   std::vector<uint8_t> attrs_;
 };
@@ -241,6 +267,125 @@ TEST_F(PtyRun, ClosingTheWindowEndsTheChildEvenOneThatIgnoresTheHangUp) {
   }
   unlink(path);
 }
+
+// A process that still runs (a zombie has ended; here nothing may reap the orphans).
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Hostile children: a player the interpreter started that ignores every ending signal,
+// and one that floods the screen meanwhile; a grandchild left writing for ever.
+TEST_F(PtyRun, HostileChildrenNeverKeepTheWindowFromItsProgram) {
+  char path[] = "/tmp/pty_run_testXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  // A shell of its own (its $$ is its own), started by the interpreter.
+  const std::string player =
+      "sh -c \"trap '' HUP INT TERM; echo \\$\\$ >" + std::string(path) + "; ";
+  struct Case {
+    std::string script, trigger;
+    bool close;
+  } cases[] = {
+      // Closing the window ends what the interpreter started, not only the interpreter.
+      {player + "echo ready; while :; do sleep 1; done\"; echo after", "ready", true},
+      {player + "while :; do echo spam; done\"", "spam", true},
+      // The interpreter ends and leaves a writer behind: the program gets its screen
+      // back all the same.
+      {player + "while :; do echo spam; done\" & sleep 0.2; echo done", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<FakeWindow::Step> steps;
+    if (c.close) steps.push_back({c.trigger, {quit()}});
+    FakeWindow window(steps);
+    int exitCode = -1;
+    bool closed = !c.close;
+    ASSERT_EQ(run(c.script, window, exitCode, closed), 0);
+    EXPECT_EQ(closed, c.close);
+    if (!c.close) {
+      EXPECT_EQ(exitCode, 0);
+    }
+    pid_t pid = 0;
+    std::ifstream(path) >> pid;
+    ASSERT_GT(pid, 0);
+    if (c.close) {
+      // Killed at the end of the grace second; it may take the kernel a moment.
+      for (int i = 0; i < 100 && running(pid); ++i) usleep(10000);
+      EXPECT_FALSE(running(pid));
+    } else if (running(pid)) {
+      kill(pid, SIGKILL);
+    }
+    expectProgramScreenBack();
+  }
+  unlink(path);
+}
+
+#ifdef ATTACH_CARD
+// A stand-in PC program the child starts shows its own screen, graphics and all, gets
+// the keys, and leaves the terminal's screen behind with what was written to it.
+TEST_F(PtyRun, AStandInPcProgramShowsItsOwnScreenAndGetsTheKeys) {
+  const std::string hint = "The command ended with status 3 (failed). Press a key to go on.";
+  FakeWindow window({
+      {FakeWindow::kGraphics, {window_test::keyDown('k', SDL_SCANCODE_K)}},
+      {"Attach card: key 006B", {window_test::keyDown('x', SDL_SCANCODE_X)}},
+      {hint, {window_test::keyDown(SDLK_SPACE, SDL_SCANCODE_SPACE)}},
+  });
+  int exitCode = -1;
+  bool closed = true;
+  std::string script = std::string("echo before; PC_DISPLAY=window ") + ATTACH_CARD +
+                       "; echo \"after $?\"; exit 3";
+  ASSERT_EQ(run(script, window, exitCode, closed), 0);
+  EXPECT_EQ(exitCode, 3);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(window.allStepsDone()) << window.screen();
+  ASSERT_GT(window.graphicsPresents(), 0);
+  // The card's bars under its own palette register, as it drew them.
+  EXPECT_EQ(window.pixel(45, 150), 1);
+  EXPECT_EQ(window.pixel(600, 150), 15);
+  EXPECT_EQ(window.pixel(300, 0), 15);
+  EXPECT_EQ(window.pixel(245, 100), 14);
+  // Back on the terminal: what the card and the shell wrote, then the hint.
+  EXPECT_EQ(window.rowShowing("before"), 0) << window.screen();
+  EXPECT_EQ(window.rowShowing("attach card was here"), 1) << window.screen();
+  EXPECT_EQ(window.rowShowing("attach card done"), 2) << window.screen();
+  EXPECT_EQ(window.rowShowing("after 0"), 3) << window.screen();
+  EXPECT_GE(window.rowShowing(hint), 4) << window.screen();
+  expectProgramScreenBack();
+}
+// The attached program's own child shows on the terminal meanwhile, told to stay there
+// and offered nothing; then the program's screen is back.
+TEST_F(PtyRun, AnAttachedProgramsOwnChildShowsOnTheTerminalAndNeverInAWindow) {
+  FakeWindow window({
+      {FakeWindow::kGraphics, {window_test::keyDown('c', SDL_SCANCODE_C)}},
+      {"grandchild display colour offer none",
+       {window_test::keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
+      {FakeWindow::kGraphics, {window_test::keyDown('k', SDL_SCANCODE_K)}},
+      {"Attach card: key 006B", {window_test::keyDown('x', SDL_SCANCODE_X)}},
+  });
+  // The child's command as a script: the command line the card passes is quoted.
+  char path[] = "/tmp/pty_run_childXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const std::string child =
+      "#!/bin/sh\necho grandchild display $PC_DISPLAY offer ${PC_ATTACH:-none}\nread x\n";
+  ASSERT_EQ(write(fd, child.data(), child.size()), static_cast<ssize_t>(child.size()));
+  close(fd);
+  chmod(path, 0700);
+  int exitCode = -1;
+  bool closed = true;
+  std::string script = std::string("PC_DISPLAY=window ATTACH_CARD_CHILD=") + path + " " + ATTACH_CARD;
+  ASSERT_EQ(run(script, window, exitCode, closed), 0);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(window.allStepsDone()) << window.screen();
+  EXPECT_GE(window.rowShowing("attach card done"), 0) << window.screen();
+  unlink(path);
+}
+#endif
 
 TEST_F(PtyRun, AProgramThatCannotStartChangesNothing) {
   FakeWindow window({});

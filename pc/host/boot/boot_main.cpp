@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "pc/host.h"
+#include "pc/host/attached/attached_host.h"
 #include "pc/host/boot/command_line.h"
 #include "pc/host/boot/display_choice.h"
 #include "pc/host/boot/window_module.h"
@@ -54,10 +55,6 @@ int main(int argc, char** argv) {
   }
   boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
   boot::DisplayChoice choice = boot::chooseDisplay(env);
-  if (!info.window && choice.host == boot::HostKind::Window) {
-    choice.host = boot::HostKind::Terminal;
-    choice.machine = boot::terminalMachine(env);
-  }
   if (choice.unknownSetting) {
     std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, colour, mono, vga-text, auto\n",
                  command, env.setting.c_str());
@@ -65,7 +62,17 @@ int main(int argc, char** argv) {
 
   Host* host = nullptr;
   std::unique_ptr<term::TerminalHost> terminal;
-  if (choice.host == boot::HostKind::Window) {
+  // A program run inside a window of ours shows in that window instead of a second one;
+  // a program that never opens a window of its own (the player) otherwise stays on the
+  // terminal.
+  std::unique_ptr<Host> attached = attach::takeOffer(choice.host == boot::HostKind::Window);
+  if (attached) {
+    host = attached.get();
+  } else if (!info.window && choice.host == boot::HostKind::Window) {
+    choice.host = boot::HostKind::Terminal;
+    choice.machine = boot::terminalMachine(env);
+  }
+  if (!host && choice.host == boot::HostKind::Window) {
     std::string why;
     host = boot::loadWindowHost(info, why);
     if (!host) {

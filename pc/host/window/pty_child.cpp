@@ -5,16 +5,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
 #include "pc/child_process.h"
+#include "pc/host/attached/attach_protocol.h"
 
 extern char** environ;
 
@@ -25,20 +28,31 @@ namespace {
 // How long the output of a child that has ended is still read while something it left
 // behind keeps the terminal open.
 constexpr int kDrainQuietMs = 100;
+// The descriptor a child finds the window's offer on.
+constexpr int kOfferDescriptor = 3;
+// How often a reader whose output waits to be taken looks for room again.
+constexpr int kFullPollMs = 10;
+// How often a hang-up looks whether the child's group is gone.
+constexpr int kGroupPollMs = 10;
 
 // The environment with the terminal's own description: what the parent's terminal
 // said of itself (type, size, colours) is not true of this one.
-std::vector<std::string> childEnvironment() {
+// An offer this program was given itself is not passed on; the child gets the window's
+// own, when there is one.
+std::vector<std::string> childEnvironment(const std::string& offer) {
+  const std::string offerPrefix = std::string(attach::kOfferVariable) + "=";
   std::vector<std::string> result;
   for (char** entry = environ; *entry; ++entry) {
     std::string_view text = *entry;
     if (text.starts_with("TERM=") || text.starts_with("COLUMNS=") ||
-        text.starts_with("LINES=") || text.starts_with("COLORTERM=")) {
+        text.starts_with("LINES=") || text.starts_with("COLORTERM=") ||
+        text.starts_with(offerPrefix)) {
       continue;
     }
     result.emplace_back(text);
   }
   result.push_back(std::string("TERM=") + PtyChild::kTerminalType);
+  if (!offer.empty()) result.push_back(offerPrefix + offer);
   return result;
 }
 
@@ -75,27 +89,47 @@ int openTerminal(int columns, int rows, int& master, std::string& slavePath, int
   return 0;
 }
 
-int spawnOn(const std::string& slavePath, const std::vector<std::string>& arguments,
-            pid_t& pid) {
+int spawnOn(const std::string& slavePath, int slave, const std::vector<std::string>& arguments,
+            int offer, pid_t& pid) {
+  // The offered socket becomes descriptor 3; a copy above the low numbers first, so that
+  // no action below overwrites it before it is in place.
+  std::string offerText;
+  int offerCopy = -1;
+  if (offer >= 0) {
+    offerCopy = ::fcntl(offer, F_DUPFD_CLOEXEC, 10);
+    if (offerCopy < 0) return errno;
+    struct stat terminal{};
+    if (::fstat(slave, &terminal) != 0) {
+      ::close(offerCopy);
+      return errno;
+    }
+    offerText = std::to_string(kOfferDescriptor) + ":" +
+                std::to_string(static_cast<unsigned long long>(terminal.st_rdev));
+  }
   posix_spawn_file_actions_t actions;
-  if (int error = posix_spawn_file_actions_init(&actions); error != 0) return error;
+  if (int error = posix_spawn_file_actions_init(&actions); error != 0) {
+    if (offerCopy >= 0) ::close(offerCopy);
+    return error;
+  }
   // Opened by the child after it has become a session leader: its controlling terminal.
   posix_spawn_file_actions_addopen(&actions, 0, slavePath.c_str(), O_RDWR, 0);
   posix_spawn_file_actions_adddup2(&actions, 0, 1);
   posix_spawn_file_actions_adddup2(&actions, 0, 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (offerCopy >= 0) posix_spawn_file_actions_adddup2(&actions, offerCopy, kOfferDescriptor);
+  posix_spawn_file_actions_addclosefrom_np(&actions, offerCopy >= 0 ? kOfferDescriptor + 1 : 3);
 
-  std::vector<std::string> environment = childEnvironment();
+  std::vector<std::string> environment = childEnvironment(offerText);
   std::vector<char*> envp = pointers(environment);
   int error = spawnChild(arguments, &actions, POSIX_SPAWN_SETSID, envp.data(), pid);
   posix_spawn_file_actions_destroy(&actions);
+  if (offerCopy >= 0) ::close(offerCopy);
   return error;
 }
 
 }  // namespace
 
 int PtyChild::start(const std::vector<std::string>& arguments, int columns, int rows,
-                    std::function<void()> notify) {
+                    std::function<void()> notify, int offer) {
   if (arguments.empty()) return EINVAL;
   std::string slavePath;
   int slave = -1;
@@ -103,7 +137,7 @@ int PtyChild::start(const std::vector<std::string>& arguments, int columns, int 
   if (error == 0 && pipe2(stop_, O_CLOEXEC) != 0) error = errno;
   // The spawn returns once the child runs the program, so the terminal is open on its
   // side by then and the parent's slave descriptor can go.
-  if (error == 0) error = spawnOn(slavePath, arguments, pid_);
+  if (error == 0) error = spawnOn(slavePath, slave, arguments, offer, pid_);
   if (slave >= 0) ::close(slave);
   if (error != 0) {
     pid_ = -1;
@@ -137,12 +171,22 @@ void PtyChild::append(const char* data, size_t size) {
   notify_();
 }
 
+bool PtyChild::bufferFull() {
+  std::lock_guard lock(mutex_);
+  return output_.size() >= kBufferLimit;
+}
+
 void PtyChild::readLoop() {
   char buffer[4096];
   bool masterOpen = true;
   for (;;) {
-    pollfd fds[3] = {{stop_[0], POLLIN, 0}, {pidfd_, POLLIN, 0}, {masterOpen ? master_ : -1, POLLIN, 0}};
-    if (::poll(fds, 3, -1) < 0) {
+    // While the output waits to be taken the terminal is not read; a look now and then
+    // sees when there is room again.
+    bool full = bufferFull();
+    pollfd fds[3] = {{stop_[0], POLLIN, 0},
+                     {pidfd_, POLLIN, 0},
+                     {masterOpen && !full ? master_ : -1, POLLIN, 0}};
+    if (::poll(fds, 3, full ? kFullPollMs : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -173,25 +217,36 @@ void PtyChild::readLoop() {
 
 void PtyChild::drainAfterExit() {
   // Reads until the terminal is closed on the child's side (every byte it wrote has
-  // then arrived), or stays quiet.
+  // then arrived), or stays quiet, or the limits are reached.
   char buffer[4096];
-  for (;;) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+  size_t drained = 0;
+  while (drained < kDrainLimitBytes) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return;
     pollfd fd{master_, POLLIN, 0};
-    int ready = ::poll(&fd, 1, kDrainQuietMs);
+    int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, kDrainQuietMs)));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return;
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return;
     append(buffer, static_cast<size_t>(n));
+    drained += static_cast<size_t>(n);
   }
 }
 
-std::string PtyChild::takeOutput(bool& ended) {
+std::string PtyChild::takeOutput(bool& ended, size_t limit) {
   std::lock_guard lock(mutex_);
-  ended = ended_;
   std::string result;
-  result.swap(output_);
+  if (output_.size() <= limit) {
+    result.swap(output_);
+  } else {
+    result = output_.substr(0, limit);
+    output_.erase(0, limit);
+  }
+  ended = ended_ && output_.empty();
   return result;
 }
 
@@ -209,18 +264,25 @@ void PtyChild::send(std::string_view bytes) {
   }
 }
 
+bool PtyChild::groupGone() const { return ::kill(-pid_, 0) != 0 && errno == ESRCH; }
+
 void PtyChild::hangUp(int graceMs) {
   if (pid_ < 0 || !reader_.joinable()) return;
   std::unique_lock lock(mutex_);
-  if (ended_) return;
-  // The child leads its own session and process group.
+  if (ended_ && groupGone()) return;
+  // The child leads its own session and process group; what the interpreter started is
+  // in that group too (its group id stays taken while anyone is left in it).
   ::kill(-pid_, SIGHUP);
   ::kill(-pid_, SIGCONT);
-  if (endedChanged_.wait_for(lock, std::chrono::milliseconds(graceMs), [this] { return ended_; })) {
-    return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  while (!(ended_ && groupGone())) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(-pid_, SIGKILL);
+      if (!ended_) ::kill(pid_, SIGKILL);
+      break;
+    }
+    endedChanged_.wait_for(lock, std::chrono::milliseconds(kGroupPollMs));
   }
-  ::kill(-pid_, SIGKILL);
-  ::kill(pid_, SIGKILL);
   endedChanged_.wait(lock, [this] { return ended_; });
 }
 

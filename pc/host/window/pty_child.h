@@ -30,13 +30,15 @@ class PtyChild {
   // Starts arguments[0] (looked up in PATH when it has no "/") on a new terminal of
   // `columns` x `rows`, with default signal dispositions and an empty signal mask.
   // `notify` is called from the reader thread; it must be quick and thread-safe.
+  // `offer`, when not -1, is the meeting socket a stand-in PC program attaches through:
+  // the child inherits it as descriptor 3, named with the terminal in PC_ATTACH.
   // 0 or an errno value.
   int start(const std::vector<std::string>& arguments, int columns, int rows,
-            std::function<void()> notify);
+            std::function<void()> notify, int offer = -1);
 
-  // The output read since the last call; `ended` when the child has ended and all that
-  // it wrote is in the text returned now or before.
-  std::string takeOutput(bool& ended);
+  // The output read since the last call, at most `limit` bytes of it; `ended` when the
+  // child has ended and all that it wrote is in the text returned now or before.
+  std::string takeOutput(bool& ended, size_t limit = kBufferLimit);
   // As the shell reports it; valid once ended.
   int exitCode();
 
@@ -45,13 +47,26 @@ class PtyChild {
   void send(std::string_view bytes);
 
   // Ends the child as closing its terminal would: SIGHUP to its process group, SIGKILL
-  // after `graceMs` if it is still there; waits until it has ended.
+  // to the group after `graceMs` if the child or anything else in its group is still
+  // there (a player the interpreter started and that ignores the hang-up); waits until
+  // the child has ended.
   void hangUp(int graceMs);
+
+  // Output read but not yet taken beyond which the child's terminal is left unread, so
+  // that a child writing faster than its screen is shown waits, as on a real terminal.
+  static constexpr size_t kBufferLimit = 1 << 20;
+  // After the child's end, what it left running (a grandchild writing for ever) is read
+  // for at most this long and this much; then the child counts as ended.
+  static constexpr int kDrainLimitMs = 500;
+  static constexpr size_t kDrainLimitBytes = 1 << 20;
 
  private:
   void readLoop();
   void drainAfterExit();
   void append(const char* data, size_t size);
+  bool bufferFull();
+  // True when no process of the child's group is left.
+  bool groupGone() const;
 
   int master_ = -1;
   int pidfd_ = -1;

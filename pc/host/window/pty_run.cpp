@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL_timer.h>
 
 #include "pc/host/child_status.h"
 #include "pc/host/window/pty_child.h"
 #include "pc/host/window/pty_keys.h"
 #include "pc/host/window/pty_screen.h"
+#include "pc/host/window/screen_offer.h"
+#include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
 
@@ -19,9 +26,15 @@ namespace {
 // A player that ignores the hang-up gets this long before it is killed.
 constexpr int kHangUpGraceMs = 1000;
 constexpr uint8_t kHintAttr = 0x07;
+// Output is taken in slices, and slices for at most this long between two looks at the
+// window's events (a slice of repeat sequences costs the emulation far more than text).
+constexpr size_t kOutputSlice = 4096;
+constexpr uint64_t kOutputBudgetMs = 20;
 
-// The event the reader thread sends when the child wrote something or ended.
-Uint32 outputEventType() {
+// Events that threads send: the child wrote something or ended (0); something waits
+// on the offer to attach (1).
+template <int kind>
+Uint32 eventType() {
   static const Uint32 type = SDL_RegisterEvents(1);
   return type;
 }
@@ -95,55 +108,131 @@ bool waitForKey(const PtyRunHooks& hooks) {
 
 }  // namespace
 
+namespace {
+
+// A function for another thread that puts one event of `type` in the queue, unless one
+// waits there already (`pending`, cleared when the loop takes it).
+std::function<void()> waker(Uint32 type, std::atomic<bool>& pending) {
+  return [type, &pending] {
+    if (pending.exchange(true)) return;
+    SDL_Event event{};
+    event.type = type;
+    if (SDL_PushEvent(&event) != 1) pending = false;  // the next notice tries again
+  };
+}
+
+// The pseudo-terminal's screen in the PC's colour text mode.
+void showTerminal(const PtyScreen& screen) {
+  video().setMode(kModeColourText);
+  video().setBrightBackground(true);
+  screen.copyTo(video());
+}
+
+// Keys, Shift and Ctrl-Break that the window put in the PC's keyboard, for the
+// attached program.
+void forwardKeys(ScreenOffer& offer, bool& shift) {
+  Keyboard& k = keyboard();
+  while (k.count() > 0) {
+    std::optional<KeyPress> key = k.take();
+    if (!key) break;
+    offer.send({attach::MessageType::Key, static_cast<uint8_t>(key->shift), key->code});
+  }
+  if (k.shiftHeld() != shift) {
+    shift = k.shiftHeld();
+    offer.send({attach::MessageType::Shift, static_cast<uint8_t>(shift)});
+  }
+  if (k.takeBreak()) offer.send({attach::MessageType::Break});
+}
+
+}  // namespace
+
 int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& closed,
              const PtyRunHooks& hooks) {
   closed = false;
-  const Uint32 outputEvent = outputEventType();
-  if (outputEvent == static_cast<Uint32>(-1)) return EAGAIN;
-  // One event waits in the queue at a time; the loop takes all output there is.
-  std::atomic<bool> pending{false};
+  const Uint32 outputEvent = eventType<0>(), offerEvent = eventType<1>();
+  if (outputEvent == static_cast<Uint32>(-1) || offerEvent == static_cast<Uint32>(-1)) {
+    return EAGAIN;
+  }
+  // One event of each kind waits in the queue at a time; the loop takes all there is.
+  std::atomic<bool> outputPending{false}, offerPending{false};
+  // A stand-in PC program among the child's processes may attach and show its own
+  // screen (graphics too) here; it needs the window's input to get keys.
+  ScreenOffer offer;
+  const bool offering = hooks.input && offer.open(waker(offerEvent, offerPending)) == 0;
   PtyChild child;
-  int error = child.start(arguments, Video::kColumns, Video::kRows, [&pending, outputEvent] {
-    if (pending.exchange(true)) return;
-    SDL_Event event{};
-    event.type = outputEvent;
-    if (SDL_PushEvent(&event) != 1) pending = false;  // the next output tries again
-  });
+  int error = child.start(arguments, Video::kColumns, Video::kRows,
+                          waker(outputEvent, outputPending), offering ? offer.childEnd() : -1);
+  offer.closeChildEnd();
   if (error != 0) return error;
 
   // The child's screen is the PC's colour text screen for now; the program gets its own
   // back, mode, palette, cells and all.
   auto saved = std::make_unique<Video>(video());
   mouse().hide();
-  video().setMode(kModeColourText);
-  video().setBrightBackground(true);
   PtyScreen screen(Video::kColumns, Video::kRows);
   PtyKeys keys;
-  screen.copyTo(video());
+  showTerminal(screen);
   hooks.present();
 
   bool ended = false;
+  // Output is shown a few slices at a time, with the window's events in between, so a
+  // flood of it never keeps the window from answering.
+  bool more = false;
+  // The window shows the attached program's screen (it has presented and not left).
+  bool onAttached = false;
+  bool shift = false;
   while (!ended && !closed) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, hooks.waitBound())) {
-      if (event.type == outputEvent) {
-        pending = false;
-        screen.write(child.takeOutput(ended));
-        screen.copyTo(video());
-      } else if (hooks.windowKey(event)) {
+    bool got = SDL_WaitEventTimeout(&event, more ? 0 : hooks.waitBound());
+    if (got && event.type == offerEvent) offerPending = false;
+    // Every turn, not only at its event: a notice whose event found the queue full is
+    // taken all the same.
+    if (offering) offer.service();
+    if (offer.takeChanged() && attach::receive(offer.screen(), video())) onAttached = true;
+    if (onAttached && !offer.showing()) {
+      onAttached = false;
+      showTerminal(screen);
+    }
+    if (got && event.type == outputEvent) outputPending = false;
+    if (more || (got && event.type == outputEvent)) {
+      const uint64_t until = SDL_GetTicks64() + kOutputBudgetMs;
+      do {
+        std::string output = child.takeOutput(ended, kOutputSlice);
+        more = output.size() == kOutputSlice;
+        screen.write(output);
+      } while (more && SDL_GetTicks64() < until);
+      if (!onAttached) screen.copyTo(video());
+    }
+    if (got && event.type != outputEvent && event.type != offerEvent) {
+      if (hooks.windowKey(event)) {
+      } else if (offer.showing()) {
+        if (isWindowEvent(event.type)) {
+          closed = !hooks.windowEvent(event);
+        } else {
+          closed = !hooks.input(event);
+          forwardKeys(offer, shift);
+        }
       } else if (!keys.apply(event, screen) && isWindowEvent(event.type)) {
         closed = !hooks.windowEvent(event);
       }
-      // Keys typed, and the terminal's answers to what the child asked.
-      child.send(screen.takeReply());
     }
+    // Keys typed, and the terminal's answers to what the child asked.
+    child.send(screen.takeReply());
     hooks.present();
   }
 
   if (closed) {
+    // The attached program ends first, as the window's close ends a program; then
+    // everything else the child started.
+    if (offer.attached()) {
+      offer.send({attach::MessageType::Close});
+      offer.waitForDetach(kHangUpGraceMs);
+    }
     child.hangUp(kHangUpGraceMs);
   } else {
     exitCode = child.exitCode();
+    offer.service();
+    if (onAttached) showTerminal(screen);
     if (exitCode != 0) {
       // Keys typed before the hint was there were meant for the child.
       SDL_PumpEvents();
@@ -157,6 +246,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   video().markAll();
   mouse().show();
   SDL_FlushEvent(outputEvent);
+  SDL_FlushEvent(offerEvent);
   return 0;
 }
 

@@ -24,10 +24,17 @@ struct PtyRunHooks {
   std::function<int()> waitBound;
   // A key the window keeps for itself (full screen); true when `event` was one.
   std::function<bool(const SDL_Event&)> windowKey;
+  // An input event (key, text, mouse) applied to the PC's keyboard and mouse, as the
+  // window does for its own program; false when it closed the window. Without it no
+  // child can attach its own screen.
+  std::function<bool(const SDL_Event&)> input;
 };
 
 // Runs arguments[0] (looked up in PATH when it has no "/") and waits for it, handling
-// the window's events meanwhile. 0 or an errno value; `exitCode` as the shell reports
+// the window's events meanwhile. A stand-in PC program the child starts may attach to
+// the window (pc/host/attached/attach_protocol.h): while it is attached the window shows
+// its screen, text or graphics, and its keys go to it as BIOS codes; otherwise, and
+// once it has gone, the terminal's screen shows, with all that was written to it. 0 or an errno value; `exitCode` as the shell reports
 // it. `closed` when the window was closed: the child has been hung up, and the caller
 // ends the program as a hang-up does.
 int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& closed,

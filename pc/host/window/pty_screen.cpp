@@ -67,7 +67,8 @@ int pcColourOfIndex(int index) {
 }
 
 PtyScreen::PtyScreen(int columns, int rows)
-    : columns_(columns), rows_(rows), terminal_(vterm_new(rows, columns)) {
+    : columns_(columns), rows_(rows), terminal_(vterm_new(rows, columns)),
+      filter_(columns * rows) {
   vterm_set_utf8(terminal_, 1);
   vterm_output_set_callback(terminal_, &PtyScreen::output, this);
   screen_ = vterm_obtain_screen(terminal_);
@@ -84,7 +85,18 @@ PtyScreen::PtyScreen(int columns, int rows)
 PtyScreen::~PtyScreen() { vterm_free(terminal_); }
 
 void PtyScreen::write(std::string_view bytes) {
-  if (!bytes.empty()) vterm_input_write(terminal_, bytes.data(), bytes.size());
+  filtered_.clear();
+  filter_.pass(bytes, filtered_);
+  std::string_view rest = filtered_;
+  while (!rest.empty()) {
+    size_t size = std::min(rest.size(), kFeedLimit);
+    // A piece ends between characters, not inside one.
+    while (size < rest.size() && size > 1 && (static_cast<uint8_t>(rest[size]) & 0xC0) == 0x80) {
+      --size;
+    }
+    vterm_input_write(terminal_, rest.data(), size);
+    rest.remove_prefix(size);
+  }
 }
 
 void PtyScreen::key(VTermKey key, VTermModifier modifiers) {

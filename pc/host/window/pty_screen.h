@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/host/window/pty_filter.h"
 #include "pc/video.h"
 
 namespace pc::window {
@@ -27,8 +28,10 @@ class PtyScreen {
   PtyScreen(const PtyScreen&) = delete;
   PtyScreen& operator=(const PtyScreen&) = delete;
 
-  // What the child wrote.
+  // What the child wrote: made safe for the emulation, then fed to it in pieces small
+  // enough for its stack (it keeps a copy of each piece's characters there).
   void write(std::string_view bytes);
+  static constexpr size_t kFeedLimit = 4096;
 
   // Keys typed at the terminal: a key without a character, a character with Ctrl or
   // Alt, and plain text (UTF-8).
@@ -57,6 +60,8 @@ class PtyScreen {
   int columns_, rows_;
   VTerm* terminal_;
   VTermScreen* screen_;
+  PtyFilter filter_;
+  std::string filtered_;
   std::string reply_;
   bool cursorVisible_ = true;
 };

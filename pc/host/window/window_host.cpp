@@ -291,6 +291,9 @@ void WindowHost::drawScreen(Video& v) {
           scaler_.loadIndexed(y, v.pixelRow(y), colours);
         }
       }
+      // Those rows are done: the rows a text cursor covered before the mode changed are
+      // not to be loaded again from the picture of that mode.
+      load &= ~(rows & ~under);
       load |= renderRows(*frame_, v, under, pointer, charPhase_);
     } else {
       rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
@@ -459,7 +462,10 @@ int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitC
   PtyRunHooks hooks{[this] { present(); },
                     [this](const SDL_Event& event) { return windowEvent(event); },
                     [this] { return waitBound(); },
-                    [this](const SDL_Event& event) { return fullScreenKey(event); }};
+                    [this](const SDL_Event& event) { return fullScreenKey(event); },
+                    [this](const SDL_Event& event) {
+                      return input_.apply(event) != InputTranslator::Outcome::Close;
+                    }};
   bool closed = false;
   int error = runOnPty(arguments, exitCode, closed, hooks);
   if (closed) windowClosed();

@@ -1,0 +1,79 @@
+#pragma once
+// One PC, one screen: a stand-in PC program that the window host runs as a child shows
+// its screen in the parent's window instead of on the child's pseudo-terminal.
+//
+// The offer. The window host starts every child (through the command interpreter) with
+// one inherited descriptor, the meeting socket, named with the pseudo-terminal it gives
+// the child in the variable PC_ATTACH ("<descriptor>:<terminal device number>"). The
+// first stand-in PC program to start under it consumes the offer: it removes the
+// variable and keeps the descriptor from its own children, whether it attaches or not,
+// so an offer is taken once. It attaches only when it would otherwise open a window of
+// its own and its standard input is that pseudo-terminal: a program started inside
+// another terminal (a terminal emulator, a multiplexer) run in the window stays there,
+// and an offer inherited from a parent that has gone fails at the first message.
+//
+// Attaching. The child sends Hello with one end of a new socket pair of its own; the
+// parent answers on it, Accepted with the shared screen (a sealed memfd the child maps
+// and writes), or Refused when another program is attached already. The child then
+// presents by copying its video state into the shared screen and sending Changed; the
+// parent sends keys (BIOS codes), Shift, Ctrl-Break and Close. Hide and Show bracket a
+// program the child runs itself (its pseudo-terminal screen shows meanwhile; a stand-in
+// PC program there is told to use the terminal, so no second window opens); Detach,
+// or the socket closing, ends the attachment, and the pseudo-terminal screen shows
+// again with whatever was written to it meanwhile.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/video.h"
+
+namespace pc::attach {
+
+inline constexpr const char* kOfferVariable = "PC_ATTACH";
+
+enum class MessageType : uint8_t {
+  Hello = 1, Accepted, Refused,       // meeting; Hello and Accepted carry a descriptor
+  Changed, Show, Hide, Detach,        // child to parent
+  Key, Shift, Break, Close,           // parent to child
+};
+
+struct Message {
+  MessageType type;
+  uint8_t flag = 0;    // Key: Shift held with it; Shift: held
+  uint16_t code = 0;   // Key: the BIOS key code
+};
+
+inline constexpr uint32_t kScreenMagic = 0x50435343;  // "PCSC"
+inline constexpr uint32_t kScreenVersion = 1;
+
+// The video state as the child last presented it. The child writes it under `sequence`
+// (odd while it writes); the parent copies it when the sequence is even and unchanged
+// across the copy. Every field is checked by the parent as it reads it.
+struct SharedScreen {
+  uint32_t magic;
+  uint32_t version;
+  std::atomic<uint32_t> sequence;
+  uint8_t mode;
+  uint8_t brightBackground;
+  uint8_t cursorVisible;
+  uint8_t cursorColumn, cursorRow;
+  uint8_t palette[16];
+  Cell cells[Video::kCells];
+  uint8_t pixels[Video::kWidth * Video::kHeight];
+};
+
+// Copies `video` into the shared screen (the child's side).
+void publish(const Video& video, SharedScreen& screen);
+// Copies the shared screen into `video` (the parent's side), marking what changed; false
+// when the child never published or kept writing meanwhile.
+bool receive(const SharedScreen& screen, Video& video);
+
+// A message with at most one descriptor. 0 or an errno value.
+int sendMessage(int socket, Message message, int descriptor = -1);
+// The next message, non-blocking: 0, EAGAIN when none waits, or an errno value (EPIPE
+// when the other side has gone). `descriptor` gets a descriptor that came with it (or
+// -1); others are closed.
+int receiveMessage(int socket, Message& message, int* descriptor = nullptr);
+
+}  // namespace pc::attach
