@@ -308,7 +308,9 @@ void TerminalHost::idle() {
 }
 
 void TerminalHost::waitUntil(uint64_t deadline) {
-  present();
+  // Nothing changed, nothing to compare: a program that waits in short slices (the
+  // player between its frames) costs no painting.
+  if (video().damage().any() || mouse().changed || redrawPending()) present();
   for (;;) {
     uint64_t now = nowMs();
     if (now >= deadline) break;
