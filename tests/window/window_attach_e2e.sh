@@ -49,6 +49,22 @@ shot_and_compare() {  # name reference
     fail "$1 does not match $(basename "$2")"
 }
 
+# Closes the window while the card shows and checks that both the parent ($parent, whose
+# stderr is in $work/NAME.err) and the card (the last pid in its log) end.
+close_while_card_shows() {  # card log, parent's name (probe|menu)
+  local child
+  child=$(grep '^pid ' "$1" | tail -1 | cut -d' ' -f2)
+  "$bin/window_x11" close "$wid"
+  for _ in $(seq 50); do kill -0 "$parent" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$parent" 2>/dev/null && fail "the $2 is still running after the window's close"
+  wait "$parent"
+  echo "$2 ended with status $?"
+  parent=
+  [ -n "$child" ] && [ -d "/proc/$child" ] && ! grep -q '^State:.*Z' "/proc/$child/status" &&
+    fail "the card is still running after the $2's window closed"
+  [ -s "$work/$2.err" ] && { echo "$2's stderr:"; cat "$work/$2.err"; }
+}
+
 visible_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l; }
 
 "$bin/attach_card_png" "$work/ref_graphics.png" || fail "no graphics reference"
@@ -83,16 +99,7 @@ kill -0 "$parent" 2>/dev/null || fail "the probe ended with its child"
 # --- Closing the window while the card shows ends both ---------------------------------
 xdotool key F2
 wait_count "$work/card.log" '^graphics$' 2
-child=$(grep '^pid ' "$work/card.log" | tail -1 | cut -d' ' -f2)
-"$bin/window_x11" close "$wid"
-for _ in $(seq 50); do kill -0 "$parent" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$parent" 2>/dev/null && fail "the probe is still running after the window's close"
-wait "$parent"
-echo "probe ended with status $?"
-parent=
-[ -n "$child" ] && [ -d "/proc/$child" ] && ! grep -q '^State:.*Z' "/proc/$child/status" &&
-  fail "the card is still running after the window's close"
-[ -s "$work/probe.err" ] && { echo "probe's stderr:"; cat "$work/probe.err"; }
+close_while_card_shows "$work/card.log" probe
 
 # --- The song menu with the card as its player ----------------------------------------
 if [ -n "$songpick" ]; then
@@ -107,7 +114,6 @@ if [ -n "$songpick" ]; then
   parent=$!
   wid=$(xdotool search --sync --onlyvisible --name '^songpick$' | head -1)
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  keys() { xdotool windowfocus --sync "$wid" key --delay 50 "$@"; }
   sleep 0.5
   shot menu
   # ENTER shows the song's facts, a key plays it.
@@ -131,15 +137,6 @@ if [ -n "$songpick" ]; then
   sleep 1
   keys space
   wait_count "$work/menu_card.log" '^graphics$' 2
-  child=$(grep '^pid ' "$work/menu_card.log" | tail -1 | cut -d' ' -f2)
-  "$bin/window_x11" close "$wid"
-  for _ in $(seq 50); do kill -0 "$parent" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$parent" 2>/dev/null && fail "the menu is still running after the window's close"
-  wait "$parent"
-  echo "menu ended with status $?"
-  parent=
-  [ -n "$child" ] && [ -d "/proc/$child" ] && ! grep -q '^State:.*Z' "/proc/$child/status" &&
-    fail "the card is still running after the menu's window closed"
-  [ -s "$work/menu.err" ] && { echo "menu's stderr:"; cat "$work/menu.err"; }
+  close_while_card_shows "$work/menu_card.log" menu
 fi
 finish window_attach_e2e

@@ -19,13 +19,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb
-HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-# The window manager is there once it owns the screen's selection.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_openbox
 
 "$bin/window_card" graphics "$work/ref.png" >"$work/log.txt" 2>"$work/err.txt" &
 card=$!
