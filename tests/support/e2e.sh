@@ -92,3 +92,17 @@ rows_sum() {  # name first-row end-row
 alive() { ps -o stat= -p "$1" 2>/dev/null | grep -qv Z; }
 # Keys typed at the window $wid (xdotool's key names).
 keys() { xdotool windowfocus --sync "$wid" key --delay 50 "$@"; }
+
+# Leaves the menu running in the tmux server -L $socket through Quit (TAB TAB ENTER), checks
+# that it ended with 0 (the pane's command writes its status to $work/status), and ends the
+# server.
+quit_tmux_menu() {  # what, for the message
+  tmux -L "$socket" send-keys Tab
+  sleep 0.3
+  tmux -L "$socket" send-keys Tab
+  sleep 0.3
+  tmux -L "$socket" send-keys Enter
+  for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+  [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "$1 ended with '$(cat "$work/status" 2>/dev/null)'"
+  tmux -L "$socket" kill-server 2>/dev/null
+}
