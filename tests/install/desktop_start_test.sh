@@ -19,8 +19,8 @@ done
 mkdir -p "$shots"
 
 cleanup() {
-  for pid in ${menu:-} ${wm:-} ${xvfb:-}; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
+  [ -n "${menu:-}" ] && kill "$menu" 2>/dev/null
+  stop_x
 }
 trap cleanup EXIT
 

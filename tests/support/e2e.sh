@@ -22,6 +22,14 @@ start_xvfb() {  # [screen size, 1280x1024x24 unless given]
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+# The end of an X test's cleanup: the window manager and the X server that start_openbox and
+# start_xvfb started, then the scratch directory.
+stop_x() {
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+
 # Starts openbox on the X server (its pid in wm) and waits until it owns the screen's
 # selection, so that windows opened afterwards are managed.
 start_openbox() {
