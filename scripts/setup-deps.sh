@@ -33,6 +33,8 @@ test_packages=(
 )
 # The window's full-screen test: a small window manager and the X window tools.
 test_packages+=(openbox x11-utils)
+# The terminal host's line drawing under another terminal multiplexer.
+test_packages+=(screen)
 
 case $profile in
   demo) packages=("${demo_packages[@]}") ;;

@@ -90,6 +90,16 @@ TEST(ChildFailureHint, SaysWhyOnOneLine) {
   }
 }
 
+// A string a child left open (DCS, OSC, ...) is ended before anything else is written:
+// otherwise the terminal takes the hint and the reset, and then the menu, as its content.
+TEST(ChildTerminal, AnOpenStringIsEndedFirst) {
+  const std::string end = "\x18\x1b\\";  // CAN, then ST
+  for (const std::string& text :
+       {childModeReset(false), childModeReset(true), failureHintText("Status 1.", 80)}) {
+    EXPECT_EQ(text.substr(0, end.size()), end) << testing::PrintToString(text);
+  }
+}
+
 TEST(ChildTerminal, OriginModeOffPutsTheCursorBack) {
   EXPECT_EQ(originModeOff(CursorReport{7, 3}), "\x1b[?6l\x1b[7;3H");
   EXPECT_EQ(originModeOff(std::nullopt), "\x1b[?6l");

@@ -4,7 +4,13 @@ and mouse reports mixed in) into the song menu on a pseudo-terminal for a while,
 checks that nothing but the menu's own Quit ends it: no signal, no sanitizer report, no
 stall. At the end the menu must still answer and redraw its whole screen.
 
-Usage: pty_paste_fuzz.py SONGPICK SONG_GENERATOR [--seconds N] [--seed N]
+The menu is the pseudo-terminal's session leader, so its process group cannot be
+stopped: runs of Ctrl-Z typed one at a time (every 2-8 or 10-40 ms) must do nothing at
+all, not even hand the terminal back for a moment. The first thing sent is such a run;
+--stack-kb starts the menu with a small stack, so that anything that grows the stack
+with each Ctrl-Z shows within seconds.
+
+Usage: pty_paste_fuzz.py SONGPICK SONG_GENERATOR [--seconds N] [--seed N] [--stack-kb N]
 Run it on the sanitizer build for minutes; the test suite runs a few seconds of it.
 """
 import argparse
@@ -12,6 +18,7 @@ import fcntl
 import os
 import pty
 import random
+import resource
 import select
 import shutil
 import signal
@@ -23,6 +30,7 @@ import termios
 import time
 
 COLUMNS, ROWS = 80, 25
+LEAVE_SCREEN = b"\x1b[?1049l"
 
 
 class Screen:
@@ -100,10 +108,14 @@ class Screen:
 
 
 class Menu:
-    def __init__(self, program, env, cwd):
+    def __init__(self, program, env, cwd, stack_kb=None):
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(cwd)
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # a crash is told by its status
+            if stack_kb:
+                size = stack_kb * 1024
+                resource.setrlimit(resource.RLIMIT_STACK, (size, size))
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
             os.execve(program, [program], env)
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
@@ -111,6 +123,7 @@ class Menu:
         self.pid, self.fd = pid, fd
         self.screen = Screen()
         self.output = bytearray()
+        self.leaves = 0  # times the alternate screen was left
         self.status = None
         # Pastes go to the menu once it is up: before, the terminal is still the shell's.
         deadline = time.time() + 20
@@ -128,6 +141,7 @@ class Menu:
         except (BlockingIOError, OSError):
             return False
         self.screen.feed(data)
+        self.leaves += (bytes(self.output[-7:]) + data).count(LEAVE_SCREEN)
         self.output += data
         del self.output[:-20000]
         return bool(data)
@@ -184,6 +198,39 @@ def paste(rng):
     return b"".join(parts)
 
 
+def play_count(log):
+    try:
+        with open(log) as f:
+            return len(f.read().splitlines())
+    except FileNotFoundError:
+        return 0
+
+
+def settle(menu, quiet=0.7, limit=5.0):
+    """Reads until the menu has written nothing for `quiet` seconds."""
+    deadline = time.time() + limit
+    last = time.time()
+    while time.time() < deadline and time.time() - last < quiet:
+        if menu.read(0.05):
+            last = time.time()
+
+
+def ctrl_z_run(menu, rng):
+    """Ctrl-Z typed alone, one every 2-8 ms or every 10-40 ms. The number of bytes sent,
+    None when the menu stopped reading."""
+    count = rng.randint(20, 200)
+    low, high = rng.choice([(0.002, 0.008), (0.01, 0.04)])
+    for n in range(count):
+        if menu.ended():
+            return n
+        if not menu.write(b"\x1a"):
+            return None
+        deadline = time.time() + rng.uniform(low, high)
+        while time.time() < deadline:
+            menu.read(max(0.0, deadline - time.time()))
+    return count
+
+
 def problem(menu):
     tail = bytes(menu.output[-4000:])
     for marker in (b"AddressSanitizer", b"runtime error:", b"LeakSanitizer", b"internal error"):
@@ -198,6 +245,8 @@ def main():
     parser.add_argument("generator")
     parser.add_argument("--seconds", type=float, default=120)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--stack-kb", type=int, default=None,
+                        help="the menu's stack limit (as ulimit -s)")
     args = parser.parse_args()
     args.songpick = os.path.abspath(args.songpick)
     seed = args.seed if args.seed is not None else int(time.time())
@@ -208,39 +257,67 @@ def main():
     os.makedirs(bin_dir)
     subprocess.run([sys.executable, args.generator, songs, "--count", "12"], check=True,
                    capture_output=True)
+    plays = os.path.join(work, "plays")
     with open(os.path.join(bin_dir, "PULS"), "w") as f:
-        f.write("#!/bin/sh\nexit 0\n")
+        f.write(f"#!/bin/sh\necho >> '{plays}'\nexit 0\n")
     os.chmod(os.path.join(bin_dir, "PULS"), 0o755)
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "NO_COLOR", "COLORTERM")}
     env.update(TERM="xterm-256color", LANG="C.UTF-8", PC_DISPLAY="colour",
                PATH=bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
-               ASAN_OPTIONS="detect_leaks=1:abort_on_error=0",
+               ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allow_user_segv_handler=0",
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
 
-    pastes = quits = 0
+    pastes = quits = runs = sent = typed = 0
     end = time.time() + args.seconds
     failure = None
-    menu = Menu(args.songpick, env, songs)
+    def start():
+        return Menu(args.songpick, env, songs, args.stack_kb)
+
+    menu = start()
     try:
         while time.time() < end and failure is None:
             if menu.ended():
+                # The last output can reach the pseudo-terminal after the exit status.
+                while menu.read(0.2):
+                    pass
                 status = menu.status
                 if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and \
                         b"Copyright" in menu.output and problem(menu) is None:
                     quits += 1  # the menu's own Quit: start it again
                     menu.close()
-                    menu = Menu(args.songpick, env, songs)
+                    menu = start()
                     continue
                 how = (f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status)
                        else f"exit {os.WEXITSTATUS(status)}")
                 failure = f"the menu ended ({how}):\n" + \
-                    bytes(menu.output[-1500:]).decode("utf-8", "replace")
+                    bytes(menu.output[-3000:]).decode("utf-8", "replace")
                 break
-            if not menu.write(paste(rng)):
+            if runs == 0 or rng.random() < 0.1:
+                # Once what came before has been answered (a song played, say), nothing
+                # in the run may hand the terminal back.
+                settle(menu)
+                leaves, played = menu.leaves, play_count(plays)
+                count = ctrl_z_run(menu, rng)
+                if count is None:
+                    failure = "the menu stopped reading its input in a run of Ctrl-Z"
+                    break
+                runs += 1
+                sent += count
+                typed += count
+                failure = problem(menu)
+                if failure is None and menu.leaves != leaves and not menu.ended():
+                    # A song that input from before the run played hands it back rightly.
+                    settle(menu)
+                    if play_count(plays) == played:
+                        failure = "a Ctrl-Z that cannot stop the menu handed the terminal back"
+                continue
+            data = paste(rng)
+            if not menu.write(data):
                 failure = "the menu stopped reading its input"
                 break
             pastes += 1
+            sent += len(data)
             menu.read(rng.choice([0, 0.001, 0.01, 0.05]))
             failure = problem(menu)
         if failure is None:
@@ -265,7 +342,8 @@ def main():
     finally:
         menu.close()
         shutil.rmtree(work, ignore_errors=True)
-    print(f"seed {seed}: {pastes} pastes, {quits} quits through the menu's own Quit")
+    print(f"seed {seed}: {sent} bytes in {pastes} pastes and {runs} runs of Ctrl-Z "
+          f"({typed} typed one at a time), {quits} quits through the menu's own Quit")
     if failure:
         print(time.strftime("%H:%M:%S") + " FAIL: " + failure)
         return 1

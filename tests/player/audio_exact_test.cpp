@@ -101,6 +101,20 @@ TEST(AudioExact, TheDeviceGetsWhatLibxmpRenders) {
     std::vector<int16_t> expected = render(c.module, c.rate);
     std::vector<int16_t> written = readSamples(soundFile);
     ASSERT_GT(expected.size(), static_cast<size_t>(c.rate));  // a second or more
+    // A device plays its own silence while it is being set going (SDL writes it for a
+    // device not yet unpaused, which a busy machine can show): whole buffers of it may
+    // come before the song, never anything else.
+    auto leadingZeros = [](const std::vector<int16_t>& samples) {
+      size_t n = 0;
+      while (n < samples.size() && samples[n] == 0) ++n;
+      return n & ~size_t{1};
+    };
+    const size_t bufferSamples = static_cast<size_t>(c.rate == 44100 ? 1024 : 512) * 2;
+    const size_t lead = leadingZeros(written) - std::min(leadingZeros(written),
+                                                         leadingZeros(expected));
+    const size_t offset = lead - lead % bufferSamples;
+    EXPECT_LE(offset, 4 * bufferSamples);
+    written.erase(written.begin(), written.begin() + static_cast<long>(offset));
     ASSERT_GE(written.size(), expected.size());
     size_t differ = 0, first = expected.size();
     for (size_t i = 0; i < expected.size(); ++i) {

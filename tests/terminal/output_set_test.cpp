@@ -61,6 +61,27 @@ TEST(OutputSet, FromTermAndLang) {
   }
 }
 
+// The line-drawing set made available (enacs) where the entry has it and the set is used.
+TEST(OutputSet, LineDrawingEnabledWhereTheEntryAsks) {
+  const struct {
+    const char* term;
+    const char* lang;
+    const char* enable;
+  } cases[] = {
+      {"tmux-256color", "C", "\x1b(B\x1b)0"},
+      {"screen", "C", "\x1b(B\x1b)0"},
+      {"tmux-256color", "C.UTF-8", ""},  // UTF-8: the set is never used
+      {"xterm-256color", "C", ""},       // no enacs in the entry
+      {"vt100", "C", "\x1b(B\x1b)0"},
+  };
+  for (const auto& c : cases) {
+    OutputEnvironment env;
+    env.terminal = readTerminalInfo(c.term);
+    env.codeset = localeCodeset(c.lang);
+    EXPECT_EQ(chooseOutputSet(env).glyphs->enableLineDrawing, c.enable) << c.term << " " << c.lang;
+  }
+}
+
 TEST(OutputSet, CodesetNames) {
   EXPECT_TRUE(isUtf8Codeset("UTF-8"));
   EXPECT_TRUE(isUtf8Codeset("utf8"));

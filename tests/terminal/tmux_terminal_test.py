@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The song menu and the installer in a real terminal (tmux) on terminals and locales of
 every kind: monochrome readable, NO_COLOR without colour codes, LANG=C with nothing but
-its own characters (and the terminal's line-drawing set), TERM=vt100 and TERM=dumb, the
-window title, a click without hold, the wheel, pasted Ctrl-Z with Ctrl-C and Ctrl-\\
-after it, and closed standard input.
+its own characters (and the terminal's line-drawing set, also under tmux's own entry and
+under screen), TERM=vt100 and TERM=dumb, the window title, a click without hold, the
+wheel, pasted Ctrl-Z with Ctrl-C and Ctrl-\\ after it, Ctrl-Z while a song plays, closed
+standard input, and players that leave a string open or stop.
 
 Usage: tmux_terminal_test.py SONGPICK PULSINST SONG_GENERATOR
 """
@@ -30,9 +31,21 @@ def tmux(*args, check=True):
                           capture_output=True, text=True, check=check, env=TMUX_ENV).stdout
 
 
-def menu_command(env, program=SONGPICK, tail="; echo EXIT=$?; sleep 600"):
+def menu_command(env, program=SONGPICK, tail="; echo EXIT=$?; sleep 600", bin_dir=BIN):
     return ("cd " + SONGS + " && env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u NO_COLOR "
-            f"-u PC_DISPLAY PATH={BIN}:$PATH {env} {program}{tail}")
+            f"-u PC_DISPLAY PATH={bin_dir}:$PATH {env} {program}{tail}")
+
+
+def player(name, body):
+    """A PULS of its own for one check: it notes each run in its log ($log), then runs
+    `body` (shell). Its folder and its log."""
+    folder = os.path.join(WORK, name + "-bin")
+    os.makedirs(folder)
+    log = os.path.join(folder, "runs.log")
+    with open(os.path.join(folder, "PULS"), "w") as f:
+        f.write(f"#!/bin/sh\nlog='{log}'\necho run >> \"$log\"\n{body}\n")
+    os.chmod(os.path.join(folder, "PULS"), 0o755)
+    return folder, log
 
 
 def start(name, command, record=None):
@@ -173,16 +186,18 @@ def expect_readable(rows, column, row, length, what):
             f"{what}: column {c} {cell.ch!r} shows {fg} on {bg}"
 
 
-def play_and_wait_for_menu(name):
+def play_and_wait_for_menu(name, log=LOG, while_playing=None):
     """Closes the info window and waits until the song was played and the menu is back.
     The menu shows again under the closed window before the player runs, so keys sent on
-    sight of it could reach the player instead."""
-    runs = len(player_runs())
+    sight of it could reach the player instead. `while_playing` acts once it runs."""
+    runs = len(player_runs(log))
     keys(name, "Enter")
     deadline = time.time() + 10
-    while len(player_runs()) == runs:
+    while len(player_runs(log)) == runs:
         assert time.time() < deadline, "the player did not run"
         time.sleep(0.05)
+    if while_playing:
+        while_playing()
     wait_for(name, menu_shown, "the menu again")
     time.sleep(0.3)  # keys typed while the host takes the terminal back are not the menu's
 
@@ -364,6 +379,130 @@ def pasted_ctrl_z():
     stop(name)
 
 
+def frames_in_line_drawing(name, what):
+    """The title's frame row is drawn in the line-drawing set (tmux marks such cells with
+    SO in its capture), not as the letters that stand for it."""
+    rows = wait_for(name, menu_shown, what, escapes=True)
+    row = next(r for r in rows if "Songpick" in r)
+    assert "\x0elqqq" in row, f"{what}: frame not in the line-drawing set: {row!r}"
+
+
+@check("LANG=C under tmux's own entry and under screen: frames in the line-drawing set")
+def line_drawing_enabled():
+    name = "tmuxacs"
+    start(name, menu_command("TERM=tmux-256color LANG=C LC_ALL=C PC_DISPLAY=colour"))
+    frames_in_line_drawing(name, "the menu")
+    keys(name, "Enter")
+    wait_text(name, "MOD File Info")
+    play_and_wait_for_menu(name)  # the player's reset leaves no line-drawing set
+    frames_in_line_drawing(name, "the menu after a song")
+    quit_menu(name)
+    stop(name)
+    if not shutil.which("screen"):
+        print("     (screen missing: its part skipped)")
+        return
+    name = "screenacs"
+    start(name, "cd " + SONGS + " && env -u DISPLAY -u WAYLAND_DISPLAY LANG=C LC_ALL=C "
+          f"PC_DISPLAY=colour screen -q {SONGPICK}; sleep 600")
+    frames_in_line_drawing(name, "the menu under screen")
+    keys(name, "Tab", "Tab", "Enter")
+    wait_for(name, lambda rows: not menu_shown(rows), "the end under screen")
+    stop(name)
+
+
+@check("a player that leaves a string open: the menu comes back, and the hint shows")
+def open_strings():
+    name = "strings"
+    # A DCS left open, of each kind, the first three times; then one with a failure.
+    cases = [r"bye\033Pz", r"\033Pq", r"\033Ptmux;"]
+    body = 'case $(wc -l < "$log") in\n' + "".join(
+        f"  {i + 1}) printf '{c}' ;;\n" for i, c in enumerate(cases)) + \
+        "  *) printf 'bye\\033Pq'; exit 1 ;;\nesac"
+    folder, log = player(name, body)
+    start(name, menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour", bin_dir=folder))
+    wait_for(name, menu_shown, "the menu")
+    for case in cases:
+        keys(name, "Enter")
+        wait_text(name, "MOD File Info")
+        play_and_wait_for_menu(name, log)
+    # A failing one: its hint under the open string, then the menu.
+    keys(name, "Enter")
+    wait_text(name, "MOD File Info")
+    keys(name, "Enter")
+    wait_text(name, "Press a key to go on")
+    keys(name, "Space")
+    wait_for(name, menu_shown, "the menu after the hint")
+    time.sleep(0.3)
+    quit_menu(name)
+    stop(name)
+
+
+# A player that moves into a process group of its own and reads the terminal.
+OWN_GROUP_READER = ("python3 -c \"import os, sys\nos.setpgid(0, 0)\nprint('READY', flush=True)\n"
+                    "sys.exit(0 if os.read(0, 16).startswith(b'ok') else 3)\"")
+
+
+def answer_reader(name):
+    wait_text(name, "READY")
+    keys(name, "-l", "ok")
+    keys(name, "Enter")
+
+
+@check("a player that stops: for the terminal from a group of its own, or by SIGSTOP")
+def stopping_players():
+    for name, body, while_playing in [
+            ("ttin", OWN_GROUP_READER, answer_reader),
+            ("sigstop", "kill -STOP $$", None)]:
+        folder, log = player(name, body)
+        start(name, menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour",
+                                 bin_dir=folder))
+        wait_for(name, menu_shown, "the menu")
+        keys(name, "Enter")
+        wait_text(name, "MOD File Info")
+        play_and_wait_for_menu(name, log, while_playing and (lambda: while_playing(name)))
+        assert not any("Press a key" in r for r in capture(name)), f"{name}: the player failed"
+        quit_menu(name)
+        stop(name)
+
+
+@check("Ctrl-Z while a song plays, in an interactive shell: both stop, fg goes on")
+def ctrl_z_while_playing():
+    # A player in the menu's own process group, and one in a group of its own that has
+    # been given the terminal.
+    for name, body, answer in [("playstop", "sleep 1.5", None),
+                               ("readstop", OWN_GROUP_READER, answer_reader)]:
+        folder, log = player(name, body)
+        start(name, "env -u TMUX PS1='$ ' bash --norc --noprofile -i")
+        time.sleep(0.5)
+        keys(name, "-l", menu_command("TERM=xterm-256color LANG=C.UTF-8 PC_DISPLAY=colour",
+                                      tail="", bin_dir=folder))
+        keys(name, "Enter")
+        wait_for(name, menu_shown, "the menu")
+        keys(name, "Enter")
+        wait_text(name, "MOD File Info")
+
+        def suspend():
+            if answer:
+                wait_text(name, "READY")
+            keys(name, "C-z")
+            wait_text(name, "Stopped")
+            time.sleep(0.3)
+            keys(name, "-l", "fg")
+            keys(name, "Enter")
+            if answer:
+                time.sleep(0.5)
+                keys(name, "-l", "ok")
+                keys(name, "Enter")
+        play_and_wait_for_menu(name, log, suspend)
+        assert not any("Press a key" in r for r in capture(name)), f"{name}: the player failed"
+        keys(name, "Tab", "Tab", "Enter")
+        wait_text(name, "Copyright")
+        keys(name, "-l", "echo EXIT=$?")
+        keys(name, "Enter")
+        wait_text(name, "EXIT=0")
+        stop(name)
+
+
 @check("closed standard input: the installer ends within a second, the menu says why")
 def closed_input():
     name = "closed"
@@ -381,9 +520,9 @@ def closed_input():
     stop(name)
 
 
-def player_runs():
+def player_runs(log=LOG):
     try:
-        return open(LOG).read().splitlines()
+        return open(log).read().splitlines()
     except FileNotFoundError:
         return []
 

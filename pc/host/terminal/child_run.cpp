@@ -3,17 +3,22 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "pc/child_process.h"
 #include "pc/host/child_status.h"
+#include "pc/host/terminal/process_group.h"
+#include "pc/host/terminal/terminal_mode.h"
 
 namespace pc::term {
 
@@ -23,6 +28,14 @@ namespace {
 constexpr int kKeyTailMs = 50;
 // A terminal answers a cursor position request within this time, or not at all.
 constexpr int kReportMs = 500;
+// A child that keeps being stopped for the terminal after it was handed the terminal
+// this many times is ended instead.
+constexpr int kMaxHandovers = 16;
+// How often the processes a child started are looked at for one stopped.
+constexpr int kStopLookMs = 200;
+// Ends any string (DCS, OSC, APC, ...) a child left open: CAN cancels it where the
+// terminal honours that, ST ends it where CAN is taken as part of the string.
+constexpr char kEndOpenString[] = "\x18\x1b\\";
 
 uint64_t monotonicMs() {
   timespec ts{};
@@ -55,16 +68,112 @@ int controlFd(const ChildTerminal& terminal) {
   return terminal.inFd >= 0 ? terminal.inFd : terminal.outFd;
 }
 
-// Makes the host's process group the terminal's foreground again, when a child took it.
-// SIGTTOU is blocked meanwhile: a background group that sets the foreground is sent it.
-void takeForeground(int fd) {
-  if (fd < 0 || tcgetpgrp(fd) == getpgrp()) return;
+// Makes `group` the terminal's foreground. SIGTTOU is blocked meanwhile: a background
+// group that sets the foreground is sent it.
+void giveForeground(int fd, pid_t group) {
   sigset_t ttou, before;
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &before);
-  tcsetpgrp(fd, getpgrp());
+  tcsetpgrp(fd, group);
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Makes the host's process group the terminal's foreground again, when a child took it.
+void takeForeground(int fd) {
+  if (fd >= 0 && tcgetpgrp(fd) != getpgrp()) giveForeground(fd, getpgrp());
+}
+
+// The stopped processes of one process group.
+struct StoppedGroup {
+  pid_t group;
+  std::vector<pid_t> members;
+};
+
+std::vector<StoppedGroup> byGroup(const std::vector<StoppedProcess>& processes) {
+  std::vector<StoppedGroup> groups;
+  for (const StoppedProcess& process : processes) {
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const StoppedGroup& g) { return g.group == process.group; });
+    if (it == groups.end()) it = groups.insert(groups.end(), StoppedGroup{process.group, {}});
+    it->members.push_back(process.pid);
+  }
+  return groups;
+}
+
+// Sends `sig` to a group, or only to its stopped members where it is the program's own.
+void signalGroup(const StoppedGroup& stopped, int sig) {
+  if (stopped.group > 0 && stopped.group != getpgrp()) {
+    ::kill(-stopped.group, sig);
+  } else {
+    for (pid_t pid : stopped.members) ::kill(pid, sig);
+  }
+}
+
+// Stops the program along with its child (Ctrl-Z, or a stop from outside), where the
+// shell can continue it; the terminal goes back to whichever group had it before.
+void stopAlong(int control, bool foreground) {
+  const pid_t owner = foreground ? tcgetpgrp(control) : -1;
+  if (foreground) takeForeground(control);
+  stopForShell();
+  if (foreground && owner > 0 && owner != getpgrp()) giveForeground(control, owner);
+}
+
+// How the program keeps a child (and what it started) from staying stopped.
+class StopWatch {
+ public:
+  StopWatch(int control, bool foreground) : control_(control), foreground_(foreground) {}
+
+  // One stopped in a process group that is not the terminal's foreground has read or
+  // written the terminal from there (SIGTTIN, SIGTTOU): it gets the terminal. One in the
+  // foreground group was stopped by Ctrl-Z or from outside: the program stops with it
+  // where the shell can continue both. Without a terminal to give, it is continued. One
+  // that keeps stopping for all that is ended. Either way it goes on.
+  void resolve(const StoppedGroup& stopped) {
+    if (!foreground_) {
+      if (++turns_ > kMaxHandovers) end(stopped);
+    } else if (stopped.group == tcgetpgrp(control_)) {
+      stopAlong(control_, foreground_);
+    } else if (++turns_ > kMaxHandovers) {
+      end(stopped);
+    } else {
+      giveForeground(control_, stopped.group);
+    }
+    signalGroup(stopped, SIGCONT);
+  }
+
+ private:
+  // SIGTERM first; SIGKILL for one that is still there the next time.
+  void end(const StoppedGroup& stopped) { signalGroup(stopped, ends_++ == 0 ? SIGTERM : SIGKILL); }
+
+  int control_;
+  bool foreground_;
+  int turns_ = 0;  // handed the terminal, or continued without one
+  int ends_ = 0;
+};
+
+// Waits for the child's end (its waitpid() status in `status`; 0 or an errno value),
+// never leaving it or anything it started stopped. The child's own changes wake the
+// wait (SIGCHLD); what it started is looked at a few times a second.
+int waitForChild(pid_t child, int control, bool foreground, int& status) {
+  wakeOnChildEvents(true);
+  StopWatch watch(control, foreground);
+  int error = 0;
+  for (;;) {
+    const pid_t got = ::waitpid(child, &status, WNOHANG | WUNTRACED);
+    if (got < 0 && errno != EINTR) {
+      error = errno;
+      break;
+    }
+    if (got == child && !WIFSTOPPED(status)) break;
+    if (stopRequested()) stopAlong(control, foreground);
+    for (const StoppedGroup& stopped : byGroup(stoppedProcesses(child))) watch.resolve(stopped);
+    pollfd p{wakeFd(), POLLIN, 0};
+    ::poll(&p, 1, kStopLookMs);
+    drainWake();
+  }
+  wakeOnChildEvents(false);
+  return error;
 }
 
 // Input read raw for a moment: no echo, no line editing, no signals from keys. Signals
@@ -171,7 +280,7 @@ std::optional<CursorReport> parseCursorReport(std::string_view bytes) {
 }
 
 std::string childModeReset(bool linuxConsole) {
-  std::string out;
+  std::string out = kEndOpenString;
   out += "\x1b[0m";                 // colours and attributes
   out += "\x1b[4l\x1b[20l";         // insert mode, line-feed/new-line mode
   out += "\x0f\x1b(B\x1b)B";        // G0 active, G0 and G1 ASCII
@@ -200,7 +309,8 @@ std::string originModeOff(std::optional<CursorReport> cursor) {
 }
 
 std::string failureHintText(const std::string& hint, int columns) {
-  std::string out = "\x1b[0m\x1b[4l\x0f\x1b(B\x1b[?7h";  // plain text that wraps
+  std::string out = kEndOpenString;
+  out += "\x1b[0m\x1b[4l\x0f\x1b(B\x1b[?7h";  // plain text that wraps
   // A full line of blanks ends where it started when the cursor was at a line start, and
   // at the start of the next line otherwise: the hint starts a line of its own either way.
   out += std::string(static_cast<size_t>(columns), ' ');
@@ -215,7 +325,13 @@ int runChildOnTerminal(Host& host, const ChildTerminal& terminal,
   const int control = controlFd(terminal);
   const bool foreground = control >= 0 && tcgetpgrp(control) == getpgrp();
   host.suspend();
-  const int error = spawnAndWait(arguments, exitCode);
+  pid_t child = 0;
+  int error = spawnChild(arguments, nullptr, 0, nullptr, child);
+  if (error == 0) {
+    int status = 0;
+    error = waitForChild(child, control, foreground, status);
+    if (error == 0) exitCode = exitCodeOf(status);
+  }
   if (foreground) takeForeground(control);
   if (terminal.outFd >= 0) {
     if (error == 0 && exitCode != 0) {

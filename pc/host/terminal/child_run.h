@@ -20,7 +20,8 @@ struct ChildTerminal {
   int outFd = -1;
 };
 
-// Puts back every mode a child may have left: insert and line-feed mode, the scroll
+// Puts back every mode a child may have left: first any string left open (a DCS whose
+// end never came would swallow all that follows), then insert and line-feed mode, the scroll
 // region and side margins, auto-wrap, character sets, keypad and cursor-key modes,
 // reverse video, mouse, focus and bracketed-paste reporting, the cursor's visibility,
 // the colours and the palette. The cursor stays where the child left it. The Linux
@@ -36,13 +37,14 @@ std::optional<CursorReport> parseCursorReport(std::string_view bytes);
 // Origin mode off, which moves the cursor home; then back to `cursor`.
 std::string originModeOff(std::optional<CursorReport> cursor);
 
-// Shows `hint` on the line under the child's last output, in plain text, without
-// clearing what the child left. `columns` is the terminal's width.
+// Shows `hint` on the line under the child's last output, in plain text (after ending any
+// string the child left open), without clearing what the child left. `columns` is the terminal's width.
 std::string failureHintText(const std::string& hint, int columns);
 
 // Runs `arguments` for `host` as Host::runProgram does (0 or an errno value; `exitCode`
-// as the shell reports it): host.suspend(), the child, the foreground process group
-// back to the host's, after a non-zero status the hint and a key, the modes reset (origin
+// as the shell reports it): host.suspend(), the child (never left stopped: one stopped
+// for the terminal from a process group of its own is handed it), the foreground process
+// group back to the host's, after a non-zero status the hint and a key, the modes reset (origin
 // mode where the terminal tells where the cursor is), host.resume().
 int runChildOnTerminal(Host& host, const ChildTerminal& terminal,
                        const std::vector<std::string>& arguments, int& exitCode);

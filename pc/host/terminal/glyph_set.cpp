@@ -176,7 +176,7 @@ std::shared_ptr<const GlyphSet> sharedUtf8Glyphs() {
 }
 
 GlyphSet narrowGlyphs(std::string_view codeset, std::string_view acsPairs, std::string_view enter,
-                      std::string_view leave) {
+                      std::string_view leave, std::string_view enable) {
   GlyphSet set;
   set.utf8 = false;
   set.plain.resize(256);
@@ -214,6 +214,7 @@ GlyphSet narrowGlyphs(std::string_view codeset, std::string_view acsPairs, std::
     }
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  if (set.lineDrawing.any()) set.enableLineDrawing = strippedOfPadding(enable);
   return set;
 }
 

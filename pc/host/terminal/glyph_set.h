@@ -25,6 +25,9 @@ struct GlyphSet {
   std::vector<std::string> plain;
   // The terminal's switches into and out of its line-drawing set (smacs, rmacs).
   std::string enterLineDrawing, leaveLineDrawing;
+  // What makes the line-drawing set available at all (enacs), sent whenever the terminal
+  // is taken; empty where the terminal needs nothing or no character uses the set.
+  std::string enableLineDrawing;
   bool utf8 = true;
 
   const std::string& plainText(uint8_t ch) const { return plain.empty() ? text[ch] : plain[ch]; }
@@ -33,10 +36,10 @@ struct GlyphSet {
 GlyphSet utf8Glyphs();
 // One UTF-8 set for the whole program.
 std::shared_ptr<const GlyphSet> sharedUtf8Glyphs();
-// `codeset` as nl_langinfo(CODESET) names it; `acsPairs`, `enter` and `leave` are the
-// terminal's acsc, smacs and rmacs (empty: no line-drawing set).
+// `codeset` as nl_langinfo(CODESET) names it; `acsPairs`, `enter`, `leave` and `enable`
+// are the terminal's acsc, smacs, rmacs and enacs (empty: no line-drawing set; no enacs).
 GlyphSet narrowGlyphs(std::string_view codeset, std::string_view acsPairs, std::string_view enter,
-                      std::string_view leave);
+                      std::string_view leave, std::string_view enable = {});
 
 // Whether a codeset name is UTF-8 ("UTF-8", "utf8").
 bool isUtf8Codeset(std::string_view codeset);

@@ -32,7 +32,7 @@ OutputSet chooseOutputSet(const OutputEnvironment& env) {
     out.glyphs = sharedUtf8Glyphs();
   } else {
     out.glyphs = std::make_shared<GlyphSet>(
-        narrowGlyphs(env.codeset, t.acsPairs, t.enterAcs, t.leaveAcs));
+        narrowGlyphs(env.codeset, t.acsPairs, t.enterAcs, t.leaveAcs, t.enableAcs));
   }
   return out;
 }
@@ -72,7 +72,7 @@ std::string encode(const TerminalInfo& t, const std::string& codeset) {
   }
   putString(out, std::to_string(t.colours));
   for (const std::string* text : {&t.enterScreen, &t.leaveScreen, &t.acsPairs, &t.enterAcs,
-                                  &t.leaveAcs, &codeset}) {
+                                  &t.leaveAcs, &t.enableAcs, &codeset}) {
     putString(out, *text);
   }
   return out;
@@ -88,7 +88,7 @@ bool decode(std::string_view in, TerminalInfo& t, std::string& codeset) {
   if (!getString(in, colours)) return false;
   t.colours = std::atoi(colours.c_str());
   for (std::string* text : {&t.enterScreen, &t.leaveScreen, &t.acsPairs, &t.enterAcs,
-                            &t.leaveAcs, &codeset}) {
+                            &t.leaveAcs, &t.enableAcs, &codeset}) {
     if (!getString(in, *text)) return false;
   }
   return in.empty();

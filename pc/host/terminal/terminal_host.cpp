@@ -96,6 +96,7 @@ void TerminalHost::start() {
   setup.mouse = fullScreen_ && inTty_ && outFd_ >= 0 && output_.mouse;
   if (outFd_ >= 0 && output_.titles) setup.title = titleText(program_invocation_short_name);
   setup.leaveLineDrawing = output_.glyphs->leaveLineDrawing;
+  setup.enableLineDrawing = output_.glyphs->enableLineDrawing;
   prepareTerminal(setup);
   if (outFd_ < 0) {
     lines_ = std::make_unique<PlainLines>(stdout, output_.glyphs.get());
@@ -216,6 +217,11 @@ bool TerminalHost::collectInput(int timeoutMs) {
     timeoutMs = std::min(timeoutMs, left);
   }
   int ready = ::poll(fds, count, timeoutMs);
+  if (stopRequested() && stopForShell()) {
+    // Stopped and continued: what was queued went with the stop, the screen is redrawn.
+    decoder_.reset();
+    return true;
+  }
   if (ready > 0) {
     for (int i = 0; i < count; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -302,7 +308,9 @@ void TerminalHost::idle() {
 }
 
 void TerminalHost::waitUntil(uint64_t deadline) {
-  present();
+  // Nothing changed, nothing to compare: a program that waits in short slices (the
+  // player between its frames) costs no painting.
+  if (video().damage().any() || mouse().changed || redrawPending()) present();
   for (;;) {
     uint64_t now = nowMs();
     if (now >= deadline) break;

@@ -51,6 +51,7 @@ TerminalInfo readTerminalInfo(const char* type) {
   info.acsPairs = text("acsc");
   info.enterAcs = text("smacs");
   info.leaveAcs = text("rmacs");
+  info.enableAcs = text("enacs");
   info.titles = flag("XT");
   set_curterm(saved);
   del_curterm(entry);

@@ -15,6 +15,7 @@ struct TerminalInfo {
   std::string enterScreen, leaveScreen;  // smcup, rmcup: the alternate screen
   bool mouse = false;          // kmous: xterm mouse reports
   std::string acsPairs, enterAcs, leaveAcs;  // acsc, smacs, rmacs
+  std::string enableAcs;       // enacs: makes the line-drawing set available
   bool titles = false;         // XT: xterm's title sequences (with the title stack)
 };
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "pc/dos/dos_temporary.h"
+#include "pc/host/terminal/process_group.h"
 
 namespace pc::term {
 
@@ -24,6 +25,7 @@ termios raw{};
 bool haveSaved = false;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t redrawDue = 0;
+volatile sig_atomic_t stopDue = 0;
 int wakePipe[2] = {-1, -1};
 
 // Prepared before any signal can need them.
@@ -48,7 +50,9 @@ void discardInput(int fd) {
   for (int round = 0; round < kDiscardRounds; ++round) {
     tcflush(fd, TCIFLUSH);
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, kQuietMs) <= 0) break;
+    const int ready = ::poll(&p, 1, kQuietMs);
+    if (ready < 0 && errno == EINTR) continue;  // a signal is no quiet
+    if (ready <= 0) break;
   }
 }
 
@@ -91,31 +95,14 @@ void onFatal(int sig) {
   ::raise(sig);
 }
 
+// Only noted: the stop itself happens in the host's loop (stopForShell), so that a run
+// of Ctrl-Z never nests and a stop that cannot happen costs nothing.
 void onStop(int) {
-  int saved_errno = errno;
-  bool was = active;
-  if (was && setup.inFd >= 0) discardInput(setup.inFd);
-  leaveTerminalMode();
-  ::signal(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(SIGTSTP);
-  // Continued.
-  struct sigaction action {};
-  action.sa_handler = onStop;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &action, nullptr);
-  if (was) {
-    enterTerminalMode();
-    if (setup.inFd >= 0) discardInput(setup.inFd);  // what the shell left while stopped
-  }
-  redrawDue = 1;
+  stopDue = 1;
   wake();
-  errno = saved_errno;
 }
+
+void onChild(int) { wake(); }
 
 void applyMode() {
   if (setup.inFd >= 0 && haveSaved) tcsetattr(setup.inFd, TCSADRAIN, &raw);
@@ -146,6 +133,40 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
+void installEnd(int sig) {
+  struct sigaction action {};
+  action.sa_sigaction = onEnd;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigaction(sig, &action, nullptr);
+}
+
+// Whether `sig` still has its default action: one the program was started with ignored
+// (nohup), or that a tool in the process already handles (a profiler's SIGPROF), is left.
+bool stillDefault(int sig) {
+  struct sigaction current {};
+  return sigaction(sig, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+         current.sa_handler == SIG_DFL;
+}
+
+// The fault handlers' own stack, unless one is set already (a sanitizer's).
+void provideSignalStack() {
+  static char stack[64 * 1024];
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+  stack_t own{};
+  own.ss_sp = stack;
+  own.ss_size = sizeof stack;
+  sigaltstack(&own, nullptr);
+}
+
+// Signals that end the program by default and that only come from outside (or a limit).
+constexpr int kEndingSignals[] = {
+    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT,
+};
+// Signals of a fault in the program itself.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
 }  // namespace
 
 void prepareTerminal(const TerminalSetup& s) {
@@ -161,6 +182,7 @@ void prepareTerminal(const TerminalSetup& s) {
     }
     append(enterBytes, enterLength, "\x1b[?7l");  // no auto-wrap: the last cell never scrolls
     if (setup.mouse) append(enterBytes, enterLength, "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
+    append(enterBytes, enterLength, setup.enableLineDrawing);
     // CAN first: it ends any sequence a signal may have cut in half.
     append(leaveBytes, leaveLength, "\x18");
     append(leaveBytes, leaveLength, setup.leaveLineDrawing);
@@ -192,16 +214,15 @@ void prepareTerminal(const TerminalSetup& s) {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    struct sigaction action {};
-    action.sa_sigaction = onEnd;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO;
-    sigaction(sig, &action, nullptr);
+  provideSignalStack();
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) installEnd(sig);
+  for (int sig : kEndingSignals) {
+    if (stillDefault(sig)) installEnd(sig);
   }
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+    if (stillDefault(sig)) installEnd(sig);
   }
+  for (int sig : kFaultSignals) install(sig, onFatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   install(SIGTSTP, onStop, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
   install(SIGWINCH, onResize, SA_RESTART);
@@ -232,6 +253,32 @@ bool takeRedraw() {
 }
 
 bool redrawPending() { return redrawDue; }
+
+bool stopRequested() { return stopDue; }
+
+bool stopForShell() {
+  stopDue = 0;
+  if (!processGroupCanStop()) return false;
+  const bool was = active;
+  if (was && setup.inFd >= 0) discardInput(setup.inFd);  // the rest of a paste
+  leaveTerminalMode();
+  stopDue = 0;  // the Ctrl-Z in that rest are this one stop
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);
+  // Continued.
+  install(SIGTSTP, onStop, SA_RESTART);
+  if (was) {
+    enterTerminalMode();
+    if (setup.inFd >= 0) discardInput(setup.inFd);  // what the shell left while stopped
+  }
+  redrawDue = 1;
+  wake();
+  return true;
+}
+
+void wakeOnChildEvents(bool on) {
+  install(SIGCHLD, on ? onChild : SIG_DFL, SA_RESTART);
+}
 
 void drainWake() {
   char buffer[64];

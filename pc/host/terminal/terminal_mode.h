@@ -2,11 +2,13 @@
 // The real terminal's mode: raw input, the alternate screen, mouse reporting and the
 // window title for full-screen programs, auto-wrap off. Leaving restores all of it from
 // bytes and a termios prepared in advance, so that signal handlers can do it safely.
-// The signal handlers restore the terminal on SIGTERM, SIGHUP, SIGINT, SIGQUIT and fatal
-// signals, suspend cleanly on Ctrl-Z, and wake the host on SIGWINCH and SIGCONT. Ctrl-C
+// The signal handlers restore the terminal on every signal whose default ends the
+// program (faults on a stack of their own, so that even a stack overflow restores it),
+// then end it as the default would; they wake the host on SIGWINCH and SIGCONT. Ctrl-C
 // and Ctrl-\ are keys, and the signals the terminal raises for them while it is handed
-// back (a child program runs, a Ctrl-Z is being handled) never end the program; on
-// Ctrl-Z the input still queued is discarded before the terminal leaves raw mode.
+// back (a child program runs, a Ctrl-Z is being handled) never end the program.
+// Ctrl-Z (SIGTSTP) is only noted; the host's loop stops the program (stopForShell), with
+// the input still queued discarded before the terminal leaves raw mode.
 
 #include <string>
 
@@ -20,6 +22,7 @@ struct TerminalSetup {
   bool mouse = false;       // mouse reporting 1000/1002/1006
   std::string title;        // the window title while the program runs; empty: left alone
   std::string leaveLineDrawing;  // rmacs, for a terminal left in its line-drawing set
+  std::string enableLineDrawing;  // enacs, sent with the rest whenever the mode is entered
 };
 
 // Remembers the terminal's settings and installs the signal handlers (once).
@@ -36,5 +39,18 @@ int wakeFd();
 bool takeRedraw();
 bool redrawPending();
 void drainWake();
+
+// A Ctrl-Z (SIGTSTP) came and the program has not acted on it yet.
+bool stopRequested();
+// Acts on a stop request: where the shell can stop and continue the program (its
+// process group is not orphaned), the terminal is handed back, the program stops, and
+// once continued the terminal is taken again with a redraw due. Elsewhere (the program
+// is its terminal's session leader, or runs under one that has no job control) Ctrl-Z
+// does nothing. True when the program was stopped.
+bool stopForShell();
+
+// While on, a child's end or stop (SIGCHLD) makes wakeFd() readable too, so that one wait
+// covers the child and the program's own signals.
+void wakeOnChildEvents(bool on);
 
 }  // namespace pc::term
