@@ -41,6 +41,9 @@ import time
 import fcntl
 import termios
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from proc_figures import status_kb  # noqa: E402
+
 
 def make_directory(path, count, mix):
     os.makedirs(path)
@@ -70,14 +73,6 @@ def timed(command, cwd):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         elapsed = time.perf_counter() - start
         return elapsed, int(report.read().split()[-1])
-
-
-def status_kb(pid, field):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
 
 
 class Menu:

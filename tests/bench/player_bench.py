@@ -16,25 +16,13 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from proc_figures import cpu_seconds, status_kb  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 GENERATOR = os.path.join(ROOT, "tools", "make_test_mods.py")
 TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def vm_hwm_kb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
 
 
 def find_pid(program, timeout=10):
@@ -108,7 +96,7 @@ def tmux_run(name, command, song, env, seconds, directory):
         result["cpu"] = measure(pid, seconds)
         result["bytes"] = ((os.path.getsize(log) if os.path.exists(log) else 0) - size0) / (
             time.monotonic() - t0)
-        result["hwm"] = vm_hwm_kb(pid)
+        result["hwm"] = status_kb(pid, "VmHWM")
     subprocess.run(tmux + ["kill-server"], env=TMUX_ENV)
     return result
 

@@ -122,14 +122,7 @@ for program in songpick songpick-plain; do
   for song in COPPER HARBOUR LAGOON; do
     grep -qi "$song" <<<"$screen" || fail "$program ../songs does not list $song: $screen"
   done
-  tmux -L "$socket" send-keys Tab
-  sleep 0.3
-  tmux -L "$socket" send-keys Tab
-  sleep 0.3
-  tmux -L "$socket" send-keys Enter
-  for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
-  [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "$program ../songs ended with '$(cat "$work/status" 2>/dev/null)'"
-  tmux -L "$socket" kill-server 2>/dev/null
+  quit_tmux_menu "$program ../songs"
 done
 
 finish "arguments"

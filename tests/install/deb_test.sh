@@ -100,14 +100,7 @@ echo "$screen" | grep -q 'Songpick' || fail "no menu title in tmux: $screen"
 for song in COPPER HARBOUR LAGOON; do
   echo "$screen" | grep -qi "$song" || fail "$song is not listed"
 done
-tmux -L "$socket" send-keys Tab
-sleep 0.3
-tmux -L "$socket" send-keys Tab
-sleep 0.3
-tmux -L "$socket" send-keys Enter
-for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
-[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "songpick-plain ended with '$(cat "$work/status" 2>/dev/null)'"
-tmux -L "$socket" kill-server 2>/dev/null
+quit_tmux_menu songpick-plain
 
 # --- Purged: nothing of it is left -------------------------------------------------------
 apt purge -y -qq songpick >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "apt-get purge"; }

@@ -19,8 +19,8 @@ done
 mkdir -p "$shots"
 
 cleanup() {
-  for pid in ${menu:-} ${wm:-} ${xvfb:-}; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
+  [ -n "${menu:-}" ] && kill "$menu" 2>/dev/null
+  stop_x
 }
 trap cleanup EXIT
 
@@ -31,12 +31,7 @@ mkdir -p "$home" "$work/empty"
 python3 "$source_dir/tools/make_demo_songs.py" "$home" >/dev/null
 
 start_xvfb 1024x768x24
-HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_openbox
 export HOME=$home PATH=$prefix/bin:$PATH SDL_AUDIODRIVER=dummy
 unset PC_DISPLAY
 

@@ -13,8 +13,7 @@ source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${menu:-}" ] && kill "$menu" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  stop_x
 }
 trap cleanup EXIT
 

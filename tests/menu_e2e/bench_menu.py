@@ -19,6 +19,10 @@ import tempfile
 import termios
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
+from proc_figures import cpu_seconds, status_kb  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(HERE, "..", "..", "tools", "make_demo_songs.py")
 
@@ -39,20 +43,6 @@ def read_until_quiet(fd, quiet, limit=10.0):
             break
         chunks.append((time.monotonic(), data))
     return b"".join(c for _, c in chunks), chunks
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def peak_memory_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
 
 
 def run(build, exe_name, songs, bin_dir):
@@ -119,7 +109,7 @@ def run(build, exe_name, songs, bin_dir):
         os.write(master, closing)
         read_until_quiet(master, 0.5)
     # After the credits the Info button has the focus: one more TAB reaches Quit.
-    print(f"  peak memory (VmHWM): {peak_memory_kib(proc.pid) / 1024:.1f} MiB")
+    print(f"  peak memory (VmHWM): {status_kb(proc.pid, 'VmHWM') / 1024:.1f} MiB")
     os.write(master, b"\t\r")
     read_until_quiet(master, 0.5)
     try:

@@ -15,9 +15,12 @@ import tempfile
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_pane import TmuxPane  # noqa: E402
+
 PULS, GENERATOR = (os.path.abspath(p) for p in sys.argv[1:3])
 del sys.argv[1:3]
-TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
 # No sound device: the null output, so that nothing depends on the machine's sound.
 QUIET = {"SDL_AUDIODRIVER": "none-here", "PC_DISPLAY": "colour", "TERM": "xterm-256color"}
 
@@ -27,9 +30,9 @@ def make_song(path, title, seconds=2, channels=4):
                     "--seconds", str(seconds), "--title", title], check=True)
 
 
-class Pane:
+class Pane(TmuxPane):
     def __init__(self, directory, argv):
-        self.socket = f"puls-test-{os.getpid()}-{time.monotonic_ns()}"
+        super().__init__("puls-test")
         self.status = os.path.join(directory, f".status-{time.monotonic_ns()}")
         env = " ".join(f"{k}={v}" for k, v in QUIET.items())
         launcher = (f"import os, sys; os.execv({PULS!r}, [{PULS!r}] + {argv[1:]!r})")
@@ -37,29 +40,6 @@ class Pane:
                    f"{sys.executable} -c {shell_quote(launcher)}; echo $? > {self.status}; "
                    "sleep 600")
         self.tmux("new-session", "-d", "-x", "80", "-y", "25", command)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
-                              capture_output=True, text=True, env=TMUX_ENV).stdout
-
-    def close(self):
-        self.tmux("kill-server")
-
-    def text(self):
-        return self.tmux("capture-pane", "-p")
-
-    def wait(self, predicate, what, timeout=10.0):
-        deadline = time.time() + timeout
-        while True:
-            text = self.text()
-            if predicate(text):
-                return text
-            if time.time() > deadline:
-                raise AssertionError(f"timed out waiting for {what}; screen:\n{text}")
-            time.sleep(0.03)
-
-    def wait_text(self, needle, timeout=10.0):
-        return self.wait(lambda t: needle in t, repr(needle), timeout)
 
     def exit_status(self, timeout=10.0):
         deadline = time.time() + timeout

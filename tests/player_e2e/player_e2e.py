@@ -14,9 +14,12 @@ import tempfile
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_pane import TmuxPane  # noqa: E402
+
 SONGPICK, PULS, GENERATOR = (os.path.abspath(p) for p in sys.argv[1:4])
 del sys.argv[1:4]
-TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
 # No sound device: puls plays through its null output.
 QUIET = "SDL_AUDIODRIVER=none-here"
 HINT_127 = "The command ended with status 127 (not found). Press a key to go on."
@@ -27,13 +30,13 @@ FLAGS = ("alternate_on insert_flag origin_flag scroll_region_upper scroll_region
          "mouse_sgr_flag mouse_utf8_flag cursor_flag").split()
 
 
-class Pane:
+class Pane(TmuxPane):
     """One tmux server with one 80x25 pane running the menu in `songs`."""
 
     def __init__(self, songs, path, extra_env="", job=False):
         """`job`: typed into an interactive shell, which runs the menu as a job of its
         own (its own process group) instead of in the shell's group."""
-        self.socket = f"player-e2e-{os.getpid()}-{time.monotonic_ns()}"
+        super().__init__("player-e2e")
         command = (f"cd {songs} && env -u DISPLAY -u WAYLAND_DISPLAY PATH={path}:$PATH "
                    f"COLORTERM=truecolor TERM=xterm-256color PC_DISPLAY=colour {extra_env} "
                    f"{SONGPICK}; echo EXIT=$?")
@@ -44,13 +47,6 @@ class Pane:
         else:
             self.tmux("new-session", "-d", "-x", "80", "-y", "25", command + "; sleep 600")
 
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
-                              capture_output=True, text=True, env=TMUX_ENV).stdout
-
-    def close(self):
-        self.tmux("kill-server")
-
     def keys(self, *names):
         self.tmux("send-keys", *names)
 
@@ -58,25 +54,9 @@ class Pane:
         """The pane with its colours and attributes, exactly as tmux holds it."""
         return self.tmux("capture-pane", "-e", "-p")
 
-    def text(self):
-        return self.tmux("capture-pane", "-p")
-
     def flags(self):
         values = self.tmux("display-message", "-p", " ".join("#{%s}" % f for f in FLAGS)).split()
         return dict(zip(FLAGS, values))
-
-    def wait(self, predicate, what, timeout=10.0):
-        deadline = time.time() + timeout
-        while True:
-            text = self.text()
-            if predicate(text):
-                return text
-            if time.time() > deadline:
-                raise AssertionError(f"timed out waiting for {what}; screen:\n{text}")
-            time.sleep(0.03)
-
-    def wait_text(self, needle, timeout=10.0):
-        return self.wait(lambda t: needle in t, repr(needle), timeout)
 
     def settled(self, what="the menu", timeout=10.0):
         """The screen once it has not changed for 300 ms."""

@@ -20,8 +20,7 @@ source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${parent:-}" ] && kill "$parent" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  stop_x
 }
 trap cleanup EXIT
 
@@ -47,6 +46,22 @@ shot_and_compare() {  # name reference
   echo "$1 against $(basename "$2"): $out"
   "$bin/window_compare" "$shots/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$2" >/dev/null ||
     fail "$1 does not match $(basename "$2")"
+}
+
+# Closes the window while the card shows and checks that both the parent ($parent, whose
+# stderr is in $work/NAME.err) and the card (the last pid in its log) end.
+close_while_card_shows() {  # card log, parent's name (probe|menu)
+  local child
+  child=$(grep '^pid ' "$1" | tail -1 | cut -d' ' -f2)
+  "$bin/window_x11" close "$wid"
+  for _ in $(seq 50); do kill -0 "$parent" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$parent" 2>/dev/null && fail "the $2 is still running after the window's close"
+  wait "$parent"
+  echo "$2 ended with status $?"
+  parent=
+  [ -n "$child" ] && [ -d "/proc/$child" ] && ! grep -q '^State:.*Z' "/proc/$child/status" &&
+    fail "the card is still running after the $2's window closed"
+  [ -s "$work/$2.err" ] && { echo "$2's stderr:"; cat "$work/$2.err"; }
 }
 
 visible_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l; }
@@ -83,16 +98,7 @@ kill -0 "$parent" 2>/dev/null || fail "the probe ended with its child"
 # --- Closing the window while the card shows ends both ---------------------------------
 xdotool key F2
 wait_count "$work/card.log" '^graphics$' 2
-child=$(grep '^pid ' "$work/card.log" | tail -1 | cut -d' ' -f2)
-"$bin/window_x11" close "$wid"
-for _ in $(seq 50); do kill -0 "$parent" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$parent" 2>/dev/null && fail "the probe is still running after the window's close"
-wait "$parent"
-echo "probe ended with status $?"
-parent=
-[ -n "$child" ] && [ -d "/proc/$child" ] && ! grep -q '^State:.*Z' "/proc/$child/status" &&
-  fail "the card is still running after the window's close"
-[ -s "$work/probe.err" ] && { echo "probe's stderr:"; cat "$work/probe.err"; }
+close_while_card_shows "$work/card.log" probe
 
 # --- The song menu with the card as its player ----------------------------------------
 if [ -n "$songpick" ]; then
@@ -107,7 +113,6 @@ if [ -n "$songpick" ]; then
   parent=$!
   wid=$(xdotool search --sync --onlyvisible --name '^songpick$' | head -1)
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  keys() { xdotool windowfocus --sync "$wid" key --delay 50 "$@"; }
   sleep 0.5
   shot menu
   # ENTER shows the song's facts, a key plays it.
@@ -131,15 +136,6 @@ if [ -n "$songpick" ]; then
   sleep 1
   keys space
   wait_count "$work/menu_card.log" '^graphics$' 2
-  child=$(grep '^pid ' "$work/menu_card.log" | tail -1 | cut -d' ' -f2)
-  "$bin/window_x11" close "$wid"
-  for _ in $(seq 50); do kill -0 "$parent" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$parent" 2>/dev/null && fail "the menu is still running after the window's close"
-  wait "$parent"
-  echo "menu ended with status $?"
-  parent=
-  [ -n "$child" ] && [ -d "/proc/$child" ] && ! grep -q '^State:.*Z' "/proc/$child/status" &&
-    fail "the card is still running after the menu's window closed"
-  [ -s "$work/menu.err" ] && { echo "menu's stderr:"; cat "$work/menu.err"; }
+  close_while_card_shows "$work/menu_card.log" menu
 fi
 finish window_attach_e2e

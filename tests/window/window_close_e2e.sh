@@ -14,9 +14,7 @@ source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${sock:-}" ] && tmux -S "$sock" kill-server 2>/dev/null
-  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  stop_x
 }
 trap cleanup EXIT
 
@@ -34,18 +32,7 @@ EOF
 chmod +x "$work/bin/PULS"
 
 notice='Songpick song menu - Copyright (C) 2026 the Songpick developers'
-alive() { ps -o stat= -p "$1" 2>/dev/null | grep -qv Z; }
 
-# Waits until the window's picture has stopped changing.
-settle() {
-  for _ in $(seq 60); do
-    sleep 0.2
-    import -window "$wid" "$work/now.png" 2>/dev/null
-    cmp -s "$work/now.png" "$work/before.png" 2>/dev/null && break
-    mv "$work/now.png" "$work/before.png"
-  done
-  rm -f "$work/now.png" "$work/before.png"
-}
 
 one_close() {  # label: none|openbox, idle|song
   local label="$1/$2"
@@ -53,13 +40,7 @@ one_close() {  # label: none|openbox, idle|song
   sock=$work/tmux.$1.$2  # a server of its own for each run
   tmux -S "$sock" new-session -d -x 80 -y 25 \
     "cd '$work/songs' && PATH='$work/bin':\$PATH PC_DISPLAY=window '$songpick'; echo \$? >'$work/exit'; sleep 600"
-  wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '^songpick$' 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  if [ -z "$wid" ]; then
+  if ! find_window '^songpick$'; then
     fail "$label: no window"
     tmux -S "$sock" kill-server
     return
@@ -89,12 +70,7 @@ one_close() {  # label: none|openbox, idle|song
 one_close none idle
 one_close none song
 
-HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_openbox
 one_close openbox idle
 one_close openbox song
 

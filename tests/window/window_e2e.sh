@@ -15,8 +15,7 @@ source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${card:-}" ] && kill "$card" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  stop_x
 }
 trap cleanup EXIT
 

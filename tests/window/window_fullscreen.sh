@@ -12,20 +12,12 @@ source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${card:-}" ] && kill "$card" 2>/dev/null
-  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  stop_x
 }
 trap cleanup EXIT
 
 start_xvfb
-HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-# The window manager is there once it owns the screen's selection.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_openbox
 
 "$bin/window_card" graphics "$work/ref.png" >"$work/log.txt" 2>"$work/err.txt" &
 card=$!

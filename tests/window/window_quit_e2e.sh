@@ -13,8 +13,7 @@ source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${sock:-}" ] && tmux -S "$sock" kill-server 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  stop_x
 }
 trap cleanup EXIT
 
@@ -38,35 +37,22 @@ for run in $(seq "$runs"); do
   sock=$work/tmux.$run  # a server of its own for each run
   tmux -S "$sock" new-session -d -x 80 -y 25 \
     "cd '$work/songs' && PATH='$work/bin':\$PATH PC_DISPLAY=window '$songpick' 2>'$work/stderr'; echo \$? >'$work/exit'; sleep 600"
-  wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '.' 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  if [ -z "$wid" ]; then
+  if ! find_window '.'; then
     fail "run $run: no window"
     cat "$work/stderr"
     tmux -S "$sock" kill-server
     continue
   fi
-  keys() { xdotool windowfocus --sync "$wid" key --delay 50 "$@" 2>/dev/null; }
   # The menu takes keys once its opening is over: the picture has stopped changing.
-  for _ in $(seq 60); do
-    sleep 0.2
-    import -window "$wid" "$work/now.png" 2>/dev/null
-    cmp -s "$work/now.png" "$work/before.png" 2>/dev/null && break
-    mv "$work/now.png" "$work/before.png"
-  done
-  rm -f "$work/now.png" "$work/before.png"
+  settle
   # ENTER opens the song's info, the next key plays it.
-  keys Return
+  keys Return 2>/dev/null
   sleep 0.5
-  keys space
+  keys space 2>/dev/null
   for _ in $(seq 100); do [ -s "$work/player.log" ] && break; sleep 0.1; done
   [ -s "$work/player.log" ] || fail "run $run: the song did not play"
   sleep 0.5
-  keys Tab Tab Return
+  keys Tab Tab Return 2>/dev/null
   for _ in $(seq 200); do [ -s "$work/exit" ] && break; sleep 0.1; done
   pane=$(tmux -S "$sock" capture-pane -p)
   code=$(cat "$work/exit" 2>/dev/null)

@@ -17,8 +17,7 @@ source "$(dirname "$0")/../support/e2e.sh"
 
 cleanup() {
   [ -n "${menu:-}" ] && { pkill -P "$menu"; kill "$menu"; } 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
+  stop_x
 }
 trap cleanup EXIT
 
@@ -51,55 +50,22 @@ start_menu() {
   (cd "$work/songs" && PATH="$work/bin:$PATH" PC_DISPLAY=window "$songpick" \
     >"$work/menu.log" 2>&1; echo "EXIT=$?" >>"$work/menu.log") &
   menu=$!
-  wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '.' 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { fail "no window"; cat "$work/menu.log"; exit 1; }
+  find_window '.' || { fail "no window"; cat "$work/menu.log"; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 }
 start_menu
 
-# A screenshot of the window once it has stopped changing.
-shot() {  # name
-  local path="$shots/$1.png"
-  for _ in $(seq 40); do
-    sleep 0.25
-    import -window "$wid" "$path.new.png" 2>/dev/null
-    if [ -e "$path" ] && cmp -s "$path" "$path.new.png"; then break; fi
-    mv "$path.new.png" "$path"
-  done
-  rm -f "$path.new.png"
-}
-# One screenshot, of a screen that keeps changing (the player's progress).
-snap() { import -window "$wid" "$shots/$1.png" 2>/dev/null; }
-# The colour of a screen pixel (640x350 coordinates), "r,g,b".
-pixel() {  # name x y
-  local sx=$(($2 * WIDTH / 640)) sy=$(($3 * HEIGHT / 350))
-  convert "$shots/$1.png" -format "%[fx:int(255*p{$sx,$sy}.r)],%[fx:int(255*p{$sx,$sy}.g)],%[fx:int(255*p{$sx,$sy}.b)]" info:
-}
-# How many pixels of the text rows [$2, $3) (whole width) have exactly the colour $4.
-count() {  # name first-row end-row #RRGGBB
-  local y0=$(($2 * 14 * HEIGHT / 350)) y1=$(($3 * 14 * HEIGHT / 350))
-  convert "$shots/$1.png" -crop "${WIDTH}x$((y1 - y0))+0+$y0" +repage -fill black +opaque "$4" \
-    -fill white -opaque "$4" -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-keys() { xdotool windowfocus --sync "$wid" key --delay 50 "$@"; }
 players() { [ -e "$work/player.log" ] && wc -l <"$work/player.log" || echo 0; }
 wait_players() {  # count
   for _ in $(seq 100); do [ "$(players)" -ge "$1" ] && return 0; sleep 0.1; done
   fail "the player did not start ($1)"
 }
 menu_shown() {  # name: the desktop's dark blue and the highlighted first slot
-  [ "$(pixel "$1" 4 4)" = "0,0,85" ] || fail "$1: no menu (desktop $(pixel "$1" 4 4))"
+  [ "$(screen_pixel "$1" 4 4)" = "0,0,85" ] || fail "$1: no menu (desktop $(screen_pixel "$1" 4 4))"
 }
-# A process that has not ended (an orphan's zombie waits for a reaper that may not come).
-alive() { ps -o stat= -p "$1" 2>/dev/null | grep -qv Z; }
 visible() { xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$wid"; }
 
-shot menu
+still_shot menu
 menu_shown menu
 
 # --- A song plays inside the window --------------------------------------------------
@@ -112,15 +78,15 @@ snap playing
 visible || fail "the window hid while the player ran"
 # The stand-in's yellow line on row 0, the song name in light cyan, the player's own
 # progress in light grey below; the desktop is gone.
-[ "$(count playing 0 1 '#FFFF55')" -gt 100 ] || fail "no yellow player line"
-[ "$(count playing 0 1 '#55FFFF')" -gt 50 ] || fail "no song name"
-[ "$(count playing 1 25 '#AAAAAA')" -gt 300 ] || fail "no player output"
-[ "$(pixel playing 4 4)" = "0,0,0" ] || fail "the menu still shows: $(pixel playing 4 4)"
+[ "$(colour_count playing 0 1 '#FFFF55')" -gt 100 ] || fail "no yellow player line"
+[ "$(colour_count playing 0 1 '#55FFFF')" -gt 50 ] || fail "no song name"
+[ "$(colour_count playing 1 25 '#AAAAAA')" -gt 300 ] || fail "no player output"
+[ "$(screen_pixel playing 4 4)" = "0,0,0" ] || fail "the menu still shows: $(screen_pixel playing 4 4)"
 pid=$(awk 'NR==1 {print $1}' "$work/player.log")
 keys q
 for _ in $(seq 50); do alive "$pid" || break; sleep 0.1; done
 alive "$pid" && fail "q did not end the player"
-shot after_song
+still_shot after_song
 menu_shown after_song
 
 # --- A player that fails: its screen, the hint, a key --------------------------------
@@ -129,13 +95,13 @@ keys Return
 sleep 1
 keys space
 wait_players 2
-shot failed
-[ "$(count failed 0 1 '#FFFF55')" -gt 100 ] || fail "the failed player's line is gone"
+still_shot failed
+[ "$(colour_count failed 0 1 '#FFFF55')" -gt 100 ] || fail "the failed player's line is gone"
 # "No sound device." on row 1, the hint on row 2.
-[ "$(count failed 2 3 '#AAAAAA')" -gt 300 ] || fail "no hint under the player's output"
-[ "$(pixel failed 4 4)" = "0,0,0" ] || fail "the menu came back before a key"
+[ "$(colour_count failed 2 3 '#AAAAAA')" -gt 300 ] || fail "no hint under the player's output"
+[ "$(screen_pixel failed 4 4)" = "0,0,0" ] || fail "the menu came back before a key"
 keys x
-shot after_failure
+still_shot after_failure
 menu_shown after_failure
 rm "$work/fail"
 
@@ -156,7 +122,7 @@ menu=
 
 # --- The menu ended by a signal during a song: the player ends with it ----------------
 start_menu
-shot menu_again
+still_shot menu_again
 menu_shown menu_again
 keys Return
 sleep 1
