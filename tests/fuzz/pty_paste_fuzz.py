@@ -31,6 +31,7 @@ import time
 
 COLUMNS, ROWS = 80, 25
 LEAVE_SCREEN = b"\x1b[?1049l"
+QUIT_NOTICE = b"Copyright"
 
 
 class Screen:
@@ -124,6 +125,7 @@ class Menu:
         self.screen = Screen()
         self.output = bytearray()
         self.leaves = 0  # times the alternate screen was left
+        self.noticed = False  # the Quit notice was read
         self.status = None
         # Pastes go to the menu once it is up: before, the terminal is still the shell's.
         deadline = time.time() + 20
@@ -141,7 +143,11 @@ class Menu:
         except (BlockingIOError, OSError):
             return False
         self.screen.feed(data)
-        self.leaves += (bytes(self.output[-7:]) + data).count(LEAVE_SCREEN)
+        self.leaves += (bytes(self.output[-len(LEAVE_SCREEN) + 1:]) + data).count(LEAVE_SCREEN)
+        # Noted as it comes: after Quit the terminal echoes what is still pasted (a kill
+        # of a long line echoes three bytes for each byte erased) until the menu's exit is
+        # seen, which can push the notice out of the output kept here.
+        self.noticed = self.noticed or QUIT_NOTICE in bytes(self.output[-len(QUIT_NOTICE) + 1:]) + data
         self.output += data
         del self.output[:-20000]
         return bool(data)
@@ -283,13 +289,15 @@ def main():
                     pass
                 status = menu.status
                 if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and \
-                        b"Copyright" in menu.output and problem(menu) is None:
+                        menu.noticed and problem(menu) is None:
                     quits += 1  # the menu's own Quit: start it again
                     menu.close()
                     menu = start()
                     continue
                 how = (f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status)
                        else f"exit {os.WEXITSTATUS(status)}")
+                if not menu.noticed:
+                    how += ", without the Quit notice"
                 failure = f"the menu ended ({how}):\n" + \
                     bytes(menu.output[-3000:]).decode("utf-8", "replace")
                 break
