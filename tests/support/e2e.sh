@@ -17,7 +17,13 @@ start_xvfb() {  # [screen size, 1280x1024x24 unless given]
   exec 3<> "$work/display"
   Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  # A busy machine may take a while to bring the server up; never go on without it.
+  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+  if [ ! -s "$work/display" ]; then
+    echo "FAIL: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
   export DISPLAY=":$(head -1 "$work/display")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }

@@ -56,7 +56,14 @@ Host* loadWindowHost(const ProgramInfo& info, std::string& why) {
     return nullptr;
   }
   Host* host = create(&info);
-  if (!host) why = "the window could not be opened";
+  if (!host) {
+    // The module leaves the display library's reason where dlsym finds it.
+    using Reason = const char* (*)();
+    auto reason = reinterpret_cast<Reason>(dlsym(module, "pc_window_host_error"));
+    const char* text = reason ? reason() : nullptr;
+    why = std::string("the window could not be opened") + (text && *text ? ": " : "") +
+          (text ? text : "");
+  }
   return host;
 }
 

@@ -2,6 +2,8 @@
 
 #include <errno.h>
 
+#include <SDL_error.h>
+
 #include "pc/host/window/window_host.h"
 
 extern "C" __attribute__((visibility("default"))) pc::Host* pc_create_window_host(
@@ -12,4 +14,9 @@ extern "C" __attribute__((visibility("default"))) pc::Host* pc_create_window_hos
   const char* title = info && info->command ? info->command : program_invocation_short_name;
   if (!title || !*title) title = info && info->name ? info->name : "";
   return pc::window::WindowHost::open(title, info ? info->closeNotice : nullptr).release();
+}
+
+// Why the last pc_create_window_host gave no host, as SDL tells it.
+extern "C" __attribute__((visibility("default"))) const char* pc_window_host_error() {
+  return SDL_GetError();
 }

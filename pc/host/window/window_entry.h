@@ -7,3 +7,5 @@
 #include "pc/program.h"
 
 extern "C" pc::Host* pc_create_window_host(const pc::ProgramInfo* info);
+// Why the last call gave nullptr, in the display library's words (empty when it said none).
+extern "C" const char* pc_window_host_error();

@@ -66,6 +66,16 @@ bool driverUsable() {
   return asked && std::string(asked).find(name) != std::string::npos;
 }
 
+// A display server that is just starting, or very busy, may refuse a connection for a
+// moment: a few tries, a quarter of a second apart, before the terminal is used instead.
+bool startVideo() {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) SDL_Delay(250);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
@@ -74,7 +84,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
   // only way SDL ends the program.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (!displayThere() || SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (!displayThere() || !startVideo()) return nullptr;
   if (!driverUsable()) {
     SDL_Quit();
     return nullptr;
