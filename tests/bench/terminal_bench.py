@@ -120,8 +120,8 @@ def measure(name, argv, keys, quit_keys, idle_seconds, count, env, cwd=None):
     return {
         "name": name,
         "idle": idle,
-        "bytes": statistics.median(sizes),
-        "latency": statistics.median(latencies) * 1000,
+        "bytes": statistics.median(sizes) if sizes else float("nan"),
+        "latency": statistics.median(latencies) * 1000 if latencies else float("nan"),
         "rss": rss / 1024,
         "private": private,
         "pss": pss,
@@ -157,11 +157,17 @@ def main():
         subprocess.run([sys.executable, GENERATOR, songs, "--count", "7"], check=True,
                        stdout=subprocess.DEVNULL)
         song_moves = [down] * 6 + [up] * 6
-        for exe in ("songpick", "songpick-plain", "pulsinst"):
+        for exe in ("songpick", "songpick-plain"):
             path = os.path.abspath(os.path.join(args.build, exe))
             if os.path.exists(path):
                 runs.append(measure(f"{exe} (Down/Up)", [path], song_moves, b"\x1b",
                                     args.idle_seconds, args.keys, env, cwd=songs))
+        # The installer's first screen waits for one key that goes on with the
+        # installation: only its idle and memory figures are taken, no keys.
+        path = os.path.abspath(os.path.join(args.build, "pulsinst"))
+        if os.path.exists(path):
+            runs.append(measure("pulsinst (no keys)", [path], [], b"\x1b",
+                                args.idle_seconds, 0, env, cwd=songs))
     if shutil.which("dialog"):
         items = []
         for i in range(1, 13):
