@@ -30,7 +30,7 @@ void DrawGlyph(int column, int row, uint8_t ch, uint8_t attribute) {
   State& s = state();
   const uint8_t* glyph = nullptr;
   if (s.font >= 1 && s.font <= kHighestHandle && s.fontInstalled[s.font]) {
-    glyph = s.fonts[s.font].data() + 2 + ch * kCellHeight;
+    glyph = fonts()[s.font].data() + 2 + ch * kCellHeight;
   }
   uint8_t fg = attribute & 15;
   uint8_t bg = attribute >> 4;

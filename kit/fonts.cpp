@@ -11,7 +11,7 @@ void InstallFont(Int& font, const FontData& data, Int& result) {
     return;
   }
   detail::State& s = detail::state();
-  s.fonts[font] = data;
+  detail::fonts()[font] = data;
   s.fontInstalled[font] = true;
   result = 0;
 }

@@ -9,6 +9,11 @@ State& state() {
   return instance;
 }
 
+FontTable& fonts() {
+  static FontTable table{};
+  return table;
+}
+
 void ResetFrames() {
   static constexpr FrameChars kSingle = {218, 191, 196, 192, 217, 196, 179, 179, 180, 195};
   static constexpr FrameChars kBuiltIn[] = {

@@ -35,7 +35,6 @@ enum FramePart {
 struct State {
   std::array<Window, kHighestHandle + 1> windows{};  // index 0 unused
   std::array<FrameChars, kFrameStyles> frames{};
-  std::array<FontData, kHighestHandle + 1> fonts{};   // fonts 1-16; 0 is "none"
   std::array<bool, kHighestHandle + 1> fontInstalled{};
   int font = 0;
   int monoMode = 0;
@@ -43,6 +42,11 @@ struct State {
 };
 
 State& state();
+
+// The installed fonts' data (1-16; 0 is "none"), apart from State in zero storage: only
+// the pages of fonts actually installed are ever touched.
+using FontTable = std::array<FontData, kHighestHandle + 1>;
+FontTable& fonts();
 
 // The built-in frame styles (1-9; the others start as style 1).
 void ResetFrames();

@@ -11,7 +11,11 @@ Int enhanced = 0;
 void CreateProgramData() {
   for (auto& entry : songList) entry.clear();
   for (auto& item : menuItems) item.clear();
-  saveBuffer.fill(0);
+  // The buffer starts as zero storage: writing only the words that are not zero keeps
+  // its pages untouched (and so out of memory) until a window is saved into it.
+  for (auto& word : saveBuffer) {
+    if (word != 0) word = 0;
+  }
   songCount = 0;
   enhanced = 0;
 }

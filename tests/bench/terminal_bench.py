@@ -20,15 +20,22 @@ import select
 import shutil
 import statistics
 import struct
+import subprocess
 import sys
+import tempfile
 import termios
 import time
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATOR = os.path.join(HERE, "..", "..", "tools", "make_demo_songs.py")
+
 class PtyProgram:
-    def __init__(self, argv, env):
+    def __init__(self, argv, env, cwd=None):
         pid, fd = pty.fork()
         if pid == 0:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            if cwd:
+                os.chdir(cwd)
             os.execvpe(argv[0], argv, env)
         self.pid, self.fd = pid, fd
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
@@ -89,8 +96,8 @@ class PtyProgram:
         os.close(self.fd)
 
 
-def measure(name, argv, keys, quit_keys, idle_seconds, count, env):
-    p = PtyProgram(argv, env)
+def measure(name, argv, keys, quit_keys, idle_seconds, count, env, cwd=None):
+    p = PtyProgram(argv, env, cwd)
     p.drain(quiet=0.5)
     # Idle: nothing typed.
     before = p.cpu_seconds()
@@ -113,8 +120,8 @@ def measure(name, argv, keys, quit_keys, idle_seconds, count, env):
     return {
         "name": name,
         "idle": idle,
-        "bytes": statistics.median(sizes),
-        "latency": statistics.median(latencies) * 1000,
+        "bytes": statistics.median(sizes) if sizes else float("nan"),
+        "latency": statistics.median(latencies) * 1000 if latencies else float("nan"),
         "rss": rss / 1024,
         "private": private,
         "pss": pss,
@@ -145,6 +152,22 @@ def main():
     if os.path.exists(probe):
         runs.append(measure("probe (key readout)", [probe], [b"a", b"b"], b"\x1b[21~",
                             args.idle_seconds, args.keys, env))
+    with tempfile.TemporaryDirectory(prefix="terminal-bench-") as songs:
+        # The menus over a directory of seven songs: Down to the last one and back up.
+        subprocess.run([sys.executable, GENERATOR, songs, "--count", "7"], check=True,
+                       stdout=subprocess.DEVNULL)
+        song_moves = [down] * 6 + [up] * 6
+        for exe in ("songpick", "songpick-plain"):
+            path = os.path.abspath(os.path.join(args.build, exe))
+            if os.path.exists(path):
+                runs.append(measure(f"{exe} (Down/Up)", [path], song_moves, b"\x1b",
+                                    args.idle_seconds, args.keys, env, cwd=songs))
+        # The installer's first screen waits for one key that goes on with the
+        # installation: only its idle and memory figures are taken, no keys.
+        path = os.path.abspath(os.path.join(args.build, "pulsinst"))
+        if os.path.exists(path):
+            runs.append(measure("pulsinst (no keys)", [path], [], b"\x1b",
+                                args.idle_seconds, 0, env, cwd=songs))
     if shutil.which("dialog"):
         items = []
         for i in range(1, 13):
@@ -155,7 +178,7 @@ def main():
     print(f"{'program':28} {'idle CPU %':>10} {'bytes/key':>10} {'latency ms':>11} {'peak RSS MB':>12}"
           f" {'private KB':>11} {'Pss KB':>8}")
     for r in runs:
-        print(f"{r['name']:28} {r['idle']:10.3f} {r['bytes']:10.0f} {r['latency']:11.3f} {r['rss']:12.1f}"
+        print(f"{r['name']:28} {r['idle']:10.3f} {r['bytes']:10.0f} {r['latency']:11.3f} {r['rss']:12.2f}"
               f" {r['private']:11d} {r['pss']:8d}")
     return 0
 
