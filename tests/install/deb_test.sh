@@ -41,10 +41,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 echo "Depends: $(field Depends)"
 echo "Recommends: $(field Recommends)"
 depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
-for dependency in libc6 libstdc++6 libsdl2-2.0-0; do
+# The player decodes with libxmp and sounds through SDL2 itself; no other player.
+for dependency in libc6 libstdc++6 libsdl2-2.0-0 libxmp4 libfftw3-single3; do
   echo "$depends" | grep -qxF "$dependency" || fail "Depends lacks $dependency"
 done
-[ "$(field Recommends)" = xmp ] || fail "Recommends is '$(field Recommends)', not xmp"
+[ -z "$(field Recommends)" ] || fail "Recommends is '$(field Recommends)', not empty"
 [ "$(field Package)" = songpick ] || fail "package name $(field Package)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
