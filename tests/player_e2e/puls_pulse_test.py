@@ -83,10 +83,11 @@ class PulsThroughPulseAudio(unittest.TestCase):
                 if not chunk:
                     break
                 output += chunk
-            inputs = subprocess.run(["pactl", "list", "sink-inputs"], env=self.server.env,
-                                    capture_output=True, text=True).stdout
+            # One line a stream, its format last: "... s16le 2ch 44100Hz".
+            inputs = subprocess.run(["pactl", "list", "short", "sink-inputs"],
+                                    env=self.server.env, capture_output=True, text=True).stdout
             for line in inputs.splitlines():
-                if "Sample Specification:" in line:
+                if line.split() and line.split()[-1].endswith("Hz"):
                     rates.add(line.split()[-1])
         _, status = os.waitpid(pid, 0)
         os.close(fd)
