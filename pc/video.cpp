@@ -82,6 +82,7 @@ void Video::setPixels(int x, int y, std::span<const uint8_t> colours) {
   for (int i = first; i < end; ++i) {
     const uint8_t colour = colours[i - x] & 15;
     changed |= pixels_[y * kWidth + i] != colour;
+    pixelsClear_ = pixelsClear_ && colour == 0;
     pixels_[y * kWidth + i] = colour;
   }
   if (changed) damage_.pixelRows.set(y);

@@ -324,6 +324,9 @@ TEST(PixelRuns, ClipAndMarkOnlyRowsThatChange) {
   video.setPixels(-2, 5, run);  // the same again: nothing changes
   video.setPixels(0, 400, run);  // below the screen
   EXPECT_FALSE(video.damage().any());
+  video.setMode(pc::kModeGraphics);  // a mode set clears what the runs drew
+  EXPECT_EQ(video.pixel(0, 5), 0);
+  EXPECT_EQ(video.pixel(639, 6), 0);
 }
 
 }  // namespace
