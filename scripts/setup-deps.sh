@@ -35,6 +35,8 @@ test_packages=(
 test_packages+=(openbox x11-utils)
 # The terminal host's line drawing under another terminal multiplexer.
 test_packages+=(screen)
+# Hearing the player on a machine without sound: a private PulseAudio with a null sink.
+test_packages+=(pulseaudio pulseaudio-utils)
 
 case $profile in
   demo) packages=("${demo_packages[@]}") ;;
