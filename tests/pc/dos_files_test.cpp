@@ -58,7 +58,7 @@ TEST_F(DosFiles, RefusalsCarryDosCodes) {
   makeReadOnly("RO.DAT");
   mkdir("DIR", 0755);
   mkfifo("PIPE.MOD", 0644);
-  symlink("/dev/null", "DEV.MOD");
+  ASSERT_EQ(symlink("/dev/null", "DEV.MOD"), 0);
   writeFile("LONGNAME1.MOD", "x");
   struct Case { const char* name; int access; int error; };
   const Case cases[] = {
@@ -93,7 +93,7 @@ TEST_F(DosFiles, RefusalsCarryDosCodes) {
     EXPECT_EQ(dos().create(c.name, handle), c.error) << c.name;
   }
   EXPECT_EQ(readFile("RO.DAT"), "keep");
-  symlink("ELSEWHERE", "GONE.DAT");
+  ASSERT_EQ(symlink("ELSEWHERE", "GONE.DAT"), 0);
   EXPECT_EQ(dos().create("GONE.DAT", handle), kDosAccessDenied);
   EXPECT_FALSE(std::filesystem::exists("ELSEWHERE"));  // nothing made through the link
   EXPECT_EQ(dos().remove("RO.DAT"), kDosAccessDenied);

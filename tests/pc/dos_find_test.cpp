@@ -70,13 +70,13 @@ TEST_F(DosFind, SeesRegularFilesAndDirectoriesUnderTheirDosNames) {
   for (const auto& [name, dosName] : visible) {
     if (name != "LINK.MOD") writeFile(name, "x");
   }
-  symlink("SONG.MOD", "LINK.MOD");
+  ASSERT_EQ(symlink("SONG.MOD", "LINK.MOD"), 0);
   makeReadOnly("RO.MOD");
   for (const char* name : {".mod", "SONG.MO", "SONG"}) writeFile(name, "x");
   mkdir("DIR.MOD", 0755);
   mkfifo("PIPE.MOD", 0644);
-  symlink("/dev/null", "DEV.MOD");
-  symlink("missing", "GONE.MOD");
+  ASSERT_EQ(symlink("/dev/null", "DEV.MOD"), 0);
+  ASSERT_EQ(symlink("missing", "GONE.MOD"), 0);
 
   EXPECT_EQ(names(search("*.mod", 0)), inDirectoryOrder(visible));
 

@@ -65,7 +65,7 @@ void answer(int meeting, Parent parent) {
   if (parent == Parent::Refuses) pc::attach::sendMessage(channel, Message{MessageType::Refused});
   if (parent == Parent::Accepts) {
     int memory = memfd_create("test-screen", MFD_CLOEXEC);
-    ftruncate(memory, sizeof(pc::attach::SharedScreen));
+    if (memory < 0 || ftruncate(memory, sizeof(pc::attach::SharedScreen)) != 0) return;
     pc::attach::sendMessage(channel, Message{MessageType::Accepted}, memory);
     close(memory);
   }
