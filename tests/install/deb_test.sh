@@ -42,8 +42,16 @@ echo "Depends: $(field Depends)"
 echo "Recommends: $(field Recommends)"
 depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
 # The player decodes with libxmp and sounds through SDL2 itself; no other player.
-for dependency in libc6 libstdc++6 libsdl2-2.0-0 libxmp4 libfftw3-single3; do
+for dependency in libc6 libsdl2-2.0-0 libxmp4 libfftw3-single3; do
   echo "$depends" | grep -qxF "$dependency" || fail "Depends lacks $dependency"
+done
+# The C++ runtime is linked in: no program loads libstdc++.so (a megabyte of pages at
+# every start of a terminal program).
+echo "$depends" | grep -qxF libstdc++6 && fail "Depends has libstdc++6"
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in songpick songpick-plain pulsinst puls dosname; do
+  objdump -p "$work/unpacked/usr/bin/$program" | grep -q 'NEEDED *libstdc++' &&
+    fail "$program needs libstdc++.so"
 done
 [ -z "$(field Recommends)" ] || fail "Recommends is '$(field Recommends)', not empty"
 [ "$(field Package)" = songpick ] || fail "package name $(field Package)"
