@@ -114,7 +114,7 @@ def window_run(build, name, command, song, env, seconds, directory):
         f.write(f"#!/bin/sh\nexec {' '.join(command)} ./{song}\n")
     os.chmod(os.path.join(bin_dir, "PULS"), 0o755)
     display = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                "-nolisten", "tcp"], stdout=subprocess.PIPE,
+                                "-nolisten", "tcp", "-noreset"], stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
     number = display.stdout.readline().decode().strip()
     xenv = {**os.environ, **env, "DISPLAY": f":{number}", "PC_DISPLAY": "window",

@@ -34,7 +34,7 @@ class Xvfb {
   // The server picks a free display number itself and writes it to the display file.
   Xvfb() {
     // Bounded in time, so that a test killed from outside leaves nothing running for long.
-    Shell("timeout 180 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + file("display") +
+    Shell("timeout 180 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>" + file("display") +
           " >/dev/null 2>&1 & echo $! > " + file("pid"));
     for (int i = 0; i < 100 && display_.empty(); ++i) {
       std::this_thread::sleep_for(50ms);

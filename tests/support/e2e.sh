@@ -13,9 +13,11 @@ finish() {  # name
 
 # Starts Xvfb on a display it picks itself (it writes the number to fd 3), so that parallel
 # runs do not collide; sets xvfb to its pid and exports DISPLAY. SDL is left to find X.
+# -noreset: by default the server resets when its last client leaves, and drops a client
+# that is connecting just then (on a busy machine: "Can't open display", "x11 not available").
 start_xvfb() {  # [screen size, 1280x1024x24 unless given]
   exec 3<> "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   # A busy machine may take a while to bring the server up; never go on without it.
   for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done

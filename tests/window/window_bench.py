@@ -253,7 +253,7 @@ def main():
 
     rfd, wfd = os.pipe()
     xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(wfd), '-screen', '0', '1280x1024x24',
-                             '-nolisten', 'tcp'], pass_fds=[wfd], stderr=subprocess.DEVNULL)
+                             '-nolisten', 'tcp', '-noreset'], pass_fds=[wfd], stderr=subprocess.DEVNULL)
     os.close(wfd)
     display = ':' + os.read(rfd, 16).decode().strip()
     base = {k: v for k, v in os.environ.items()

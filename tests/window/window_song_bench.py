@@ -16,7 +16,7 @@ source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 work = tempfile.mkdtemp()
 rfd, wfd = os.pipe()
 xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(wfd), '-screen', '0', '1280x1024x24',
-                         '-nolisten', 'tcp'], pass_fds=[wfd], stderr=subprocess.DEVNULL)
+                         '-nolisten', 'tcp', '-noreset'], pass_fds=[wfd], stderr=subprocess.DEVNULL)
 os.close(wfd)
 display = ':' + os.read(rfd, 16).decode().strip()
 env = dict(os.environ, DISPLAY=display, PC_DISPLAY='window', SDL_AUDIODRIVER='dummy')
