@@ -245,6 +245,23 @@ def problem(menu):
     return None
 
 
+def judge_end(menu):
+    """None when an ended menu ended through its own Quit (exit 0, the notice, no
+    sanitizer report); what went wrong otherwise."""
+    # The last output can reach the pseudo-terminal after the exit status.
+    while menu.read(0.2):
+        pass
+    status = menu.status
+    if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and menu.noticed and \
+            problem(menu) is None:
+        return None
+    how = (f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status)
+           else f"exit {os.WEXITSTATUS(status)}")
+    if not menu.noticed:
+        how += ", without the Quit notice"
+    return f"the menu ended ({how}):\n" + bytes(menu.output[-3000:]).decode("utf-8", "replace")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("songpick")
@@ -284,23 +301,13 @@ def main():
     try:
         while time.time() < end and failure is None:
             if menu.ended():
-                # The last output can reach the pseudo-terminal after the exit status.
-                while menu.read(0.2):
-                    pass
-                status = menu.status
-                if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and \
-                        menu.noticed and problem(menu) is None:
-                    quits += 1  # the menu's own Quit: start it again
-                    menu.close()
-                    menu = start()
-                    continue
-                how = (f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status)
-                       else f"exit {os.WEXITSTATUS(status)}")
-                if not menu.noticed:
-                    how += ", without the Quit notice"
-                failure = f"the menu ended ({how}):\n" + \
-                    bytes(menu.output[-3000:]).decode("utf-8", "replace")
-                break
+                failure = judge_end(menu)
+                if failure:
+                    break
+                quits += 1  # the menu's own Quit: start it again
+                menu.close()
+                menu = start()
+                continue
             if runs == 0 or rng.random() < 0.1:
                 # Once what came before has been answered (a song played, say), nothing
                 # in the run may hand the terminal back.
@@ -328,6 +335,13 @@ def main():
             sent += len(data)
             menu.read(rng.choice([0, 0.001, 0.01, 0.05]))
             failure = problem(menu)
+        if failure is None and menu.ended():
+            # Quit at the very end: the check below is made on a new menu.
+            failure = judge_end(menu)
+            if failure is None:
+                quits += 1
+                menu.close()
+                menu = start()
         if failure is None:
             # Alive: quiet now, and a resize brings the whole screen back.
             time.sleep(0.5)
