@@ -50,8 +50,9 @@ done
 echo "$depends" | grep -qxF libstdc++6 && fail "Depends has libstdc++6"
 dpkg-deb -x "$deb" "$work/unpacked"
 for program in songpick songpick-plain pulsinst puls dosname; do
-  objdump -p "$work/unpacked/usr/bin/$program" | grep -q 'NEEDED *libstdc++' &&
-    fail "$program needs libstdc++.so"
+  needed=$(objdump -p "$work/unpacked/usr/bin/$program" | awk '$1 == "NEEDED" {print $2}')
+  [ -n "$needed" ] || fail "no libraries read from $program"
+  case $needed in *libstdc++*) fail "$program needs libstdc++.so" ;; esac
 done
 [ -z "$(field Recommends)" ] || fail "Recommends is '$(field Recommends)', not empty"
 [ "$(field Package)" = songpick ] || fail "package name $(field Package)"
