@@ -12,10 +12,6 @@ namespace player {
 
 namespace {
 
-constexpr uint16_t kEscape = 27;
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
-
 // The module's title: its bytes up to the first NUL.
 std::string titleOf(const xmp_module_info& module) {
   if (!module.mod) return {};
@@ -92,25 +88,24 @@ void PlayerSession::takeKeys() {
   }
   // Only what has come: testing an empty buffer would hand the host a wait.
   while (keys.count() > 0 && !stopped_) {
-    if (auto press = keys.take()) key(press->code);
+    if (auto press = keys.take()) {
+      if (auto command = commandForKey(press->code)) apply(*command);
+    }
   }
 }
 
-void PlayerSession::key(uint16_t code) {
-  switch (code) {
-    case kEscape:
-    case 'q':
-    case 'Q': stopped_ = true; break;
-    case ' ': playback_->togglePause(); break;
-    case kLeft: playback_->previousOrder(); break;
-    case kRight: playback_->nextOrder(); break;
-    case '+':
-    case '=':
+void PlayerSession::apply(const Command& command) {
+  using Kind = Command::Kind;
+  switch (command.kind) {
+    case Kind::Stop: stopped_ = true; break;
+    case Kind::TogglePause: playback_->togglePause(); break;
+    case Kind::PreviousOrder: playback_->previousOrder(); break;
+    case Kind::NextOrder: playback_->nextOrder(); break;
+    case Kind::VolumeUp:
       volume_ = std::min(volume_ + kVolumeStep, kMaxVolume);
       playback_->setVolume(volume_);
       break;
-    case '-':
-    case '_':
+    case Kind::VolumeDown:
       volume_ = std::max(volume_ - kVolumeStep, 0);
       playback_->setVolume(volume_);
       break;

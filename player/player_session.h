@@ -8,6 +8,7 @@
 #include <string>
 
 #include "player/channel_view.h"
+#include "player/command.h"
 #include "player/decoder.h"
 #include "player/displays/displays.h"
 #include "player/header_view.h"
@@ -44,6 +45,9 @@ class PlayerSession {
   // Draws the screen for the heard moment now.
   void drawFrame();
 
+  // Carries out what the listener asked for.
+  void apply(const Command& command);
+
   bool stopped() const { return stopped_; }
   int volume() const { return volume_; }
   const HeardFrame& heardFrame() const { return heardFrame_; }
@@ -57,7 +61,6 @@ class PlayerSession {
   // them the channel view.
   void drawBody();
   void takeKeys();
-  void key(uint16_t code);
 
   Decoder& decoder_;
   SessionSetup setup_;
