@@ -53,8 +53,9 @@ class OnTerminal {
   unsigned long long device_ = 0;
 };
 
-// The parent's side of the meeting: how it answers a hello.
-enum class Parent { Gone, Refuses, Accepts };
+// The parent's side of the meeting: how it answers a hello. A parent that offers memory
+// it could still shrink or grow, or memory of the wrong size, is not attached to.
+enum class Parent { Gone, Refuses, Accepts, Unsealed, Growable, WrongSize };
 
 void answer(int meeting, Parent parent) {
   pollfd fd{meeting, POLLIN, 0};
@@ -63,9 +64,13 @@ void answer(int meeting, Parent parent) {
   int channel = -1;
   if (pc::attach::receiveMessage(meeting, hello, &channel) != 0 || channel < 0) return;
   if (parent == Parent::Refuses) pc::attach::sendMessage(channel, Message{MessageType::Refused});
-  if (parent == Parent::Accepts) {
-    int memory = memfd_create("test-screen", MFD_CLOEXEC);
-    if (memory < 0 || ftruncate(memory, sizeof(pc::attach::SharedScreen)) != 0) return;
+  if (parent != Parent::Refuses && parent != Parent::Gone) {
+    int memory = memfd_create("test-screen", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    size_t size = sizeof(pc::attach::SharedScreen) + (parent == Parent::WrongSize ? 4096 : 0);
+    if (memory < 0 || ftruncate(memory, static_cast<off_t>(size)) != 0) return;
+    int seals = F_SEAL_SHRINK | F_SEAL_GROW;
+    if (parent == Parent::Growable) seals = F_SEAL_SHRINK;
+    if (parent != Parent::Unsealed) fcntl(memory, F_ADD_SEALS, seals);
     pc::attach::sendMessage(channel, Message{MessageType::Accepted}, memory);
     close(memory);
   }
@@ -86,6 +91,9 @@ TEST(AttachOffer, TakenOnceAndOnlyWhereItFits) {
       {"no window wanted (a terminal was asked for)", false, true, true, Parent::Accepts, false},
       {"another terminal (started inside a terminal emulator)", true, false, true, Parent::Accepts, false},
       {"not an offer", true, true, false, Parent::Accepts, false},
+      {"memory not sealed", true, true, true, Parent::Unsealed, false},
+      {"memory that can still grow", true, true, true, Parent::Growable, false},
+      {"memory of another size", true, true, true, Parent::WrongSize, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "pc/host/attach/attach_protocol.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,6 +85,14 @@ int sendMessage(int socket, Message message, int descriptor) {
   }
 }
 
+bool peerGone(int socket) {
+  pollfd fd{socket, POLLIN | POLLRDHUP, 0};
+  int ready;
+  while ((ready = ::poll(&fd, 1, 0)) < 0 && errno == EINTR) {
+  }
+  return ready == 1 && (fd.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL));
+}
+
 int receiveMessage(int socket, Message& message, int* descriptor) {
   if (descriptor) *descriptor = -1;
   Message received{};
@@ -115,7 +124,9 @@ int receiveMessage(int socket, Message& message, int* descriptor) {
   }
   int error = 0;
   if (n == 0) {
-    error = EPIPE;
+    // An empty datagram reads as 0 as well as the end does: only a hang-up (every
+    // holder of the other end gone, or its sending shut down) is the end.
+    error = peerGone(socket) ? EPIPE : EBADMSG;
   } else if (n != static_cast<ssize_t>(sizeof received) || (header.msg_flags & MSG_TRUNC)) {
     error = EBADMSG;
   }

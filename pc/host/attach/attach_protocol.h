@@ -71,9 +71,13 @@ bool receive(const SharedScreen& screen, Video& video);
 
 // A message with at most one descriptor. 0 or an errno value.
 int sendMessage(int socket, Message message, int descriptor = -1);
-// The next message, non-blocking: 0, EAGAIN when none waits, or an errno value (EPIPE
-// when the other side has gone). `descriptor` gets a descriptor that came with it (or
-// -1); others are closed.
+// The next message, non-blocking: 0, EAGAIN when none waits, EPIPE when the other side
+// has hung up (nothing more can come), EBADMSG for a message of the wrong size (an empty
+// one among them), to be skipped, or another errno value. `descriptor` gets a descriptor
+// that came with it (or -1); others are closed.
 int receiveMessage(int socket, Message& message, int* descriptor = nullptr);
+// True when nothing more can come on `socket`: every holder of the other end has closed
+// it or shut its sending down.
+bool peerGone(int socket);
 
 }  // namespace pc::attach

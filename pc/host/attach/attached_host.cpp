@@ -64,6 +64,7 @@ bool AttachedHost::pump(int waitMs) {
     Message message{};
     int error = receiveMessage(channel_, message);
     if (error == EAGAIN) return input;
+    if (error == EBADMSG) continue;  // not a message: skipped
     if (error != 0) hangUp();
     switch (message.type) {
       case MessageType::Key: keyboard().push(KeyPress{message.code, message.flag != 0}); break;

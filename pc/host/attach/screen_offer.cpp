@@ -8,15 +8,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 namespace pc::window {
 
 using attach::Message;
 using attach::MessageType;
-
-namespace {
-constexpr int kMessagesPerService = 256;
-}  // namespace
 
 int ScreenOffer::open(std::function<void()> notify) {
   int ends[2];
@@ -97,7 +94,8 @@ void ScreenOffer::service() {
       break;
     }
     if (error == 0 && message.type == MessageType::Hello && descriptor >= 0) {
-      if (attached()) {
+      std::optional<attach::PeerFacts> peer = attach::peerFacts(descriptor);
+      if (attached() || !peer || !attach::peerAllowed(*peer, rules_)) {
         attach::sendMessage(descriptor, Message{MessageType::Refused});
         ::close(descriptor);
       } else {
@@ -110,6 +108,7 @@ void ScreenOffer::service() {
   while (channel_ >= 0 && budget-- > 0) {
     int error = attach::receiveMessage(channel_, message);
     if (error == EAGAIN) break;
+    if (error == EBADMSG) continue;  // not a message: skipped
     if (error != 0) {
       detach();
       break;

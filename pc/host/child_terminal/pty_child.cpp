@@ -135,6 +135,8 @@ int PtyChild::start(const std::vector<std::string>& arguments, int columns, int 
   int slave = -1;
   int error = openTerminal(columns, rows, master_, slavePath, slave);
   if (error == 0 && pipe2(stop_, O_CLOEXEC) != 0) error = errno;
+  struct stat device{};
+  if (error == 0 && ::fstat(slave, &device) == 0) terminal_ = device.st_rdev;
   // The spawn returns once the child runs the program, so the terminal is open on its
   // side by then and the parent's slave descriptor can go.
   if (error == 0) error = spawnOn(slavePath, slave, arguments, offer, pid_);

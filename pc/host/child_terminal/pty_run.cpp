@@ -9,6 +9,7 @@
 #include <string>
 
 #include <SDL_timer.h>
+#include <unistd.h>
 
 #include "pc/host/child_status.h"
 #include "pc/host/child_terminal/pty_child.h"
@@ -164,6 +165,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
                           waker(outputEvent, outputPending), offering ? offer.childEnd() : -1);
   offer.closeChildEnd();
   if (error != 0) return error;
+  offer.setPeerRules({::geteuid(), child.terminal(), attach::ownProgramDirectory()});
 
   // The child's screen is the PC's colour text screen for now; the program gets its own
   // back, mode, palette, cells and all.
