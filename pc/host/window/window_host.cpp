@@ -152,7 +152,14 @@ bool WindowHost::fullScreenKey(const SDL_Event& event) {
   if (!(mod & KMOD_ALT) || (mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI))) return false;
   if (event.key.repeat) return true;
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  // Without a window manager SDL keeps the full screen's size for the window it gives
+  // back, so the size it had before is remembered here and given back by hand.
+  if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full && windowedWidth_ > 0 && windowedHeight_ > 0) {
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  }
+  updateViewport();
   redraw_ = true;
   return true;
 }

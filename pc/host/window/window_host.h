@@ -92,6 +92,7 @@ class WindowHost final : public Host {
   Settle settleState() const;
 
   SDL_Window* window_;
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
   std::string closeNotice_;
   bool closeEndsNormally_ = false;
   // The screen is scaled straight into the window's surface when its pixels have 8-bit
