@@ -26,6 +26,8 @@ test_packages=(
   mtools dosfstools
   # A real xterm for quick clicks and an 8-bit locale.
   xterm
+  # The C++ files' format check (scripts/check-format.sh).
+  clang-format
   # libxmp for the package's demo song check.
   libxmp-dev
   # The second FFT library, measured against the first by the displays' benchmark.
