@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -168,6 +169,54 @@ TEST(AttachOffer, TheSharedScreenCarriesTheVideoStateAndIsCheckedAsItIsRead) {
   // A copy half written (the sequence odd) is not taken.
   shared->sequence = 7;
   EXPECT_FALSE(pc::attach::receive(*shared, parent));
+}
+
+// The parent reads what changed alone: the header and the stamps, then the rows the
+// child wrote since; nothing at all while the child publishes nothing.
+TEST(AttachOffer, TheParentCopiesOnlyWhatChangedAndNothingWhileNothingDoes) {
+  auto shared = std::make_unique<pc::attach::SharedScreen>();
+  pc::Video child, parent;
+  child.powerOn(pc::kAdapterVga, pc::kDisplayAnalogColour, pc::kModeGraphics);
+  parent.powerOn(pc::kAdapterVga, pc::kDisplayAnalogColour, pc::kModeColourText);
+  pc::attach::ScreenReader reader;
+  constexpr size_t kHead = offsetof(pc::attach::SharedScreen, cells);
+  constexpr size_t kWhole = kHead + sizeof shared->cells + sizeof shared->pixels;
+
+  pc::attach::publish(child, *shared);
+  child.clearDamage();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), kWhole);
+  EXPECT_TRUE(parent.graphics());
+
+  // Nothing published since: nothing copied, nothing damaged.
+  parent.clearDamage();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), 0u);
+  EXPECT_FALSE(parent.damage().any());
+
+  // A frame that changes one pixel row and one cell row.
+  child.setPixel(5, 200, 9);
+  child.setCell(3, 4, pc::Cell{'A', 0x1E});
+  pc::attach::publish(child, *shared);
+  child.clearDamage();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), kHead + sizeof(pc::Cell) * pc::Video::kColumns + pc::Video::kWidth);
+  EXPECT_EQ(parent.pixel(5, 200), 9);
+  EXPECT_EQ(parent.cell(3, 4), (pc::Cell{'A', 0x1E}));
+  EXPECT_EQ(parent.damage().pixelRows.count(), 1u);
+  EXPECT_TRUE(parent.damage().pixelRows[200]);
+
+  // A frame published with nothing changed copies the header alone.
+  pc::attach::publish(child, *shared);
+  parent.clearDamage();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), kHead);
+  EXPECT_FALSE(parent.damage().any());
+
+  // Another program's screen (after forget()) is read whole.
+  reader.forget();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), kWhole);
 }
 
 }  // namespace

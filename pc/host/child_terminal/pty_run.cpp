@@ -16,7 +16,6 @@
 #include "pc/host/child_terminal/pty_keys.h"
 #include "pc/host/child_terminal/pty_screen.h"
 #include "pc/host/attach/screen_offer.h"
-#include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
 
@@ -31,6 +30,10 @@ constexpr uint8_t kHintAttr = 0x07;
 // window's events (a slice of repeat sequences costs the emulation far more than text).
 constexpr size_t kOutputSlice = 4096;
 constexpr uint64_t kOutputBudgetMs = 20;
+// The attached program's screen is read at most this often: a frame of the window's
+// pace, so a program that floods "changed" notices costs a read a frame, not a read a
+// notice.
+constexpr uint64_t kReadEveryMs = 8;
 
 // Events that threads send: the child wrote something or ended (0); something waits
 // on the offer to attach (1).
@@ -94,7 +97,7 @@ void showHint(Video& video, const std::string& hint) {
 
 // Waits for a key (not a modifier alone, not a repeat of a key held since the child
 // ran). False when the window was closed instead.
-bool waitForKey(const PtyRunHooks& hooks) {
+bool waitForKey(const PtyRunHooks& hooks, Video& screen) {
   for (;;) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, hooks.waitBound())) {
@@ -103,7 +106,7 @@ bool waitForKey(const PtyRunHooks& hooks) {
       }
       if (isWindowEvent(event.type) && !hooks.windowEvent(event)) return false;
     }
-    hooks.present();
+    hooks.present(screen);
   }
 }
 
@@ -122,28 +125,26 @@ std::function<void()> waker(Uint32 type, std::atomic<bool>& pending) {
   };
 }
 
-// The pseudo-terminal's screen in the PC's colour text mode.
-void showTerminal(const PtyScreen& screen) {
-  video().setMode(kModeColourText);
-  video().setBrightBackground(true);
-  screen.copyTo(video());
-}
+// The attached program's input sink: keys, Shift and Ctrl-Break go over its channel,
+// straight from the window's events.
+class AttachedKeys final : public KeySink {
+ public:
+  explicit AttachedKeys(ScreenOffer& offer) : offer_(offer) {}
+  void push(KeyPress key) override {
+    offer_.send({attach::MessageType::Key, static_cast<uint8_t>(key.shift), key.code});
+  }
+  void setShiftHeld(bool held) override {
+    if (held == shift_) return;
+    shift_ = held;
+    offer_.send({attach::MessageType::Shift, static_cast<uint8_t>(held)});
+  }
+  bool shiftHeld() const override { return shift_; }
+  void signalBreak() override { offer_.send({attach::MessageType::Break}); }
 
-// Keys, Shift and Ctrl-Break that the window put in the PC's keyboard, for the
-// attached program.
-void forwardKeys(ScreenOffer& offer, bool& shift) {
-  Keyboard& k = keyboard();
-  while (k.count() > 0) {
-    std::optional<KeyPress> key = k.take();
-    if (!key) break;
-    offer.send({attach::MessageType::Key, static_cast<uint8_t>(key->shift), key->code});
-  }
-  if (k.shiftHeld() != shift) {
-    shift = k.shiftHeld();
-    offer.send({attach::MessageType::Shift, static_cast<uint8_t>(shift)});
-  }
-  if (k.takeBreak()) offer.send({attach::MessageType::Break});
-}
+ private:
+  ScreenOffer& offer_;
+  bool shift_ = false;
+};
 
 }  // namespace
 
@@ -167,14 +168,21 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   if (error != 0) return error;
   offer.setPeerRules({::geteuid(), child.terminal(), attach::ownProgramDirectory()});
 
-  // The child's screen is the PC's colour text screen for now; the program gets its own
-  // back, mode, palette, cells and all.
-  auto saved = std::make_unique<Video>(video());
+  // The screen sources: the terminal's screen in the PC's colour text mode, and the
+  // attached program's, each a video of its own; the PC's own is left as it is.
+  auto terminal = std::make_unique<Video>();
+  terminal->setMode(kModeColourText);
+  terminal->setBrightBackground(true);
+  auto attached = std::make_unique<Video>();
+  attached->setMode(kModeColourText);
+  attach::ScreenReader reader;
+  AttachedKeys attachedKeys(offer);
+  // The PC's pointer is not the child's.
   mouse().hide();
   PtyScreen screen(Video::kColumns, Video::kRows);
   PtyKeys keys;
-  showTerminal(screen);
-  hooks.present();
+  screen.copyTo(*terminal);
+  hooks.present(*terminal);
 
   bool ended = false;
   // Output is shown a few slices at a time, with the window's events in between, so a
@@ -182,19 +190,31 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   bool more = false;
   // The window shows the attached program's screen (it has presented and not left).
   bool onAttached = false;
-  bool shift = false;
+  // The attached program presented and its screen is not read yet: it is read once a
+  // frame at most, however many notices came.
+  bool unread = false;
+  uint64_t lastRead = 0;
   while (!ended && !closed) {
+    int wait = more ? 0 : hooks.waitBound();
+    if (unread) {
+      const uint64_t due = lastRead + kReadEveryMs, time = SDL_GetTicks64();
+      const int left = due > time ? static_cast<int>(due - time) : 0;
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
     SDL_Event event;
-    bool got = SDL_WaitEventTimeout(&event, more ? 0 : hooks.waitBound());
+    bool got = SDL_WaitEventTimeout(&event, wait);
     if (got && event.type == offerEvent) offerPending = false;
     // Every turn, not only at its event: a notice whose event found the queue full is
     // taken all the same.
     if (offering) offer.service();
-    if (offer.takeChanged() && attach::receive(offer.screen(), video())) onAttached = true;
-    if (onAttached && !offer.showing()) {
-      onAttached = false;
-      showTerminal(screen);
+    if (!offer.attached()) reader.forget();  // the next program brings a screen of its own
+    if (offer.takeChanged()) unread = true;
+    if (unread && offer.showing() && SDL_GetTicks64() >= lastRead + kReadEveryMs) {
+      unread = false;
+      lastRead = SDL_GetTicks64();
+      if (reader.read(offer.screen(), *attached)) onAttached = true;
     }
+    if (onAttached && !offer.showing()) onAttached = false;
     if (got && event.type == outputEvent) outputPending = false;
     if (more || (got && event.type == outputEvent)) {
       const uint64_t until = SDL_GetTicks64() + kOutputBudgetMs;
@@ -203,7 +223,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
         more = output.size() == kOutputSlice;
         screen.write(output);
       } while (more && SDL_GetTicks64() < until);
-      if (!onAttached) screen.copyTo(video());
+      screen.copyTo(*terminal);
     }
     if (got && event.type != outputEvent && event.type != offerEvent) {
       if (hooks.windowKey(event)) {
@@ -211,8 +231,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
         if (isWindowEvent(event.type)) {
           closed = !hooks.windowEvent(event);
         } else {
-          closed = !hooks.input(event);
-          forwardKeys(offer, shift);
+          closed = !hooks.input(event, attachedKeys);
         }
       } else if (!keys.apply(event, screen) && isWindowEvent(event.type)) {
         closed = !hooks.windowEvent(event);
@@ -220,7 +239,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
     }
     // Keys typed, and the terminal's answers to what the child asked.
     child.send(screen.takeReply());
-    hooks.present();
+    hooks.present(onAttached ? *attached : *terminal);
   }
 
   if (closed) {
@@ -234,18 +253,15 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   } else {
     exitCode = child.exitCode();
     offer.service();
-    if (onAttached) showTerminal(screen);
     if (exitCode != 0) {
       // Keys typed before the hint was there were meant for the child.
       SDL_PumpEvents();
       SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-      showHint(video(), childFailureHint(exitCode));
-      hooks.present();
-      closed = !waitForKey(hooks);
+      showHint(*terminal, childFailureHint(exitCode));
+      hooks.present(*terminal);
+      closed = !waitForKey(hooks, *terminal);
     }
   }
-  video() = *saved;
-  video().markAll();
   mouse().show();
   SDL_FlushEvent(outputEvent);
   SDL_FlushEvent(offerEvent);

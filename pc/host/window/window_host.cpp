@@ -199,20 +199,24 @@ bool WindowHost::pump(int waitMs) {
   return active;
 }
 
-bool WindowHost::needsRender() {
-  if (redraw_ || video().damage().any()) return true;
-  if (mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
+bool WindowHost::needsRender(const Video& v) {
+  if (redraw_ || &v != shown_ || v.damage().any()) return true;
+  if (&v == &video() && mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
   return charsBlink_ && ((now() / kCharBlinkMs) % 2 == 0) != charPhase_;
 }
 
-bool WindowHost::needsPresent() {
-  if (needsRender()) return true;
+bool WindowHost::needsPresent(const Video& v) {
+  if (needsRender(v)) return true;
   return cursorBlinks_ && ((now() / kCursorBlinkMs) % 2 == 0) != cursorPhase_;
 }
 
 void WindowHost::present() {
   pending_ = false;
-  if (window_ && needsPresent()) drawScreen(video());
+  present(video());
+}
+
+void WindowHost::present(Video& source) {
+  if (window_ && needsPresent(source)) drawScreen(source);
 }
 
 // Sets the scaler up for the window's surface as it is now; true when everything must
@@ -267,8 +271,8 @@ PixelRows WindowHost::damagedRows(const Video& v) {
       if (blinkRows_[static_cast<size_t>(row)]) rows |= textPixelRows(row, row + 1);
     }
   }
-  // The pointer where it was drawn and where it is now.
-  bool pointer = v.graphics() || input_.pointerKnown();
+  // The pointer where it was drawn and where it is now (the PC's own screen alone has it).
+  bool pointer = ownsPointer(v);
   if (mouse().changed || (mouse().visible() && pointer) != pointerDrawn_) {
     rows |= pointerRows_;
     if (pointer) rows |= pointerRows(v);
@@ -282,7 +286,9 @@ void WindowHost::drawScreen(Video& v) {
     std::fprintf(stderr, "window host: %s\n", SDL_GetError());
     hangUp();
   }
-  bool all = prepareSurface(surface) || redraw_;
+  // Another source than the last one shown is drawn whole.
+  bool all = prepareSurface(surface) || redraw_ || &v != shown_;
+  shown_ = &v;
   PixelRows rows = all ? PixelRows().set() : damagedRows(v);
   // Rows the cursor was drawn over show the screen again unless it is drawn there anew.
   PixelRows load;
@@ -295,12 +301,12 @@ void WindowHost::drawScreen(Video& v) {
     charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
     // The text-mode pointer (an inverted cell) shows once the mouse has been in the
     // window; the graphics pointer is the driver's arrow wherever it was put.
-    const bool pointer = v.graphics() || input_.pointerKnown();
+    const bool pointer = ownsPointer(v);
     PixelRows rendered = rows;
     if (v.graphics()) {
       // Graphics rows go to the scaler straight from the colour indexes; only the rows
       // under the pointer take the way through the picture, where it is drawn.
-      PixelRows under = rows & pointerRows(v);
+      PixelRows under = pointer ? rows & pointerRows(v) : PixelRows();
       Rgb colours[16];
       for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
       for (int y = 0; y < Video::kHeight; ++y) {
@@ -325,7 +331,7 @@ void WindowHost::drawScreen(Video& v) {
     redraw_ = false;
   }
   v.clearDamage();
-  mouse().changed = false;
+  if (&v == &video()) mouse().changed = false;
   for (int y = 0; y < Video::kHeight;) {
     if (!load[static_cast<size_t>(y)]) {
       ++y;
@@ -416,7 +422,7 @@ void WindowHost::idle() {
   bool active = pump(0);
   if (keyboard().count() != lastKeyCount_) active = true;
   lastKeyCount_ = keyboard().count();
-  bool changed = needsPresent();
+  bool changed = needsPresent(video());
   if (!changed) pending_ = false;
   if (changed) {
     // Present once the program has finished drawing: it polls without having changed
@@ -476,12 +482,15 @@ void WindowHost::resume() {
 
 int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
   clockRead_ = false;
-  PtyRunHooks hooks{[this] { present(); },
+  PtyRunHooks hooks{[this](Video& screen) { present(screen); },
                     [this](const SDL_Event& event) { return windowEvent(event); },
                     [this] { return waitBound(); },
                     [this](const SDL_Event& event) { return fullScreenKey(event); },
-                    [this](const SDL_Event& event) {
-                      return input_.apply(event) != InputTranslator::Outcome::Close;
+                    [this](const SDL_Event& event, KeySink& keys) {
+                      input_.setKeySink(&keys);
+                      bool open = input_.apply(event) != InputTranslator::Outcome::Close;
+                      input_.setKeySink(nullptr);
+                      return open;
                     }};
   bool closed = false;
   int error = runOnPty(arguments, exitCode, closed, hooks);

@@ -61,8 +61,15 @@ class WindowHost final : public Host {
   bool fullScreenKey(const SDL_Event& event);
   // Size, exposure, device reset and close while a child runs; false when closed.
   bool windowEvent(const SDL_Event& event);
-  bool needsRender();
-  bool needsPresent();
+  bool needsRender(const Video& v);
+  bool needsPresent(const Video& v);
+  // Shows `source` when it has something to show (the PC's video, or a child's screen).
+  void present(Video& source);
+  // The mouse pointer shows over the PC's own screen alone: in graphics always, in text
+  // once the mouse has been in the window.
+  bool ownsPointer(const Video& v) const {
+    return &v == &video() && (v.graphics() || input_.pointerKnown());
+  }
   // Renders what `v`'s damage (and the pointer's and the blink's changes) touched into
   // the window's picture, scales those rows and shows them; everything after a size,
   // mode or palette change. Clears the damage.
@@ -106,6 +113,7 @@ class WindowHost final : public Host {
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   InputTranslator input_;
   bool redraw_ = true;
+  const Video* shown_ = nullptr;  // the screen source shown last
   bool pointerDrawn_ = false;
   PixelRows pointerRows_;  // where the pointer was drawn
   std::bitset<Video::kRows> blinkRows_;  // text rows with blinking characters
