@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <optional>
+
+#include "pc/clock.h"
 
 namespace pc::window {
 
@@ -173,10 +174,9 @@ void ScreenOffer::send(Message message) {
 }
 
 void ScreenOffer::waitForDetach(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const uint64_t end = monotonicMs() + static_cast<uint64_t>(ms);
   while (attached()) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now()).count();
+    const int64_t left = static_cast<int64_t>(end - monotonicMs());
     if (left <= 0) return;
     pollfd fd{channel_, POLLIN, 0};
     ::poll(&fd, 1, static_cast<int>(left));

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "pc/child_process.h"
+#include "pc/clock.h"
 #include "pc/host/attach/attach_protocol.h"
 
 extern char** environ;
@@ -221,11 +222,10 @@ void PtyChild::drainAfterExit() {
   // Reads until the terminal is closed on the child's side (every byte it wrote has
   // then arrived), or stays quiet, or the limits are reached.
   char buffer[4096];
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+  const uint64_t end = monotonicMs() + kDrainLimitMs;
   size_t drained = 0;
   while (drained < kDrainLimitBytes) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now()).count();
+    const auto left = static_cast<long long>(end - monotonicMs());
     if (left <= 0) return;
     pollfd fd{master_, POLLIN, 0};
     int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, kDrainQuietMs)));
@@ -276,9 +276,9 @@ void PtyChild::hangUp(int graceMs) {
   // in that group too (its group id stays taken while anyone is left in it).
   ::kill(-pid_, SIGHUP);
   ::kill(-pid_, SIGCONT);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(graceMs);
   while (!(ended_ && groupGone())) {
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (monotonicMs() >= deadline) {
       ::kill(-pid_, SIGKILL);
       if (!ended_) ::kill(pid_, SIGKILL);
       break;

@@ -11,6 +11,7 @@
 #include <SDL_timer.h>
 #include <unistd.h>
 
+#include "pc/clock.h"
 #include "pc/host/child_status.h"
 #include "pc/host/child_terminal/pty_child.h"
 #include "pc/host/child_terminal/pty_keys.h"
@@ -197,7 +198,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   while (!ended && !closed) {
     int wait = more ? 0 : hooks.waitBound();
     if (unread) {
-      const uint64_t due = lastRead + kReadEveryMs, time = SDL_GetTicks64();
+      const uint64_t due = lastRead + kReadEveryMs, time = monotonicMs();
       const int left = due > time ? static_cast<int>(due - time) : 0;
       wait = wait < 0 ? left : std::min(wait, left);
     }
@@ -209,20 +210,20 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
     if (offering) offer.service();
     if (!offer.attached()) reader.forget();  // the next program brings a screen of its own
     if (offer.takeChanged()) unread = true;
-    if (unread && offer.showing() && SDL_GetTicks64() >= lastRead + kReadEveryMs) {
+    if (unread && offer.showing() && monotonicMs() >= lastRead + kReadEveryMs) {
       unread = false;
-      lastRead = SDL_GetTicks64();
+      lastRead = monotonicMs();
       if (reader.read(offer.screen(), *attached)) onAttached = true;
     }
     if (onAttached && !offer.showing()) onAttached = false;
     if (got && event.type == outputEvent) outputPending = false;
     if (more || (got && event.type == outputEvent)) {
-      const uint64_t until = SDL_GetTicks64() + kOutputBudgetMs;
+      const uint64_t until = monotonicMs() + kOutputBudgetMs;
       do {
         std::string output = child.takeOutput(ended, kOutputSlice);
         more = output.size() == kOutputSlice;
         screen.write(output);
-      } while (more && SDL_GetTicks64() < until);
+      } while (more && monotonicMs() < until);
       screen.copyTo(*terminal);
     }
     if (got && event.type != outputEvent && event.type != offerEvent) {
