@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/timer.h"
 #include "pc/video.h"
 #include "player/screen_text.h"
 #include "player/shown_name.h"
@@ -54,7 +54,7 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
   }
 
   // The song starts now, everything else being ready.
-  uint64_t now = pc::host().milliseconds();
+  uint64_t now = pc::timer().milliseconds();
   playback_->start(now);
   nextFrameMs_ = now;
   facts_.soundDevice = playback_->output().hasDevice();
@@ -66,8 +66,8 @@ PlayerSession::~PlayerSession() = default;
 
 bool PlayerSession::step() {
   if (!playback_ || stopped_) return false;
-  pc::Host& host = pc::host();
-  uint64_t now = host.milliseconds();
+  pc::Timer& clock = pc::timer();
+  uint64_t now = clock.milliseconds();
   playback_->pump(now);
   takeKeys();
   if (stopped_) return false;
@@ -76,7 +76,7 @@ bool PlayerSession::step() {
     nextFrameMs_ = std::max(nextFrameMs_ + kFrameMs, now + 1);
     if (heard_.ended) return false;
   }
-  host.waitUntil(std::min<uint64_t>(nextFrameMs_, now + kSliceMs));
+  clock.waitUntil(std::min<uint64_t>(nextFrameMs_, now + kSliceMs));
   return true;
 }
 
