@@ -12,6 +12,7 @@
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_view.h"
+#include "pc/fatal_exit.h"
 
 namespace pc {
 
@@ -19,12 +20,12 @@ namespace {
 
 constexpr int kSlots = 4;
 
-// A listed file: its DOS name (to find the slot again) and its full host path, ready
-// for unlink in a signal handler.
+// A listed file: its DOS name (to find the slot again) and its place on the list of
+// files removed on a fatal end (pc/fatal_exit.h), which holds its full host path.
 struct Slot {
   volatile sig_atomic_t used = 0;
   char dosName[16] = {};
-  char path[PATH_MAX] = {};
+  int fatalSlot = -1;
 };
 Slot slots[kSlots];
 
@@ -59,15 +60,21 @@ void list(std::string_view name) {
   char directory[PATH_MAX];
   if (::getcwd(directory, sizeof directory) == nullptr) return;
   const std::string path = std::string(directory) + "/" + stored;
-  if (path.size() >= sizeof Slot::path) return;
   for (Slot& slot : slots) {
     if (slot.used) continue;
+    slot.fatalSlot = removeOnFatalExit(path.c_str());
+    if (slot.fatalSlot < 0) return;
     std::memcpy(slot.dosName, name.data(), name.size());
     slot.dosName[name.size()] = '\0';
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
     slot.used = 1;
     return;
   }
+}
+
+void forget(Slot& slot) {
+  keepOnFatalExit(slot.fatalSlot);
+  slot.fatalSlot = -1;
+  slot.used = 0;
 }
 
 }  // namespace
@@ -93,7 +100,7 @@ int renameTemporary(std::string_view name, std::string_view to) {
   EndSignalsHeld held;
   const int error = dos().rename(name, to);
   if (error != kDosOk) return error;
-  if (Slot* slot = slotOf(name)) slot->used = 0;
+  if (Slot* slot = slotOf(name)) forget(*slot);
   return syncDirectory();
 }
 
@@ -101,17 +108,14 @@ int removeTemporary(std::string_view name) {
   EndSignalsHeld held;
   const int error = dos().remove(name);
   if (error == kDosOk) {
-    if (Slot* slot = slotOf(name)) slot->used = 0;
+    if (Slot* slot = slotOf(name)) forget(*slot);
   }
   return error;
 }
 
 void removeTemporariesNow() {
-  for (Slot& slot : slots) {
-    if (!slot.used) continue;
-    ::unlink(slot.path);
-    slot.used = 0;
-  }
+  removeOnFatalExitNow();
+  for (Slot& slot : slots) slot.used = 0;
 }
 
 }  // namespace pc

@@ -16,7 +16,8 @@ int createTemporary(std::string_view name, int& handle);
 int renameTemporary(std::string_view name, std::string_view to);
 int removeTemporary(std::string_view name);
 
-// Removes every listed file. Async-signal-safe: for the hosts' signal handlers.
+// Removes every listed file. Async-signal-safe. (Hosts empty the host-neutral list of
+// pc/fatal_exit.h, which holds these files, in their signal handlers.)
 void removeTemporariesNow();
 
 }  // namespace pc

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "pc/dos/dos_temporary.h"
+#include "pc/fatal_exit.h"
 #include "pc/host/terminal/process_group.h"
 
 namespace pc::term {
@@ -83,7 +83,7 @@ void onEnd(int sig, siginfo_t* info, void*) {
   // a child program runs: meant for the child). Only a kill() ends the program.
   if ((sig == SIGINT || sig == SIGQUIT) && info && info->si_code == SI_KERNEL) return;
   leaveTerminalMode();
-  removeTemporariesNow();
+  removeOnFatalExitNow();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -91,7 +91,7 @@ void onEnd(int sig, siginfo_t* info, void*) {
 void onFatal(int sig) {
   // SA_RESETHAND put the default action back, so this ends the program.
   leaveTerminalMode();
-  removeTemporariesNow();
+  removeOnFatalExitNow();
   ::raise(sig);
 }
 
