@@ -17,18 +17,13 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/host/terminal/child_run.h"
+#include "pc/clock.h"
 #include "pc/host/terminal/terminal_mode.h"
 #include "pc/video.h"
 
 namespace pc::term {
 
 namespace {
-
-uint64_t monotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
-}
 
 // A message is CP437 text; line ends and tabs stay what they are.
 std::string messageText(std::string_view message, const GlyphSet& glyphs) {
@@ -121,7 +116,7 @@ void TerminalHost::querySize() {
 uint64_t TerminalHost::nowMs() const { return (monotonicNs() - startNs_) / 1000000u; }
 
 uint64_t TerminalHost::milliseconds() {
-  clockRead_ = true;
+  pacer_.clockRead();
   return nowMs();
 }
 
@@ -157,7 +152,7 @@ void TerminalHost::present() {
     m.changed = false;
     return;
   }
-  pending_ = false;
+  pacer_.presented();
   frame_.clear();
   painter_.paint(v, m, frame_);
   v.clearDamage();
@@ -263,30 +258,14 @@ TerminalHost::Settle TerminalHost::settleState() {
 
 void TerminalHost::idle() {
   bool changed = video().damage().any() || mouse().changed || redrawPending();
-  if (changed) {
-    // Present once the program has stopped drawing (nothing more changed since its last
-    // poll), so that a pointer hidden and shown around a drawing costs no frame.
-    Settle now = settleState();
-    uint64_t ms = nowMs();
-    if (!pending_) {
-      pending_ = true;
-      pendingSince_ = ms;
-      settle_ = now;
-    } else if (now == settle_ || ms >= pendingSince_ + kSettleMs) {
-      present();
-    } else {
-      settle_ = now;
-    }
-  }
+  // Present once the program has stopped drawing (nothing more changed since its last
+  // poll), so that a pointer hidden and shown around a drawing costs no frame.
+  if (pacer_.presentDue(changed, changed ? settleState() : Settle{}, nowMs())) present();
   bool input = collectInput(0);
-  if (changed || input) {
-    quiet_ = 0;
-    return;
-  }
-  if (++quiet_ < kQuietPolls) return;
+  if (!pacer_.blockNow(changed || input)) return;
   // The program is waiting. One that watches the clock meanwhile wakes once a tick.
-  int block = clockRead_ ? kTickBlockMs : kMaxBlockMs;
-  clockRead_ = false;
+  int block = pacer_.clockWatched() ? kTickBlockMs : kMaxBlockMs;
+  pacer_.clockForgotten();
   if (endOfInput_ && queue_.empty() && inTty_) {
     // The terminal itself went away (its input ended without a hang-up signal): end
     // as a hang-up would, instead of waiting for keys that can never come.
@@ -304,7 +283,7 @@ void TerminalHost::idle() {
     }
     return;
   }
-  if (collectInput(block)) quiet_ = 0;
+  if (collectInput(block)) pacer_.blockNow(true);
 }
 
 void TerminalHost::waitUntil(uint64_t deadline) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "pc/host/pacer.h"
 #include "pc/host.h"
 #include "pc/host/terminal/input_decoder.h"
 #include "pc/host/terminal/plain_lines.h"
@@ -22,14 +23,11 @@ OutputSet capsFromEnvironment();
 
 class TerminalHost final : public Host {
  public:
-  // Polls without anything happening before the host blocks on its input.
-  static constexpr int kQuietPolls = 3;
-  // Longest block while the program waits; one that reads the clock between polls
+  // Paced as every host (pc/host/pacer.h), with the terminal's own settle and quiet
+  // polls. Longest block while the program waits; one that reads the clock between polls
   // (timer-driven work) is woken once a BIOS tick.
   static constexpr int kMaxBlockMs = 1000;
   static constexpr int kTickBlockMs = 55;
-  // Longest a change waits for the program to finish drawing before it is presented.
-  static constexpr uint64_t kSettleMs = 20;
 
   // `fullScreen` as in ProgramInfo. Uses standard input and output, whichever of them
   // is a terminal.
@@ -79,13 +77,9 @@ class TerminalHost final : public Host {
   std::unique_ptr<PlainLines> lines_;
   std::string frame_;
   std::deque<InputEvent> queue_;  // decoded input the devices have no room for yet
-  int quiet_ = 0;
   bool endOfInput_ = false;
   bool suspended_ = false;
-  bool clockRead_ = false;
-  bool pending_ = false;  // changes not yet presented
-  uint64_t pendingSince_ = 0;
-  Settle settle_{};  // the program read the clock since the host last blocked
+  Pacer<Settle> pacer_{Pacing::kTerminalSettleMs, Pacing::kTerminalQuietPolls};
   uint64_t startNs_ = 0;
 };
 

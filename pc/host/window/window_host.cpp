@@ -133,7 +133,7 @@ void WindowHost::close() {
 }
 
 uint64_t WindowHost::milliseconds() {
-  clockRead_ = true;
+  pacer_.clockRead();
   return now();
 }
 
@@ -192,7 +192,7 @@ bool WindowHost::pump(int waitMs) {
     // The program polls the buttons: a press is left for it to see for a few polls
     // before a release that came with it is applied.
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-      holdPolls_ = kQuietPolls;
+      holdPolls_ = Pacing::kQuietPolls;
       break;
     }
   }
@@ -211,7 +211,7 @@ bool WindowHost::needsPresent(const Video& v) {
 }
 
 void WindowHost::present() {
-  pending_ = false;
+  pacer_.presented();
   present(video());
 }
 
@@ -409,7 +409,7 @@ WindowHost::Settle WindowHost::settleState() const {
 
 int WindowHost::waitBound() {
   uint64_t time = now();
-  int64_t bound = clockRead_ ? kClockWaitMs : -1;
+  int64_t bound = pacer_.clockWatched() ? Pacing::kClockWaitMs : -1;
   auto atMost = [&](uint64_t ms) {
     if (bound < 0 || static_cast<int64_t>(ms) < bound) bound = static_cast<int64_t>(ms);
   };
@@ -423,29 +423,12 @@ void WindowHost::idle() {
   if (keyboard().count() != lastKeyCount_) active = true;
   lastKeyCount_ = keyboard().count();
   bool changed = needsPresent(video());
-  if (!changed) pending_ = false;
-  if (changed) {
-    // Present once the program has finished drawing: it polls without having changed
-    // anything more since its last poll.
-    Settle state = settleState();
-    uint64_t time = now();
-    if (!pending_) {
-      pending_ = true;
-      pendingSince_ = time;
-      settle_ = state;
-    } else if (state == settle_ || time >= pendingSince_ + kSettleMs) {
-      present();
-    } else {
-      settle_ = state;
-    }
-  }
-  if (active || changed) {
-    quiet_ = 0;
-    return;
-  }
-  if (++quiet_ < kQuietPolls) return;
+  // Present once the program has finished drawing: it polls without having changed
+  // anything more since its last poll.
+  if (pacer_.presentDue(changed, changed ? settleState() : Settle{}, now())) present();
+  if (!pacer_.blockNow(active || changed)) return;
   pump(waitBound());
-  clockRead_ = false;
+  pacer_.clockForgotten();
 }
 
 void WindowHost::waitUntil(uint64_t deadline) {
@@ -481,7 +464,7 @@ void WindowHost::resume() {
 }
 
 int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  clockRead_ = false;
+  pacer_.clockForgotten();
   PtyRunHooks hooks{[this](Video& screen) { present(screen); },
                     [this](const SDL_Event& event) { return windowEvent(event); },
                     [this] { return waitBound(); },
