@@ -5,11 +5,16 @@
 
 #include <xmp.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace player {
+
+// The separation peers play MODs with, and libxmp's own amplification.
+inline constexpr int kDefaultSeparation = 70;
+inline constexpr int kDefaultAmplification = 1;
 
 class Decoder {
  public:
@@ -24,11 +29,12 @@ class Decoder {
   std::string loadBytes(std::span<const uint8_t> bytes);
   bool loaded() const { return loaded_; }
 
-  // Starts playing at `rate` frames a second, 16-bit stereo. Empty or why not.
+  // Starts playing at `rate` frames a second, 16-bit stereo, with the separation and the
+  // amplification set. Empty or why not.
   std::string start(int rate);
 
-  // Renders the next tick into frame(): false at the song's end (libxmp would loop to
-  // its start; this player never loops).
+  // Renders the next tick into frame(): false at the song's end. libxmp goes on into
+  // the song's repeat; with the loop on that is played, without it the song ends.
   bool renderTick();
   const xmp_frame_info& frame() const { return frame_; }
   // The samples of the tick just rendered, interleaved left/right.
@@ -44,6 +50,36 @@ class Decoder {
   void nextOrder();
   void setVolume(int percent);
 
+  // Stereo separation, 0 (mono) to 100 % (libxmp's mix: channels panned hard left and
+  // right at 100); kept for the next start too.
+  void setSeparation(int percent);
+  int separation() const { return separation_; }
+  // libxmp's amplification, 0 to 3 (each step doubles the output); kept for the next
+  // start too.
+  void setAmplification(int amplification);
+  int amplification() const { return amplification_; }
+
+  // Channel mute, 0-based channels (libxmp's channel mute): a muted channel is not
+  // mixed. Starting forgets every mute.
+  bool channelMuted(int channel) const;
+  void setChannelMuted(int channel, bool muted);
+
+  // With the loop on, the song starts again at its end instead of ending.
+  void setLoop(bool on);
+  bool loops() const { return loop_; }
+
+  // Goes to `ms` from the start of the current sequence: libxmp finds the order, the
+  // rest is played through unheard, so that the next tick starts at that time. Past the
+  // end the song ends (with the loop on: starts again).
+  void seekTo(int ms);
+
+  // The module's sequences (libxmp's subsongs: parts of the order list that loop on
+  // their own, hidden patterns among them), 0-based; the current one from frame().
+  int sequences() const { return module_.num_sequences; }
+  int sequence() const { return frame_.sequence; }
+  // Goes to the start of sequence `index` (nothing for one that does not exist).
+  void setSequence(int index);
+
   // The reason libxmp gives for one of its error codes.
   static std::string reason(int code);
   // Mends the samples of a loaded module that libxmp's player could not take safely
@@ -55,6 +91,9 @@ class Decoder {
   std::string accept();
   void unload();
 
+  // Plays the next tick; false at the song's end (or its repeat without the loop).
+  bool playTick();
+
   xmp_context context_;
   xmp_module_info module_{};
   xmp_frame_info frame_{};
@@ -62,6 +101,14 @@ class Decoder {
   bool started_ = false;
   bool ended_ = false;
   int mended_ = 0;
+  int separation_ = kDefaultSeparation;
+  int amplification_ = kDefaultAmplification;
+  bool loop_ = false;
+  // The repeats of the song heard as part of it (the loop was on when they began).
+  int loopsPlayed_ = 0;
+  // A tick rendered ahead (by a seek) that renderTick() hands out next.
+  bool held_ = false;
+  std::array<bool, XMP_MAX_CHANNELS> muted_{};
 };
 
 }  // namespace player

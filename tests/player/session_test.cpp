@@ -15,6 +15,7 @@
 #include "pc/host/headless.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
+#include "player/screen_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -272,18 +273,19 @@ TEST_F(SessionTest, TheInstalledVariantChoosesTheRate) {
     std::string pulsExe;  // empty: no file
     int rate;
     std::string shown;
+    bool note;  // in the warning colour
   };
   auto variant = [](int number) {
     std::vector<uint8_t> bytes = pkg::encodeVariant(number, 11040);
     return std::string(bytes.begin(), bytes.end());
   };
   const Case cases[] = {
-      {"", 44100, "No variant installed: all displays"},
-      {variant(0), 22050, "Variant 0: no displays, normal rate"},
-      {variant(1), 44100, "Variant 1: no displays, high rate"},
-      {variant(14), 22050, "Variant 14: scope, channel scopes, analyser, normal rate"},
-      {"PULSV", 44100, "puls.exe damaged (truncated header): all displays"},
-      {"MZ this is some other program", 44100, "puls.exe damaged (not a player variant)"},
+      {"", 44100, "All displays (no variant installed)", false},
+      {variant(0), 22050, "Variant 0: no displays, normal rate", false},
+      {variant(1), 44100, "Variant 1: no displays, high rate", false},
+      {variant(14), 22050, "Variant 14: scope, channel scopes, analyser, normal rate", false},
+      {"PULSV", 44100, "puls.exe damaged (truncated header): all displays", true},
+      {"MZ this is some other program", 44100, "puls.exe damaged (not a player variant)", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -294,6 +296,8 @@ TEST_F(SessionTest, TheInstalledVariantChoosesTheRate) {
       ASSERT_TRUE(playFor(session, 1000));
       EXPECT_EQ(session.heardFrame().rate, c.rate);
       EXPECT_NE(row(6).find(c.shown), std::string::npos) << row(6);
+      const player::Style& style = player::currentStyle();
+      EXPECT_EQ(HeadlessHost::cell(3, 6).attr, c.note ? style.note : style.label);
       EXPECT_NE(row(4).find("0:01"), std::string::npos) << row(4);  // in real time at any rate
     });
   }
