@@ -83,9 +83,12 @@ std::string Decoder::start(int rate) {
   started_ = true;
   ended_ = held_ = false;
   loopsPlayed_ = 0;
-  // A module may keep channels muted from the start (its own channel settings).
+  // Every channel is heard at the start but those the module itself keeps muted: libxmp
+  // would keep the mutes of the song played before.
   for (int channel = 0; channel < XMP_MAX_CHANNELS; ++channel) {
-    muted_[static_cast<size_t>(channel)] = xmp_channel_mute(context_, channel, -1) == 1;
+    bool muted = channel < module_.mod->chn && (module_.mod->xxc[channel].flg & XMP_CHANNEL_MUTE);
+    xmp_channel_mute(context_, channel, muted ? 1 : 0);
+    muted_[static_cast<size_t>(channel)] = muted;
   }
   // libxmp sets its own mix and amplification when it starts.
   xmp_set_player(context_, XMP_PLAYER_MIX, separation_);
@@ -124,9 +127,22 @@ void Decoder::seekTo(int ms) {
   if (!started_) return;
   ms = std::max(ms, 0);
   ended_ = held_ = false;
-  // libxmp's seek lands on the start of the order that holds `ms`; its position shows
-  // from the next tick on.
-  xmp_seek_time(context_, ms);
+  // libxmp's seek lands on the start of the order that holds `ms` (its sequence's
+  // first order by a restart); its position shows from the next tick on.
+  int order = xmp_seek_time(context_, ms);
+  if (order == frame_.pos && order > 0) {
+    // libxmp stays where it is when told the order it plays: one step back, one tick
+    // played there unheard, then the order again. From the sequence's first order the
+    // step back is a restart, which lands there by itself.
+    bool first = module_.seq_data && frame_.sequence >= 0 &&
+                 frame_.sequence < module_.num_sequences &&
+                 module_.seq_data[frame_.sequence].entry_point == order;
+    xmp_prev_position(context_);
+    if (!first) {
+      xmp_play_frame(context_);
+      xmp_set_position(context_, order);
+    }
+  }
   int loops = loopsPlayed_;
   while (playTick()) {
     // A tick's time is where it ends; the tick that reaches `ms` is the next one heard,

@@ -60,7 +60,7 @@ class Decoder {
   int amplification() const { return amplification_; }
 
   // Channel mute, 0-based channels (libxmp's channel mute): a muted channel is not
-  // mixed. Starting forgets every mute.
+  // mixed. A start hears every channel but those the module keeps muted itself.
   bool channelMuted(int channel) const;
   void setChannelMuted(int channel, bool muted);
 

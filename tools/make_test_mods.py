@@ -84,6 +84,35 @@ def song(title, channels=4, seconds=8.0, seed=1, tag=None, fifteen=False):
     return header + body + b"".join(data for _, data, _, _ in table)
 
 
+def sequences_song():
+    """A 4-channel song of three sequences (subsongs): order 0 loops on itself with a
+    position jump, order 1 likewise, orders 2 and 3 play to the end. Each sequence
+    plays its own sample, so that which one sounds can be told apart."""
+    base = song("Three Sequences", 4, 30, seed=9)
+    header = bytearray(base[:1084])
+    order_list = [0, 1, 2, 3]
+    header[950] = len(order_list)
+    header[952:952 + 128] = bytes(order_list).ljust(128, b"\0")
+    patterns = []
+    for index in range(4):
+        rows = []
+        for row in range(64):
+            cells = []
+            for channel in range(4):
+                cell = bytes(4)
+                if row % 8 == 0 and channel == index % 4:
+                    cell = note(1 + index % 4, PERIODS[(row // 8 + index * 3) % len(PERIODS)])
+                if row == 0 and channel == 3 and index == 0:
+                    cell = cell[:2] + bytes([cell[2] & 0xF0 | 0x0F, 3])  # speed 3
+                if row == 63 and channel == 3 and index in (0, 1):
+                    cell = cell[:2] + bytes([cell[2] & 0xF0 | 0x0B, index])  # jump to itself
+                cells.append(cell)
+            rows.append(b"".join(cells))
+        patterns.append(b"".join(rows))
+    sample_data = base[1084 + 4 * 64 * 4 * 4:]
+    return bytes(header) + b"".join(patterns) + sample_data
+
+
 def hostile(base):
     """(name, bytes): broken and hostile forms of a valid 4-channel song."""
     out = []
@@ -139,6 +168,8 @@ def main():
     for seed, (name, title, channels, seconds, tag, fifteen) in enumerate(SET, start=1):
         with open(os.path.join(args.target, name), "wb") as f:
             f.write(song(title, channels, seconds, seed, tag, fifteen))
+    with open(os.path.join(args.target, "sequences.mod"), "wb") as f:
+        f.write(sequences_song())
     for name, data in hostile(song("Hostile", 4, 3, 5)):
         with open(os.path.join(args.target, "hostile", name), "wb") as f:
             f.write(data)

@@ -89,14 +89,16 @@ class PulsCommand(unittest.TestCase):
         with open(os.path.join(self.dir, "text.mod"), "w") as f:
             f.write("not a module at all\n" * 10)
         cases = [  # arguments, exit code, in stdout, in stderr
-            (["--help"], 0, "usage: puls [--] SONG", ""),
-            (["-h"], 0, "Space        pause", ""),
+            (["--help"], 0, "Usage: puls [--separation PERCENT] [--] SONG...", ""),
+            (["-h"], 0, "Space           pause", ""),
             (["--version"], 0, "puls 1.1.0", ""),
             (["-V"], 0, "puls ", ""),
             ([], 2, "", "no song given"),
-            (["a", "b"], 2, "", "one song at a time"),
-            (["-x"], 2, "", 'unknown option "-x"'),
-            (["-song.mod"], 2, "", "follows \"--\""),
+            (["--render", "o.wav", "a", "b"], 2, "", "'--render' writes one song"),
+            (["-x"], 2, "", "unknown option '-x'"),
+            (["-song.mod"], 2, "", "follows '--'"),
+            (["--separation", "120", "song"], 2, "", "'--separation' takes a percentage"),
+            (["nosuch", "text"], 1, "", 'puls: "./text.mod": not a module libxmp reads'),
             (["nosuch"], 1, "", 'puls: "nosuch": no such song here'),
             (["--", "-nosuch"], 1, "", 'puls: "-nosuch": no such song here'),
             (["text"], 1, "", 'puls: "./text.mod": not a module libxmp reads (unknown format)'),
