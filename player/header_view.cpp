@@ -127,6 +127,11 @@ std::string formatLine(std::string_view format, int channels, int width) {
     }
     name.resize(space);
   }
+  // A bracket left open by the cut goes with what it opened.
+  if (name.size() < format.size()) {
+    size_t open = name.rfind('(');
+    if (open != std::string::npos && name.find(')', open) == std::string::npos) name.resize(open);
+  }
   while (!name.empty() && std::string_view(" ,(-:/").find(name.back()) != std::string_view::npos) {
     name.pop_back();
   }
