@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "player/screen_text.h"
@@ -55,11 +56,18 @@ class WavWriter {
  public:
   explicit WavWriter(int fd) : fd_(fd) { buffer_.reserve(kChunkBytes); }
 
+  // WAV samples are little-endian, as this machine's own may be already.
   bool add(std::span<const int16_t> samples) {
-    for (int16_t sample : samples) {
-      auto value = static_cast<uint16_t>(sample);
-      buffer_.push_back(static_cast<uint8_t>(value));
-      buffer_.push_back(static_cast<uint8_t>(value >> 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      auto bytes = std::as_bytes(samples);
+      const auto* first = reinterpret_cast<const uint8_t*>(bytes.data());
+      buffer_.insert(buffer_.end(), first, first + bytes.size());
+    } else {
+      for (int16_t sample : samples) {
+        auto value = static_cast<uint16_t>(sample);
+        buffer_.push_back(static_cast<uint8_t>(value));
+        buffer_.push_back(static_cast<uint8_t>(value >> 8));
+      }
     }
     dataBytes_ += samples.size() * 2;
     return buffer_.size() < kChunkBytes || flush();
