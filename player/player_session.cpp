@@ -121,10 +121,6 @@ void PlayerSession::apply(const Command& command) {
       volume_ = std::max(volume_ - kVolumeStep, 0);
       playback_->setVolume(volume_);
       break;
-    case Kind::SetVolume:
-      volume_ = static_cast<int>(std::clamp<int64_t>(command.value, 0, kMaxVolume));
-      playback_->setVolume(volume_);
-      break;
     case Kind::SeekBy: {
       // From what is heard, not from what is decoded ahead of it.
       int64_t target = int64_t{heard_.frame.time} + command.value;
