@@ -103,13 +103,14 @@ void drawSettings(const HeaderFacts& facts, const HeaderState& state) {
   putText(kLabelWidth, row, s.value, number("%d%%", state.volume), 6);
   int column = kLabelWidth + 6;
   putText(column, row, s.label, "Stereo", 7);
-  putText(column + 7, row, s.value, number("%d%%", state.separation), 6);
-  column += 13;
+  putText(column + 7, row, s.value, number("%d%%", state.separation), 5);
+  column += 12;
   putText(column, row, s.label, "Loop", 5);
-  putText(column + 5, row, state.loop ? s.accent : s.value, state.loop ? "on" : "off", 5);
-  column += 10;
-  putText(column, row, s.value, rateText(facts.rate), 11);
-  column += 11;
+  putText(column + 5, row, state.loop ? s.accent : s.value, state.loop ? "on" : "off", 4);
+  column += 9;
+  putText(column, row, s.label, "Rate", kLabelWidth);
+  putText(column + kLabelWidth, row, s.value, rateText(facts.rate), 10);
+  column += kLabelWidth + 10;
   putText(column, row, facts.soundDevice ? s.label : s.note, facts.sound, kWidth - column);
 }
 
