@@ -15,6 +15,7 @@
 #include "pc/keyboard.h"
 #include "player/header_view.h"
 #include "player/player_session.h"
+#include "tests/player/session_steps.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -57,15 +58,10 @@ class ControlsTest : public ::testing::Test {
   }
 
   static bool playFor(player::PlayerSession& session, uint64_t ms) {
-    uint64_t end = pc::host().milliseconds() + ms;
-    while (pc::host().milliseconds() < end) {
-      if (!session.step()) return false;
-    }
-    return true;
+    return test_support::playFor(session, ms);
   }
   static bool press(player::PlayerSession& session, uint16_t code) {
-    pc::keyboard().push(pc::KeyPress{code, false});
-    return playFor(session, 150);
+    return test_support::press(session, code, 150);
   }
   static std::string row(int r) { return HeadlessHost::rowText(r); }
   static bool shows(int r, const std::string& text) { return row(r).find(text) != std::string::npos; }

@@ -16,6 +16,7 @@
 #include "pc/keyboard.h"
 #include "pc/video.h"
 #include "player/screen_text.h"
+#include "tests/player/session_steps.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -64,19 +65,11 @@ class SessionTest : public ::testing::Test {
         false);
   }
 
-  // Steps until `ms` milliseconds of the host's clock have passed; false when the song
-  // ended first.
   static bool playFor(player::PlayerSession& session, uint64_t ms) {
-    uint64_t end = pc::host().milliseconds() + ms;
-    while (pc::host().milliseconds() < end) {
-      if (!session.step()) return false;
-    }
-    return true;
+    return test_support::playFor(session, ms);
   }
-
   static bool press(player::PlayerSession& session, uint16_t code) {
-    pc::keyboard().push(pc::KeyPress{code, false});
-    return playFor(session, 100);
+    return test_support::press(session, code);
   }
 
   static std::string row(int r) { return HeadlessHost::rowText(r); }
