@@ -26,7 +26,7 @@ using player::Command;
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* song : {"four.mod", "sequences.mod"}) {
+    for (const char* song : {"four.mod", "sequences.mod", "tiny.s3m"}) {
       std::filesystem::copy_file(std::string(TEST_MODS) + "/" + song, song);
     }
     std::vector<uint8_t> variant = pkg::encodeVariant(1, 11040);  // no displays, 44,100 Hz
@@ -212,6 +212,15 @@ TEST_F(ControlsTest, NAndPEndTheSessionForTheListAndTheHeaderCountsTheSongs) {
         },
         setup);
   }
+}
+
+TEST_F(ControlsTest, AnotherFormatNamedDirectlyPlaysWithItsNameInTheHeader) {
+  play("tiny.s3m", [&](player::PlayerSession& session) {
+    ASSERT_TRUE(playFor(session, 1000));
+    EXPECT_TRUE(shows(1, "Song     S3M Test Song")) << row(1);
+    EXPECT_TRUE(shows(1, "Format Scream Tracker 3.20 S3M, 4 channels")) << row(1);
+    EXPECT_TRUE(shows(4, "0:01 / 0:07")) << row(4);
+  });
 }
 
 TEST(HeaderFormat, TheChannelCountAlwaysShowsWhole) {

@@ -62,7 +62,7 @@ TEST(Render, TheFileIsLibxmpsRenderingSampleForSample) {
     int rate, separation;
   };
   const Case cases[] = {{"four.mod", 44100, 70}, {"six.mod", 22050, 30}, {"short.mod", 48000, 100},
-                        {"short.mod", 8000, 0}};
+                        {"short.mod", 8000, 0}, {"tiny.s3m", 44100, 70}};
   test_support::ScratchDir dir("puls-render");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.song) + " " + std::to_string(c.rate));
