@@ -156,6 +156,11 @@ void Decoder::seekTo(int ms) {
 
 void Decoder::setSequence(int index) {
   if (!started_ || index < 0 || index >= module_.num_sequences || !module_.seq_data) return;
+  if (index == frame_.sequence) {
+    // libxmp would stay put when told the order it plays: the sequence's start.
+    seekTo(0);
+    return;
+  }
   ended_ = held_ = false;
   xmp_set_position(context_, module_.seq_data[index].entry_point);
 }

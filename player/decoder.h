@@ -77,7 +77,8 @@ class Decoder {
   // their own, hidden patterns among them), 0-based; the current one from frame().
   int sequences() const { return module_.num_sequences; }
   int sequence() const { return frame_.sequence; }
-  // Goes to the start of sequence `index` (nothing for one that does not exist).
+  // Goes to the start of sequence `index`, the current one's too (nothing for one that
+  // does not exist).
   void setSequence(int index);
 
   // The reason libxmp gives for one of its error codes.

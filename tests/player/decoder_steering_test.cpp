@@ -162,6 +162,17 @@ TEST(DecoderSteering, SequencesAreTheSongsSubsongs) {
     EXPECT_EQ(decoder.frame().pos, c.order);
     EXPECT_EQ(decoder.frame().total_time, c.total);
   }
+  // Seeking stays in the sequence: its start, and its second order.
+  decoder.setSequence(2);
+  for (int ms : {0, 9000, 3000}) {
+    SCOPED_TRACE(ms);
+    playTo(decoder, decoder.frame().time + 1000);
+    decoder.seekTo(ms);
+    ASSERT_TRUE(decoder.renderTick());
+    EXPECT_EQ(decoder.sequence(), 2);
+    EXPECT_EQ(decoder.frame().pos, ms < 7680 ? 2 : 3);
+    EXPECT_NEAR(decoder.frame().time, ms + 20, 20);
+  }
   // A sequence plays to its own end.
   decoder.setSequence(2);
   size_t frames = renderRest(decoder).size() / 2;
