@@ -6,6 +6,8 @@
 
 namespace player {
 
+int amplificationFor(int channels) { return channels <= 4 ? 1 : 0; }
+
 Decoder::Decoder() : context_(xmp_create_context()) {}
 
 Decoder::~Decoder() {
@@ -92,7 +94,7 @@ std::string Decoder::start(int rate) {
   }
   // libxmp sets its own mix and amplification when it starts.
   xmp_set_player(context_, XMP_PLAYER_MIX, separation_);
-  xmp_set_player(context_, XMP_PLAYER_AMP, amplification_);
+  xmp_set_player(context_, XMP_PLAYER_AMP, amplification());
   xmp_get_frame_info(context_, &frame_);
   return {};
 }
@@ -172,10 +174,6 @@ void Decoder::setSeparation(int percent) {
   if (started_) xmp_set_player(context_, XMP_PLAYER_MIX, separation_);
 }
 
-void Decoder::setAmplification(int amplification) {
-  amplification_ = std::clamp(amplification, 0, 3);
-  if (started_) xmp_set_player(context_, XMP_PLAYER_AMP, amplification_);
-}
 
 bool Decoder::channelMuted(int channel) const {
   return channel >= 0 && channel < XMP_MAX_CHANNELS && muted_[static_cast<size_t>(channel)];

@@ -12,9 +12,13 @@
 
 namespace player {
 
-// The separation peers play MODs with, and libxmp's own amplification.
+// The separation peers play MODs with.
 inline constexpr int kDefaultSeparation = 70;
-inline constexpr int kDefaultAmplification = 1;
+
+// libxmp's amplification for a song of `channels` channels (0 to 3, each step doubles
+// the output): its own factor 1 for up to four, where a full-scale note in every channel
+// still fits; half of that for more, whose sum would clip at full scale.
+int amplificationFor(int channels);
 
 class Decoder {
  public:
@@ -29,8 +33,8 @@ class Decoder {
   std::string loadBytes(std::span<const uint8_t> bytes);
   bool loaded() const { return loaded_; }
 
-  // Starts playing at `rate` frames a second, 16-bit stereo, with the separation and the
-  // amplification set. Empty or why not.
+  // Starts playing at `rate` frames a second, 16-bit stereo, with the separation set and
+  // the amplification for the song's channels. Empty or why not.
   std::string start(int rate);
 
   // Renders the next tick into frame(): false at the song's end. libxmp goes on into
@@ -54,10 +58,8 @@ class Decoder {
   // right at 100); kept for the next start too.
   void setSeparation(int percent);
   int separation() const { return separation_; }
-  // libxmp's amplification, 0 to 3 (each step doubles the output); kept for the next
-  // start too.
-  void setAmplification(int amplification);
-  int amplification() const { return amplification_; }
+  // The amplification the song plays with (amplificationFor() its channels).
+  int amplification() const { return amplificationFor(channels()); }
 
   // Channel mute, 0-based channels (libxmp's channel mute): a muted channel is not
   // mixed. A start hears every channel but those the module keeps muted itself.
@@ -103,7 +105,6 @@ class Decoder {
   bool ended_ = false;
   int mended_ = 0;
   int separation_ = kDefaultSeparation;
-  int amplification_ = kDefaultAmplification;
   bool loop_ = false;
   // The repeats of the song heard as part of it (the loop was on when they began).
   int loopsPlayed_ = 0;

@@ -71,11 +71,12 @@ TEST(AudioExact, TheDeviceGetsWhatLibxmpRenders) {
     int rate;
     std::vector<std::string> options;
     int separation;
+    int amplification;  // libxmp's factor: 1 up to four channels, 0 above
   };
-  const Case cases[] = {{"short.mod", -1, 44100, {}, 70},
-                        {"six.mod", 0, 22050, {}, 70},
-                        {"short.mod", -1, 44100, {"--separation", "100"}, 100},
-                        {"short.mod", 1, 44100, {"--separation=25"}, 25}};
+  const Case cases[] = {{"short.mod", -1, 44100, {}, 70, 1},
+                        {"six.mod", 0, 22050, {}, 70, 0},
+                        {"short.mod", -1, 44100, {"--separation", "100"}, 100, 1},
+                        {"short.mod", 1, 44100, {"--separation=25"}, 25, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module);
     test_support::ScratchDir dir("puls-exact");
@@ -90,7 +91,7 @@ TEST(AudioExact, TheDeviceGetsWhatLibxmpRenders) {
     arguments.push_back(c.module);
     ASSERT_EQ(runPuls(arguments, soundFile), 0);
 
-    std::vector<int16_t> expected = test_support::libxmpRendering(c.module, {c.rate, c.separation, {}, 1});
+    std::vector<int16_t> expected = test_support::libxmpRendering(c.module, {c.rate, c.separation, {}, c.amplification});
     std::vector<int16_t> written = readSamples(soundFile);
     ASSERT_GT(expected.size(), static_cast<size_t>(c.rate));  // a second or more
     // A device plays its own silence while it is being set going (SDL writes it for a

@@ -198,4 +198,25 @@ TEST(DecoderSteering, SeparationNoneIsMonoAndEachSettingIsLibxmpsMix) {
   EXPECT_EQ(decoder.separation(), 0);
 }
 
+// Every channel at full volume: libxmp's own factor clips a song of more than four at
+// full scale; the player's amplification keeps such a song whole.
+TEST(DecoderSteering, AmplificationKeepsManyChannelsFromClipping) {
+  auto clipped = [](const std::vector<int16_t>& samples) {
+    return std::count_if(samples.begin(), samples.end(),
+                         [](int16_t s) { return s == INT16_MAX || s == INT16_MIN; });
+  };
+  for (const char* song : {"six.mod", "eight.mod"}) {
+    SCOPED_TRACE(song);
+    player::Decoder decoder;
+    startSong(decoder, song);
+    EXPECT_EQ(decoder.amplification(), 0);
+    EXPECT_EQ(clipped(renderRest(decoder)), 0);
+    EXPECT_GT(clipped(test_support::libxmpRendering(mod(song), {kRate, 70, {}, 1})), 0);
+  }
+  player::Decoder decoder;
+  startSong(decoder, "four.mod");
+  EXPECT_EQ(decoder.amplification(), 1);
+  EXPECT_EQ(clipped(renderRest(decoder)), 0);
+}
+
 }  // namespace

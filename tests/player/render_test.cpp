@@ -60,9 +60,11 @@ TEST(Render, TheFileIsLibxmpsRenderingSampleForSample) {
   struct Case {
     const char* song;
     int rate, separation;
+    int amplification;  // libxmp's factor: 1 up to four channels, 0 above
   };
-  const Case cases[] = {{"four.mod", 44100, 70}, {"six.mod", 22050, 30}, {"short.mod", 48000, 100},
-                        {"short.mod", 8000, 0}, {"tiny.s3m", 44100, 70}};
+  const Case cases[] = {{"four.mod", 44100, 70, 1},  {"six.mod", 22050, 30, 0},
+                        {"short.mod", 48000, 100, 1}, {"short.mod", 8000, 0, 1},
+                        {"tiny.s3m", 44100, 70, 1},  {"thirty2.mod", 44100, 70, 0}};
   test_support::ScratchDir dir("puls-render");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.song) + " " + std::to_string(c.rate));
@@ -71,7 +73,7 @@ TEST(Render, TheFileIsLibxmpsRenderingSampleForSample) {
     player::RenderJob job{"out.wav", c.rate, c.separation, false};
     ASSERT_EQ(player::renderSong(decoder, job), "");
     std::vector<int16_t> expected =
-        test_support::libxmpRendering(mod(c.song), {c.rate, c.separation, {}, 1});
+        test_support::libxmpRendering(mod(c.song), {c.rate, c.separation, {}, c.amplification});
     std::string bytes = readFile("out.wav");
     EXPECT_TRUE(samplesAfterHeader(bytes) == expected);
     // The header as sox reads it.
