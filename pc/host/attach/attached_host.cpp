@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,13 +114,7 @@ int AttachedHost::runProgram(const std::vector<std::string>& arguments, int& exi
   envp.push_back(nullptr);
 
   suspend();
-  pid_t child = 0;
-  int error = spawnChild(arguments, nullptr, 0, envp.data(), child);
-  int status = 0;
-  while (error == 0 && ::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) error = errno;
-  }
-  if (error == 0) exitCode = exitCodeOf(status);
+  int error = spawnAndWait(arguments, exitCode, envp.data());
   resume();
   return error;
 }
