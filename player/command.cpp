@@ -1,5 +1,7 @@
 #include "player/command.h"
 
+#include "pc/keyboard.h"
+
 namespace player {
 
 namespace {
@@ -23,6 +25,10 @@ std::optional<Command> commandForKey(uint16_t code) {
     case '=': return Command{Kind::VolumeUp};
     case '-':
     case '_': return Command{Kind::VolumeDown};
+    case pc::kKeyPlayPause: return Command{Kind::TogglePause};
+    case pc::kKeyStopMedia: return Command{Kind::Stop};
+    case pc::kKeyNextTrack: return Command{Kind::NextSong};
+    case pc::kKeyPreviousTrack: return Command{Kind::PreviousSong};
     default: return std::nullopt;
   }
 }

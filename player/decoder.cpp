@@ -1,5 +1,6 @@
 #include "player/decoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -112,6 +113,12 @@ void Decoder::previousOrder() {
 
 void Decoder::nextOrder() {
   if (started_ && !ended_) xmp_next_position(context_);
+}
+
+void Decoder::seekTo(int64_t ms) {
+  if (!started_ || ended_) return;
+  int64_t length = frame_.total_time > 0 ? frame_.total_time : 0;
+  xmp_seek_time(context_, static_cast<int>(std::clamp<int64_t>(ms, 0, length)));
 }
 
 void Decoder::setVolume(int percent) {

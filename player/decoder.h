@@ -43,6 +43,8 @@ class Decoder {
   void previousOrder();
   void nextOrder();
   void setVolume(int percent);
+  // To `ms` milliseconds from the song's start (libxmp goes to the row nearest it).
+  void seekTo(int64_t ms);
 
   // The reason libxmp gives for one of its error codes.
   static std::string reason(int code);

@@ -13,6 +13,7 @@
 #include "player/arguments.h"
 #include "player/decoder.h"
 #include "player/installed_variant.h"
+#include "player/mpris/session_link.h"
 #include "player/player_session.h"
 #include "player/shown_name.h"
 #include "player/song_finder.h"
@@ -96,6 +97,7 @@ const pc::ProgramInfo kProgramInfo = {
     .about = kAbout,
     .readArguments = readArguments,
     .window = false,
+    .closeBreaks = true,
 };
 
 void ProgramMain() {
@@ -106,8 +108,10 @@ void ProgramMain() {
     player::PlayerSession session(p.decoder, setup);
     failure = session.failure();
     if (failure.empty()) {
-      while (session.step()) {
-      }
+      // The desktop's now-playing controls, on the session bus where there is one.
+      player::mpris::SessionLink desktop;
+      desktop.setTrack(player::mpris::trackOf(p.song, p.decoder, 1));
+      while (session.step()) desktop.exchange(session);
     }
   }
   // Nothing of the player's screen stays behind on the terminal.

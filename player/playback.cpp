@@ -74,6 +74,18 @@ void Playback::togglePause() {
   output_.unlock();
 }
 
+void Playback::setPaused(bool paused) {
+  output_.lock();
+  paused_ = paused;
+  output_.unlock();
+}
+
+void Playback::seekTo(int64_t ms) {
+  output_.lock();
+  decoder_.seekTo(ms);
+  output_.unlock();
+}
+
 void Playback::previousOrder() {
   output_.lock();
   decoder_.previousOrder();

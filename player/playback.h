@@ -45,6 +45,8 @@ class Playback {
 
   // Steering, effective with the next buffer.
   void togglePause();
+  void setPaused(bool paused);
+  void seekTo(int64_t ms);
   void previousOrder();
   void nextOrder();
   void setVolume(int percent);

@@ -99,6 +99,10 @@ void PlayerSession::apply(const Command& command) {
   switch (command.kind) {
     case Kind::Stop: stopped_ = true; break;
     case Kind::TogglePause: playback_->togglePause(); break;
+    case Kind::Play: playback_->setPaused(false); break;
+    case Kind::Pause: playback_->setPaused(true); break;
+    case Kind::SeekTo: playback_->seekTo(command.value); break;
+    case Kind::SeekBy: playback_->seekTo(heard_.frame.time + command.value); break;
     case Kind::PreviousOrder: playback_->previousOrder(); break;
     case Kind::NextOrder: playback_->nextOrder(); break;
     case Kind::VolumeUp:
@@ -107,6 +111,10 @@ void PlayerSession::apply(const Command& command) {
       break;
     case Kind::VolumeDown:
       volume_ = std::max(volume_ - kVolumeStep, 0);
+      playback_->setVolume(volume_);
+      break;
+    case Kind::SetVolume:
+      volume_ = static_cast<int>(std::clamp<int64_t>(command.value, 0, kMaxVolume));
       playback_->setVolume(volume_);
       break;
     default: break;

@@ -41,6 +41,29 @@ TEST(DisplayChoice, FromSettingAndEnvironment) {
   }
 }
 
+// The player keeps to its terminal: a window of its own only by name or with no
+// terminal to play in; the menu takes the window it is given.
+TEST(DisplayChoice, AProgramThatKeepsToItsTerminal) {
+  struct Case {
+    const char* name;
+    const char* setting;
+    bool display, windowProgram, terminal, stays;
+  };
+  const Case cases[] = {
+      {"player in a terminal on a desktop", "", true, false, true, true},
+      {"player from a desktop, no terminal", "", true, false, false, false},
+      {"player asked for a window in a terminal", "window", true, false, true, false},
+      {"player asked for a window without a display", "window", false, false, true, false},
+      {"player without a display", "", false, false, true, false},
+      {"player told colour", "colour", true, false, false, false},
+      {"menu in a terminal on a desktop", "", true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    DisplayChoice choice = chooseDisplay({c.setting, c.display, true, true});
+    EXPECT_EQ(keepsToTerminal(choice, c.windowProgram, c.terminal), c.stays) << c.name;
+  }
+}
+
 TEST(DisplayChoice, TerminalFallbackKeepsTheColourClass) {
   EXPECT_EQ(terminalMachine({"window", true, true, true}).adapter, kAdapterEga);
   EXPECT_EQ(terminalMachine({"window", true, true, false}).initialMode, kModeMonoText);

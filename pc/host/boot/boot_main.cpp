@@ -62,13 +62,15 @@ int main(int argc, char** argv) {
 
   Host* host = nullptr;
   std::unique_ptr<term::TerminalHost> terminal;
+  term::OutputSet output = term::capsFromEnvironment();
   // A program run inside a window of ours shows in that window instead of a second one;
-  // a program that never opens a window of its own (the player) otherwise stays on the
-  // terminal.
+  // a program that keeps to its terminal (the player) otherwise stays there unless a
+  // window is asked for by name or it has no terminal.
   std::unique_ptr<Host> attached = attach::takeOffer(choice.host == boot::HostKind::Window);
   if (attached) {
     host = attached.get();
-  } else if (!info.window && choice.host == boot::HostKind::Window) {
+  } else if (boot::keepsToTerminal(choice, info.window,
+                                   term::TerminalHost::terminalAvailable(output))) {
     choice.host = boot::HostKind::Terminal;
     choice.machine = boot::terminalMachine(env);
   }
@@ -83,7 +85,6 @@ int main(int argc, char** argv) {
     }
   }
   if (!host) {
-    term::OutputSet output = term::capsFromEnvironment();
     if (info.fullScreen && !term::TerminalHost::terminalAvailable(output)) {
       std::fprintf(stderr,
                    "%s: needs a terminal on standard input and output (or a graphical "
