@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -66,11 +67,14 @@ int main(int argc, char** argv) {
   // A program run inside a window of ours shows in that window instead of a second one;
   // a program that keeps to its terminal (the player) otherwise stays there unless a
   // window is asked for by name or it has no terminal.
+  const char* offer = std::getenv(attach::kOfferVariable);
+  bool insideOurWindow = offer && *offer;
   std::unique_ptr<Host> attached = attach::takeOffer(choice.host == boot::HostKind::Window);
   if (attached) {
     host = attached.get();
   } else if (boot::keepsToTerminal(choice, info.window,
-                                   term::TerminalHost::terminalAvailable(output))) {
+                                   term::TerminalHost::terminalAvailable(output),
+                                   insideOurWindow)) {
     choice.host = boot::HostKind::Terminal;
     choice.machine = boot::terminalMachine(env);
   }

@@ -34,9 +34,10 @@ MachineConfig terminalMachine(const DisplayEnvironment& env) {
   return env.terminalColours ? colourMachine() : monoMachine();
 }
 
-bool keepsToTerminal(const DisplayChoice& choice, bool windowProgram, bool terminalThere) {
+bool keepsToTerminal(const DisplayChoice& choice, bool windowProgram, bool terminalThere,
+                     bool insideOurWindow) {
   if (windowProgram || choice.host != HostKind::Window) return false;
-  return !choice.explicitWindow && terminalThere;
+  return insideOurWindow || (!choice.explicitWindow && terminalThere);
 }
 
 DisplayChoice chooseDisplay(const DisplayEnvironment& env) {
