@@ -21,8 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The programs' own libraries come from what they link; the window module's (SDL2)
 # the same way, as it is part of the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The player decodes with libxmp and sounds through SDL2.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxmp4, libsdl2-2.0-0")
+# The player decodes with libxmp and sounds through SDL2. The menu's desktop entry finds
+# the music folder with xdg-user-dir. (The player's session bus library, libsystemd0,
+# comes from what it links.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxmp4, libsdl2-2.0-0, xdg-user-dirs")
 
 # Before the archive is made, the staged tree is brought into the shape Debian's policy
 # asks for: every manual page compressed, every ELF file stripped, plain permissions.
