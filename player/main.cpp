@@ -35,12 +35,16 @@ constexpr const char* kAbout =
     "  Left, Right  the previous or the next order\n"
     "  +, -         volume\n"
     "  Ctrl-C       stop\n"
+    "  Media keys   play/pause, stop, next and previous song (in a window)\n"
     "\n"
     "Exit codes: 0 played or stopped, 1 no such song or not a module, 2 usage.\n"
     "\n"
-    "It runs in the terminal, also inside the song menu's window; PC_DISPLAY=mono or\n"
-    "colour picks the display class. SDL_AUDIODRIVER picks the sound driver (disk writes\n"
-    "the samples to the file SDL_DISKAUDIOFILE names).\n";
+    "It runs in the terminal, also inside the song menu's window; started without a\n"
+    "terminal on a graphical display, or with PC_DISPLAY=window, in a window of its own.\n"
+    "PC_DISPLAY=mono or colour picks the display class. SDL_AUDIODRIVER picks the sound\n"
+    "driver (disk writes the samples to the file SDL_DISKAUDIOFILE names). On the\n"
+    "session bus it is the media player org.mpris.MediaPlayer2.puls (MPRIS 2), which\n"
+    "the desktop's now-playing controls and playerctl show and steer.\n";
 
 constexpr const char* kUsage = "usage: puls [--] SONG    (puls --help tells more)";
 
