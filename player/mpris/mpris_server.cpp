@@ -47,29 +47,13 @@ struct Handlers {
     if (command) s.queue(*command);
     return sd_bus_reply_method_return(m, "");
   }
-  static int quit(sd_bus_message* m, void* data, sd_bus_error*) {
-    return reply(m, server(data), Command{Command::Kind::Stop});
+  // A call without arguments that asks for one command.
+  template <Command::Kind kind>
+  static int ask(sd_bus_message* m, void* data, sd_bus_error*) {
+    return reply(m, server(data), Command{kind});
   }
   static int raise(sd_bus_message* m, void*, sd_bus_error*) {
     return sd_bus_reply_method_return(m, "");
-  }
-  static int next(sd_bus_message* m, void* data, sd_bus_error*) {
-    return reply(m, server(data), Command{Command::Kind::NextSong});
-  }
-  static int previous(sd_bus_message* m, void* data, sd_bus_error*) {
-    return reply(m, server(data), Command{Command::Kind::PreviousSong});
-  }
-  static int pause(sd_bus_message* m, void* data, sd_bus_error*) {
-    return reply(m, server(data), Command{Command::Kind::Pause});
-  }
-  static int playPause(sd_bus_message* m, void* data, sd_bus_error*) {
-    return reply(m, server(data), Command{Command::Kind::TogglePause});
-  }
-  static int stop(sd_bus_message* m, void* data, sd_bus_error*) {
-    return reply(m, server(data), Command{Command::Kind::Stop});
-  }
-  static int play(sd_bus_message* m, void* data, sd_bus_error*) {
-    return reply(m, server(data), Command{Command::Kind::Play});
   }
   static int seek(sd_bus_message* m, void* data, sd_bus_error*) {
     int64_t offset = 0;
@@ -188,7 +172,7 @@ constexpr uint64_t kCall = SD_BUS_VTABLE_UNPRIVILEGED;
 const sd_bus_vtable kRootTable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("Raise", "", "", Handlers::raise, kCall),
-    SD_BUS_METHOD("Quit", "", "", Handlers::quit, kCall),
+    SD_BUS_METHOD("Quit", "", "", Handlers::ask<Command::Kind::Stop>, kCall),
     SD_BUS_PROPERTY("CanQuit", "b", Handlers::yes, 0, kConst),
     SD_BUS_PROPERTY("CanRaise", "b", Handlers::no, 0, kConst),
     SD_BUS_PROPERTY("HasTrackList", "b", Handlers::no, 0, kConst),
@@ -201,12 +185,12 @@ const sd_bus_vtable kRootTable[] = {
 
 const sd_bus_vtable kPlayerTable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_METHOD("Next", "", "", Handlers::next, kCall),
-    SD_BUS_METHOD("Previous", "", "", Handlers::previous, kCall),
-    SD_BUS_METHOD("Pause", "", "", Handlers::pause, kCall),
-    SD_BUS_METHOD("PlayPause", "", "", Handlers::playPause, kCall),
-    SD_BUS_METHOD("Stop", "", "", Handlers::stop, kCall),
-    SD_BUS_METHOD("Play", "", "", Handlers::play, kCall),
+    SD_BUS_METHOD("Next", "", "", Handlers::ask<Command::Kind::NextSong>, kCall),
+    SD_BUS_METHOD("Previous", "", "", Handlers::ask<Command::Kind::PreviousSong>, kCall),
+    SD_BUS_METHOD("Pause", "", "", Handlers::ask<Command::Kind::Pause>, kCall),
+    SD_BUS_METHOD("PlayPause", "", "", Handlers::ask<Command::Kind::TogglePause>, kCall),
+    SD_BUS_METHOD("Stop", "", "", Handlers::ask<Command::Kind::Stop>, kCall),
+    SD_BUS_METHOD("Play", "", "", Handlers::ask<Command::Kind::Play>, kCall),
     SD_BUS_METHOD("Seek", "x", "", Handlers::seek, kCall),
     SD_BUS_METHOD("SetPosition", "ox", "", Handlers::setPosition, kCall),
     SD_BUS_METHOD("OpenUri", "s", "", Handlers::openUri, kCall),

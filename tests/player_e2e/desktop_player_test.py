@@ -205,6 +205,9 @@ class DesktopPlayer(unittest.TestCase):
         position = wait_for(lambda: (p := float(self.playerctl("position") or 0)) > 7 and p,
                             "the seek")
         self.assertLess(position, 11.5)
+        # Seek: by an offset, here back to the start.
+        self.playerctl("position", "9-")
+        wait_for(lambda: float(self.playerctl("position") or 99) < 3, "the seek back")
 
         self.playerctl("volume", "0.5")
         wait_for(lambda: self.playerctl("volume").startswith("0.5"), "the volume")
