@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "player/mpris/mpris_calls.h"
 #include "player/mpris/mpris_server.h"
@@ -25,21 +27,25 @@ NowPlaying playing(int64_t positionUs, uint64_t sampledMs) {
   return now;
 }
 
+// The names as text (the pointers may differ between translation units).
+std::vector<std::string> changed(const NowPlaying& before, const NowPlaying& after) {
+  std::vector<const char*> names = changedProperties(before, after);
+  return {names.begin(), names.end()};
+}
+
 TEST(NowPlaying, ChangesAreNamedAsTheInterfaceSignalsThem) {
   NowPlaying before = playing(1'000'000, 1000);
   NowPlaying later = playing(3'000'000, 3000);
-  EXPECT_TRUE(changedProperties(before, later).empty()) << "the position is never signalled";
+  EXPECT_TRUE(changed(before, later).empty()) << "the position is never signalled";
 
   NowPlaying paused = later;
   paused.status = Status::Paused;
   paused.volume = 0.5;
-  EXPECT_EQ(changedProperties(before, paused),
-            (std::vector<const char*>{"PlaybackStatus", "Volume"}));
+  EXPECT_EQ(changed(before, paused), (std::vector<std::string>{"PlaybackStatus", "Volume"}));
   NowPlaying next = later;
   next.track = 2;
   next.canGoPrevious = true;
-  EXPECT_EQ(changedProperties(before, next),
-            (std::vector<const char*>{"Metadata", "CanGoPrevious"}));
+  EXPECT_EQ(changed(before, next), (std::vector<std::string>{"Metadata", "CanGoPrevious"}));
 }
 
 TEST(NowPlaying, APositionThatJumpsIsASeek) {
