@@ -42,7 +42,7 @@ test_packages+=(screen)
 test_packages+=(pulseaudio pulseaudio-utils)
 # The player on a desktop: a private session bus, playerctl to steer it, the module
 # types' database and the tools a file manager uses to open files and folders.
-test_packages+=(dbus-daemon playerctl shared-mime-info xdg-utils xdg-user-dirs)
+test_packages+=(dbus-daemon dbus-bin playerctl shared-mime-info xdg-utils xdg-user-dirs)
 
 case $profile in
   demo) packages=("${demo_packages[@]}") ;;

@@ -5,7 +5,8 @@ and a private PulseAudio whose null sink's monitor records what is heard.
 - Started without a terminal, puls opens its own window and plays there; playerctl
   reads its title, file and length, pauses it (the sink falls silent, the screen
   changes), goes on, seeks, sets the volume, follows its state through the change
-  signals, and stops it (exit 0). The window's close and the media keys typed at it end
+  signals (dbus-monitor sees Seeked and the volume's and the stop's changes), and stops
+  it (exit 0). The window's close and the media keys typed at it end
   or steer the song the same way.
 - From a terminal it plays in the terminal, still steered from the bus; "Paused" shows.
 - PC_DISPLAY=window without a display: the terminal, with the note on standard error.
@@ -179,6 +180,13 @@ class DesktopPlayer(unittest.TestCase):
                                   stdout=subprocess.PIPE, text=True, env=self.environment())
         self.addCleanup(follow.wait)
         self.addCleanup(follow.terminate)
+        # Every signal the player sends, to see the ones playerctl does not show.
+        monitor = subprocess.Popen(
+            ["dbus-monitor", "type='signal',path='/org/mpris/MediaPlayer2'"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+            env=self.environment())
+        self.addCleanup(monitor.wait)
+        self.addCleanup(monitor.terminate)
 
         metadata = self.playerctl("metadata", "--format",
                                   "{{xesam:title}}|{{mpris:length}}|{{xesam:url}}")
@@ -217,6 +225,11 @@ class DesktopPlayer(unittest.TestCase):
         follow.terminate()
         states = follow.communicate(timeout=5)[0].split()
         self.assertEqual(states[:3], ["Playing", "Paused", "Playing"], states)
+        monitor.terminate()
+        signals = monitor.communicate(timeout=5)[0]
+        self.assertIn("member=Seeked", signals)
+        for changed in ('string "Volume"', 'string "Stopped"'):
+            self.assertIn(changed, signals)
 
     def test_closing_the_window_ends_the_player_with_0(self):
         wid = self.start_windowed()
@@ -298,7 +311,8 @@ class DesktopPlayer(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    for needed in ("playerctl", "Xvfb", "xdotool", "import", "tmux", "pulseaudio", "parec"):
+    for needed in ("playerctl", "dbus-monitor", "Xvfb", "xdotool", "import", "tmux",
+                   "pulseaudio", "parec"):
         if not shutil.which(needed):
             print(f"{needed} is not installed")
             sys.exit(77)
