@@ -63,18 +63,18 @@ int main(int argc, char** argv) {
 
   Host* host = nullptr;
   std::unique_ptr<term::TerminalHost> terminal;
-  term::OutputSet output = term::capsFromEnvironment();
   // A program run inside a window of ours shows in that window instead of a second one;
   // a program that keeps to its terminal (the player) otherwise stays there unless a
   // window is asked for by name or it has no terminal.
   const char* offer = std::getenv(attach::kOfferVariable);
   bool insideOurWindow = offer && *offer;
+  // Only such a program asks whether it has a terminal here.
+  bool terminalThere =
+      !info.window && term::TerminalHost::terminalAvailable(term::capsFromEnvironment());
   std::unique_ptr<Host> attached = attach::takeOffer(choice.host == boot::HostKind::Window);
   if (attached) {
     host = attached.get();
-  } else if (boot::keepsToTerminal(choice, info.window,
-                                   term::TerminalHost::terminalAvailable(output),
-                                   insideOurWindow)) {
+  } else if (boot::keepsToTerminal(choice, info.window, terminalThere, insideOurWindow)) {
     choice.host = boot::HostKind::Terminal;
     choice.machine = boot::terminalMachine(env);
   }
@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!host) {
+    term::OutputSet output = term::capsFromEnvironment();
     if (info.fullScreen && !term::TerminalHost::terminalAvailable(output)) {
       std::fprintf(stderr,
                    "%s: needs a terminal on standard input and output (or a graphical "
