@@ -9,17 +9,18 @@ void drawChannelScopes(Canvas& canvas, const std::vector<CellRect>& boxes,
                        const HeardFrame& heard) {
   canvas.clear();
   const bool graphics = canvas.displayClass() == DisplayClass::Graphics;
-  const int cellWidth = graphics ? 8 : 1, cellHeight = graphics ? 14 : 2;
+  const int cellWidth = canvas.cellColumns(), cellHeight = canvas.cellRows();
   const CellRect area = canvas.area();
-  // A text box is a few dots wide: it shows a quarter of the stretch, so that a note's
-  // cycles stay apart instead of folding into a block.
-  const int window = scopeWindowFrames(heard.rate) / (graphics ? 1 : 4);
+  // A text box is a few dots wide: it shows a quarter of the stretch with a dot a cell,
+  // half with two, so that a note's cycles stay apart instead of folding into a block.
+  const int window = scopeWindowFrames(heard.rate) / (graphics ? 1 : 4 / cellWidth);
   for (size_t i = 0; i < boxes.size(); ++i) {
     const CellRect& box = boxes[i];
     const int x0 = (box.left - area.left) * cellWidth, y0 = (box.top - area.top) * cellHeight;
     const int x1 = x0 + box.columns * cellWidth - 1, y1 = y0 + box.rows * cellHeight - 1;
-    // Graphics: a framed box with room inside; text: a line of dots down its left side.
-    int left = x0 + 1, right = x1, top = y0, rows = y1 - y0 + 1;
+    // Graphics: a framed box with room inside; text: a line of dots down its left side,
+    // the trace from the next cell on (a cell shows one colour).
+    int left = x0 + cellWidth, right = x1, top = y0, rows = y1 - y0 + 1;
     if (graphics) {
       canvas.outline(x0 + 1, y0 + 1, x1 - 1, y1 - 1, Ink::Frame);
       left = x0 + 3, right = x1 - 3, top = y0 + 3, rows = y1 - y0 - 5;

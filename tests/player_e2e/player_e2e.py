@@ -135,7 +135,8 @@ class PlayerE2e(unittest.TestCase):
             views.add("\n".join(pane.text().splitlines()[7:12]))
             time.sleep(0.1)
         self.assertGreaterEqual(len(views), 5, "the channel view did not move")
-        self.assertTrue(any("█" in v for v in views))
+        # Drawn in Braille dots, the default in a UTF-8 terminal.
+        self.assertTrue(any(0x2801 <= ord(c) <= 0x28FF for v in views for c in v))
         pane.keys("q")
         self.assert_menu_back(pane, menu, flags)  # status 0: no hold
 

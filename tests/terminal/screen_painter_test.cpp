@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@
 namespace pc::term {
 namespace {
 
-// A terminal that understands what the painter writes: cursor moves, clears, SGR
-// colours (true colour and the 16 ANSI colours), cursor visibility, UTF-8 text.
+// A terminal that understands what the painter writes: cursor moves (absolute and
+// relative, carriage return), clears, SGR colours (true colour and the 16 ANSI colours),
+// cursor visibility, UTF-8 text and REP.
 class TerminalModel {
  public:
   // Stands for the terminal's own default colour (SGR 39 and 49).
@@ -43,19 +45,29 @@ class TerminalModel {
         i = j + 1;
         continue;
       }
+      if (b == '\r') {
+        column_ = 0;
+        ++i;
+        continue;
+      }
       ASSERT_GE(b, 0x20) << "no control bytes in a frame";
       // One UTF-8 character.
       int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
       char32_t ch = length == 1 ? b : b & (0x3F >> (length - 1));
       for (int k = 1; k < length; ++k) ch = (ch << 6) | (bytes[i + k] & 0x3F);
       i += length;
-      ASSERT_TRUE(column_ >= 0 && column_ < columns_ && row_ >= 0 && row_ < rows_);
-      Cell& cell = cells_[row_ * columns_ + column_];
-      cell = pen_;
-      cell.ch = ch;
-      if (column_ < columns_ - 1) ++column_;  // auto-wrap is off
-      ++written_;
+      put(ch);
     }
+  }
+
+  void put(char32_t ch) {
+    ASSERT_TRUE(column_ >= 0 && column_ < columns_ && row_ >= 0 && row_ < rows_);
+    Cell& cell = cells_[row_ * columns_ + column_];
+    cell = pen_;
+    cell.ch = ch;
+    last_ = ch;
+    if (column_ < columns_ - 1) ++column_;  // auto-wrap is off
+    ++written_;
   }
 
   const Cell& at(int column, int row) const { return cells_[row * columns_ + column]; }
@@ -111,6 +123,14 @@ class TerminalModel {
       case 'H':
         row_ = get(0, 1) - 1;
         column_ = get(1, 1) - 1;
+        break;
+      case 'A': row_ = std::max(0, row_ - get(0, 1)); break;
+      case 'B': row_ = std::min(rows_ - 1, row_ + get(0, 1)); break;
+      case 'C': column_ = std::min(columns_ - 1, column_ + get(0, 1)); break;
+      case 'D': column_ = std::max(0, column_ - get(0, 1)); break;
+      case 'b':
+        ASSERT_GE(last_, U' ') << "REP after no character";
+        for (int k = get(0, 1); k > 0; --k) put(last_);
         break;
       case 'J':
         for (Cell& c : cells_) c = Cell{' ', pen_.fg, pen_.bg};
@@ -169,6 +189,7 @@ class TerminalModel {
   bool cursorVisible_ = true;
   int written_ = 0;
   int colourCodes_ = 0;
+  char32_t last_ = 0;
 };
 
 TerminalCaps Caps(ColourSupport colours, bool defaultColours = false) {

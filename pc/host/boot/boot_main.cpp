@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -92,6 +93,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     choice.machine.mousePresent = info.fullScreen;
+    choice.machine.textDots = output.dots;
+    if (const char* dots = std::getenv("PC_DOTS"); dots && !term::knownDotsSetting(dots)) {
+      std::fprintf(stderr, "%s: PC_DOTS=%s is not one of braille, sextants, blocks, auto\n",
+                   command, dots);
+    }
     terminal = std::make_unique<term::TerminalHost>(info.fullScreen, std::move(output));
     host = terminal.get();
   }
