@@ -1,9 +1,34 @@
 #include "player/displays/views.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "player/analysis/channel_scope.h"
 #include "player/analysis/scope.h"
 
 namespace player {
+namespace {
+
+// The voice from its first rising zero crossing on, within the sample frames one window
+// spans: a note's wave then stands still from frame to frame, as on a triggered scope,
+// and only a change of the wave changes dots. The crossing is a sample frame of the
+// sample's own, so the place does not wander with the play position's fractions.
+ChannelVoice triggered(ChannelVoice voice, int window) {
+  const int span = std::min(4096, static_cast<int>(voice.step * window) + 2);
+  ChannelVoice probe = voice;
+  probe.step = 1;
+  probe.position = std::floor(voice.position);
+  const std::vector<float> samples = channelTrace(probe, span, span);  // one a sample frame
+  for (int i = 1; i < span; ++i) {
+    if (samples[i - 1] < 0 && samples[i] >= 0) {
+      voice.position = probe.position + i;
+      break;
+    }
+  }
+  return voice;
+}
+
+}  // namespace
 
 void drawChannelScopes(Canvas& canvas, const std::vector<CellRect>& boxes,
                        const HeardFrame& heard) {
@@ -33,7 +58,8 @@ void drawChannelScopes(Canvas& canvas, const std::vector<CellRect>& boxes,
     const ChannelVoice voice =
         channelVoice(*heard.module, *heard.frame, static_cast<int>(i), heard.rate);
     if (!voice.sample) continue;
-    const std::vector<float> trace = channelTrace(voice, right - left + 1, window);
+    const std::vector<float> trace =
+        channelTrace(triggered(voice, window), right - left + 1, window);
     drawTrace(canvas, left, top, rows, trace, trace, Ink::Channel);
   }
 }

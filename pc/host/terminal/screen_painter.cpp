@@ -160,6 +160,16 @@ void ScreenPainter::glyph(std::string& out, const Look& look, int& lineDrawing) 
   out += textOf(look);
 }
 
+bool ScreenPainter::fits(const Look& look) const {
+  if (!penKnown_) return false;
+  const Pen wanted = penOf(look);
+  if (wanted == pen_) return true;
+  // A blank shows only its background: any foreground does, unless inverse or an
+  // underline would show it.
+  return look.dots == 0 && textOf(look) == " " && wanted.bg == pen_.bg &&
+         !((wanted.flags | pen_.flags) & (kReverse | kUnderline));
+}
+
 void ScreenPainter::setPen(std::string& out, const Video& video, Pen pen, bool& known,
                            Pen& current) const {
   if (known && pen == current) return;
@@ -216,12 +226,12 @@ void ScreenPainter::placeCursor(std::string& out, int column, int row, int index
   // The unchanged cells between here and there, written again in the pen the terminal
   // has now, where that costs less than the move.
   const int gap = column - atColumn_;
-  bool rewrite = atRow_ == row && gap > 0 && penKnown_ && atColumn_ >= originColumn_;
+  bool rewrite = atRow_ == row && gap > 0 && atColumn_ >= originColumn_;
   size_t bytes = 0;
   for (int k = index - gap; rewrite && k < index; ++k) {
     const Look& shown = cells_[k];
     bytes += textOf(shown).size();
-    rewrite = bytes < move.size() && penOf(shown) == pen_ &&
+    rewrite = bytes < move.size() && fits(shown) &&
               (glyphs_->utf8 || (glyphs_->lineDrawing[shown.ch] ? 1 : 0) == lineDrawing_);
   }
   if (rewrite) {
@@ -293,7 +303,7 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
       }
       const int termColumn = originColumn_ + column;
       placeCursor(out, termColumn, termRow, index);
-      setPen(out, video, penOf(look), penKnown_, pen_);
+      if (!fits(look)) setPen(out, video, penOf(look), penKnown_, pen_);
       glyph(out, look, lineDrawing_);
       const std::string& text = textOf(look);
       // REP only after an ASCII character: some terminals (tmux) repeat no other.

@@ -83,6 +83,8 @@ class ScreenPainter {
   void placeCursor(std::string& out, int column, int row, int index);
   void useDotShape(const Video& video);
   Pen penOf(const Look& look) const;
+  // Whether the terminal's pen shows `look` as it is.
+  bool fits(const Look& look) const;
   void setPen(std::string& out, const Video& video, Pen pen, bool& known, Pen& current) const;
   void colourCode(std::string& out, const Video& video, uint8_t index, bool background) const;
   // Writes a glyph, switching the line-drawing set on or off as it needs; `lineDrawing`
