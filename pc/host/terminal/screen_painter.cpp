@@ -296,23 +296,30 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
         ++column;
         continue;
       }
-      // The run of cells that show the same from here on, up to its last changed cell.
+      const std::string& text = textOf(look);
+      // REP only after an ASCII character: some terminals (tmux) repeat no other.
+      const bool repeatable = caps_.repeat && text.size() == 1 &&
+                              static_cast<unsigned char>(text[0]) < 0x80 &&
+                              (glyphs_->utf8 || !glyphs_->lineDrawing[look.ch]);
+      // The run of changed cells that show the same from here on; with REP it goes on
+      // over unchanged ones of the same look up to the last changed one.
       int run = 1;
       for (int c = column + 1; c < Video::kColumns && looks[c] == look; ++c) {
-        if (full || !(cells_[rowStart + c] == look)) run = c - column + 1;
+        const bool changed = full || !(cells_[rowStart + c] == look);
+        if (changed && run == c - column) {
+          ++run;
+        } else if (changed && repeatable) {
+          run = c - column + 1;
+        } else if (!repeatable) {
+          break;
+        }
       }
       const int termColumn = originColumn_ + column;
       placeCursor(out, termColumn, termRow, index);
       if (!fits(look)) setPen(out, video, penOf(look), penKnown_, pen_);
       glyph(out, look, lineDrawing_);
-      const std::string& text = textOf(look);
-      // REP only after an ASCII character: some terminals (tmux) repeat no other.
-      std::string repeat;
-      if (caps_.repeat && run > 1 && lineDrawing_ <= 0 && text.size() == 1 &&
-          static_cast<unsigned char>(text[0]) < 0x80) {
-        repeat = "\x1b[" + std::to_string(run - 1) + "b";
-      }
-      if (!repeat.empty() && repeat.size() < (run - 1) * text.size()) {
+      const std::string repeat = "\x1b[" + std::to_string(run - 1) + "b";
+      if (repeatable && run > 1 && repeat.size() < static_cast<size_t>(run - 1)) {
         out += repeat;
       } else {
         for (int k = 1; k < run; ++k) out += text;
