@@ -11,7 +11,7 @@
 
 #include "pc/host/headless.h"
 #include "pc/host/render.h"
-#include "pc/host/rom_font.h"
+#include "pc/rom_font.h"
 #include "player/analysis/scope.h"
 #include "player/analysis/spectrum.h"
 #include "player/displays/displays.h"
