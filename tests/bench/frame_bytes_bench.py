@@ -9,6 +9,7 @@ Usage: frame_bytes_bench.py BUILD_DIR [--before OTHER_BUILD_DIR] [--seconds S]
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -135,7 +136,9 @@ def main():
                           f"at {rate:4.1f} frames a second ({size * rate / 1024:5.1f} KB/s)")
             if shutil.which("ocp-curses"):
                 rate, size, screen = ocp_figures(directory, song, args.seconds, sound)
-                playing = "playback paused" not in screen and song[:8] in screen
+                # Its status line's "time: M.SS" has gone on over the measured seconds.
+                shown = re.search(r"time:\s*(\d+)\.(\d+)", screen)
+                playing = bool(shown) and int(shown[1]) * 60 + int(shown[2]) >= args.seconds
                 print(f"  {label:11} ocp-curses (full screen)  {size:7.0f} bytes a frame "
                       f"at {rate:4.1f} frames a second"
                       + ("" if playing else "  (the song did not start)"))

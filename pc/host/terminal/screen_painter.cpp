@@ -160,13 +160,13 @@ void ScreenPainter::glyph(std::string& out, const Look& look, int& lineDrawing) 
   out += textOf(look);
 }
 
-bool ScreenPainter::fits(const Look& look) const {
+bool ScreenPainter::fits(const Look& look, int index) const {
   if (!penKnown_) return false;
   const Pen wanted = penOf(look);
   if (wanted == pen_) return true;
-  // A blank shows only its background: any foreground does, unless inverse or an
-  // underline would show it.
-  return look.dots == 0 && textOf(look) == " " && wanted.bg == pen_.bg &&
+  // A blank shows only its background: any foreground does, unless inverse, an
+  // underline or the cursor (drawn in the cell's foreground) would show it.
+  return look.dots == 0 && index != cursorCell_ && textOf(look) == " " && wanted.bg == pen_.bg &&
          !((wanted.flags | pen_.flags) & (kReverse | kUnderline));
 }
 
@@ -231,7 +231,7 @@ void ScreenPainter::placeCursor(std::string& out, int column, int row, int index
   for (int k = index - gap; rewrite && k < index; ++k) {
     const Look& shown = cells_[k];
     bytes += textOf(shown).size();
-    rewrite = bytes < move.size() && fits(shown) &&
+    rewrite = bytes < move.size() && fits(shown, k) &&
               (glyphs_->utf8 || (glyphs_->lineDrawing[shown.ch] ? 1 : 0) == lineDrawing_);
   }
   if (rewrite) {
@@ -245,6 +245,9 @@ void ScreenPainter::placeCursor(std::string& out, int column, int row, int index
 
 void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& out) {
   useDotShape(video);
+  cursorCell_ = video.cursorVisible()
+                    ? video.cursorRow() * Video::kColumns + video.cursorColumn()
+                    : -1;
   View view = View::Screen;
   if (video.graphics()) {
     view = View::Graphics;
@@ -316,7 +319,7 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
       }
       const int termColumn = originColumn_ + column;
       placeCursor(out, termColumn, termRow, index);
-      if (!fits(look)) setPen(out, video, penOf(look), penKnown_, pen_);
+      if (!fits(look, index)) setPen(out, video, penOf(look), penKnown_, pen_);
       glyph(out, look, lineDrawing_);
       const std::string repeat = "\x1b[" + std::to_string(run - 1) + "b";
       if (repeatable && run > 1 && repeat.size() < static_cast<size_t>(run - 1)) {

@@ -83,8 +83,8 @@ class ScreenPainter {
   void placeCursor(std::string& out, int column, int row, int index);
   void useDotShape(const Video& video);
   Pen penOf(const Look& look) const;
-  // Whether the terminal's pen shows `look` as it is.
-  bool fits(const Look& look) const;
+  // Whether the terminal's pen shows `look` as it is in the screen's cell `index`.
+  bool fits(const Look& look, int index) const;
   void setPen(std::string& out, const Video& video, Pen pen, bool& known, Pen& current) const;
   void colourCode(std::string& out, const Video& video, uint8_t index, bool background) const;
   // Writes a glyph, switching the line-drawing set on or off as it needs; `lineDrawing`
@@ -104,6 +104,7 @@ class ScreenPainter {
   Pen pen_;
   int atColumn_ = -1, atRow_ = -1;
   int cursorShown_ = -1;
+  int cursorCell_ = -1;  // the screen cell under the visible cursor, or -1
   int lineDrawing_ = -1;
   bool pointerReported_ = false;
   // The characters of the dot cells, for the video's dot shape.
