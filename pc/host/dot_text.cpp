@@ -6,14 +6,11 @@ namespace pc {
 
 namespace {
 
-// Braille numbers its dots down the left column (1, 2, 3), down the right (4, 5, 6),
-// then the bottom row (7, 8); dot n is bit n - 1 of the offset from U+2800.
 char32_t braille(uint8_t dots) {
-  static constexpr int kBit[4][kDotColumns] = {{0, 3}, {1, 4}, {2, 5}, {6, 7}};
   char32_t offset = 0;
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < kDotColumns; ++column) {
-      if (dots & dotBit(column, row)) offset |= 1u << kBit[row][column];
+      if (dots & dotBit(column, row)) offset |= 1u << kBrailleBit[row][column];
     }
   }
   return 0x2800 + offset;

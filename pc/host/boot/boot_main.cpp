@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
   if (!host && choice.host == boot::HostKind::Window) {
     std::string why;
     host = boot::loadWindowHost(info, why);
+    // The window draws dot cells in its text modes (a child's Braille among them).
+    choice.machine.textDots = DotShape::Braille;
     if (!host) {
       if (choice.explicitWindow) {
         std::fprintf(stderr, "%s: no window (%s); using the terminal\n", command, why.c_str());
