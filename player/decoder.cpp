@@ -118,4 +118,15 @@ void Decoder::setVolume(int percent) {
   if (started_) xmp_set_player(context_, XMP_PLAYER_VOLUME, percent);
 }
 
+bool Decoder::channelMuted(int channel) const {
+  if (!started_ || channel < 0 || channel >= channels()) return false;
+  return xmp_channel_mute(context_, channel, -1) == 1;
+}
+
+void Decoder::setChannelMuted(int channel, bool muted) {
+  if (started_ && channel >= 0 && channel < channels()) {
+    xmp_channel_mute(context_, channel, muted ? 1 : 0);
+  }
+}
+
 }  // namespace player

@@ -43,6 +43,9 @@ class Decoder {
   void previousOrder();
   void nextOrder();
   void setVolume(int percent);
+  // Channel mute (0-based channels): a muted channel is not mixed.
+  bool channelMuted(int channel) const;
+  void setChannelMuted(int channel, bool muted);
 
   // The reason libxmp gives for one of its error codes.
   static std::string reason(int code);
