@@ -45,14 +45,17 @@ void drawHelpView(CellRect area, int& top) {
   if (area.empty()) return;
   const std::vector<KeyHelp>& keys = keyHelp();
   const int half = area.columns / 2;
-  // The first row says what the view is; the keys fill two columns below it, down the
-  // left one first.
-  const int listRows = area.rows - 1;
+  // The keys fill two columns, down the left one first, below a row saying what the
+  // view is where there is room for it.
   const int perColumn = static_cast<int>(keys.size() + 1) / 2;
+  const bool titled = area.rows > perColumn;
+  const int listRows = titled ? area.rows - 1 : area.rows;
   top = std::clamp(top, 0, std::max(0, perColumn - listRows));
-  Line title(area.columns, s.body);
-  title.text(1, s.label, "Keys  (the key of the view shown brings back the first view)");
-  title.show(area.left, area.top);
+  if (titled) {
+    Line title(area.columns, s.body);
+    title.text(1, s.label, "Keys  (the key of the view shown brings back the first view)");
+    title.show(area.left, area.top);
+  }
   for (int r = 0; r < listRows; ++r) {
     Line line(area.columns, s.body);
     for (int c = 0; c < 2; ++c) {
@@ -61,7 +64,7 @@ void drawHelpView(CellRect area, int& top) {
       line.text(c * half + 1, s.accent, keys[at].keys, kKeyColumns);
       line.text(c * half + 2 + kKeyColumns, s.body, keys[at].does, half - kKeyColumns - 3);
     }
-    line.show(area.left, area.top + 1 + r);
+    line.show(area.left, area.top + (titled ? 1 : 0) + r);
   }
 }
 
