@@ -39,11 +39,15 @@ def find_pid(program, timeout=10):
 
 
 def measure(pid, seconds):
-    """CPU % of a core over `seconds`, after a second of settling."""
-    time.sleep(1)
-    c0, t0 = cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    c1, t1 = cpu_seconds(pid), time.monotonic()
+    """CPU % of a core over `seconds`, after a second of settling; None when the process
+    ended meanwhile."""
+    try:
+        time.sleep(1)
+        c0, t0 = cpu_seconds(pid), time.monotonic()
+        time.sleep(seconds)
+        c1, t1 = cpu_seconds(pid), time.monotonic()
+    except FileNotFoundError:
+        return None
     return 100 * (c1 - c0) / (t1 - t0)
 
 
@@ -284,7 +288,7 @@ def main():
                         r = window_run(build, name, command, song, pulse.env, args.seconds,
                                        where, keys)
                         extra = f"  (the window: {r['window']:.2f} %)" if r.get("window") is not None else ""
-                    if "cpu" not in r:
+                    if r.get("cpu") is None:
                         cpu = "   n/a  "
                     elif r["cpu"] < 0.05:
                         cpu = "   n/a   (never got to playing)"
