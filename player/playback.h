@@ -8,6 +8,7 @@
 
 #include <xmp.h>
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -48,6 +49,9 @@ class Playback {
   void previousOrder();
   void nextOrder();
   void setVolume(int percent);
+  // Channel mute (0-based), heard with the next buffer; and the channels muted now.
+  void setChannelMuted(int channel, bool muted);
+  std::bitset<XMP_MAX_CHANNELS> mutedChannels();
 
   void heard(Heard& result);
 

@@ -129,12 +129,14 @@ void PlayerSession::apply(const Command& command) {
       break;
     case Kind::ToggleMute: {
       const int channel = static_cast<int>(command.value);
-      decoder_.setChannelMuted(channel, !decoder_.channelMuted(channel));
+      if (channel >= 0 && channel < XMP_MAX_CHANNELS) {
+        playback_->setChannelMuted(channel, !playback_->mutedChannels().test(channel));
+      }
       break;
     }
     case Kind::Solo:
       for (int channel = 0; channel < facts_.channels; ++channel) {
-        decoder_.setChannelMuted(channel, channel != command.value);
+        playback_->setChannelMuted(channel, channel != command.value);
       }
       break;
     default: break;
@@ -166,10 +168,8 @@ void PlayerSession::drawBody() {
     displays_->draw(v, heardFrame_);
     return;
   }
-  ViewInput input{decoder_.module(), heard_.frame, facts_.channels, {}};
-  for (int channel = 0; channel < std::min(facts_.channels, XMP_MAX_CHANNELS); ++channel) {
-    input.muted.set(channel, decoder_.channelMuted(channel));
-  }
+  const ViewInput input{decoder_.module(), heard_.frame, facts_.channels,
+                        playback_->mutedChannels()};
   views_->draw(displaysBeside_ ? split_.view : kBody, input);
   if (displaysBeside_) displaysBeside_->draw(v, heardFrame_);
 }
