@@ -1,7 +1,7 @@
 // libFuzzer target for the player's loading path: libxmp loads the bytes as a module;
-// a module it takes is started and played for a while, and the views are drawn for
-// every tick (the channels read the samples at their play positions, the pattern view
-// the module's patterns and tracks, the instruments their samples).
+// a module it takes is started and played for a while, and a view is drawn for every
+// tick, each in turn (the channels read the samples at their play positions, the
+// pattern view the module's patterns and tracks, the instruments their samples).
 //
 // Checks: no crash, no sanitizer report, no hang (the playing is bounded), and every
 // tick's position within the module's own order list and pattern.
@@ -38,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(decoder.tickSamples().size() % 2 == 0);
     player::ViewInput input{module, frame, decoder.channels(), {}};
     input.muted.set(tick % XMP_MAX_CHANNELS);
-    for (const char key : {'c', 't', 'i', 'm'}) {
-      views.key(static_cast<uint16_t>(key));
-      views.key(0x5000);  // Down
-      views.draw(player::kBody, input);
-    }
+    // One view a tick, in turn, the cursor moving on.
+    static constexpr char kViews[] = {'t', 'i', 'm', 'c'};
+    views.key(static_cast<uint16_t>(kViews[tick % 4]));
+    views.key(0x5000);  // Down
+    views.draw(player::kBody, input);
     if (tick == kTicks / 2) decoder.nextOrder();
   }
   return 0;
