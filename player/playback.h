@@ -49,9 +49,15 @@ class Playback {
   void previousOrder();
   void nextOrder();
   void setVolume(int percent);
-  // Channel mute (0-based), heard with the next buffer; and the channels muted now.
+  void setSeparation(int percent);
   void setChannelMuted(int channel, bool muted);
+  // The channels muted now.
   std::bitset<XMP_MAX_CHANNELS> mutedChannels();
+  void setLoop(bool on);
+  // These change where the song goes: what is queued of the old place is dropped, and
+  // a song that had run out of ticks goes on.
+  void seekTo(int ms);
+  void setSequence(int index);
 
   void heard(Heard& result);
 
@@ -63,6 +69,8 @@ class Playback {
   static void fillThunk(void* self, int16_t* samples, int frames, double clockMs);
   void fill(int16_t* samples, int frames, double clockMs);
   void keep(const int16_t* samples, int frames);
+  // After a jump: the rest of the tick in hand is of the old place (under the lock).
+  void jumped();
   // The frame of the stream being played at `clockMs`.
   uint64_t playingAt(double clockMs) const;
 

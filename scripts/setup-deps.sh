@@ -37,6 +37,8 @@ test_packages+=(openbox x11-utils)
 test_packages+=(screen)
 # Hearing the player on a machine without sound: a private PulseAudio with a null sink.
 test_packages+=(pulseaudio pulseaudio-utils)
+# Reading the header of the player's rendered WAV files.
+test_packages+=(sox)
 
 case $profile in
   demo) packages=("${demo_packages[@]}") ;;

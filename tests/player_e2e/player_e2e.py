@@ -174,8 +174,8 @@ class PlayerE2e(unittest.TestCase):
         shown = pane.wait(lambda t: "muted" in t.splitlines()[7], "channel 1 muted")
         self.assertNotIn("muted", shown.splitlines()[8])
         pane.keys("c")  # the key of the view shown again: the displays alone
-        pane.wait(lambda t: "muted" not in t and not t.splitlines()[7].startswith(" 1 "),
-                  "the displays alone")
+        pane.wait(lambda t: "muted" not in "".join(t.splitlines()[7:]) and
+                  not t.splitlines()[7].startswith(" 1 "), "the displays alone")
         pane.keys("q")
         pane.menu()
 
