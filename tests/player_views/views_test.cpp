@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "player/views/channels_view.h"
 #include "player/views/instruments_view.h"
 #include "player/views/message_view.h"
@@ -103,6 +105,61 @@ TEST_F(Views, InstrumentsShowWholeNamesLengthsLoopsVolumesAndWhatSounds) {
   // The cursor's row on the highlight.
   EXPECT_EQ(attr(20, 8) & 0xF0, kHighlightBackground);
   EXPECT_EQ(attr(20, 9) & 0xF0, 0);
+}
+
+// An instrument of several samples (as XM and IT keep them): a row for each further
+// sample under the instrument's, with the sample's own name and figures, and the mark on
+// the sample that sounds.
+TEST_F(Views, InstrumentsWithSeveralSamplesListEachSample) {
+  playTo(knownSong(), 0, 1);
+  xmp_module module = *decoder.module().mod;
+  xmp_sample samples[3] = {};
+  std::snprintf(samples[0].name, sizeof samples[0].name, "%s", "piano low");
+  std::snprintf(samples[1].name, sizeof samples[1].name, "%s", "piano high");
+  std::snprintf(samples[2].name, sizeof samples[2].name, "%s", "hat");
+  samples[0].len = 1000;
+  samples[1].len = 2000;
+  samples[1].flg = XMP_SAMPLE_LOOP;
+  samples[1].lps = 500;
+  samples[1].lpe = 1500;
+  samples[2].len = 300;
+  xmp_subinstrument piano[2] = {}, hat[1] = {};
+  piano[0].vol = 64, piano[0].fin = -16, piano[0].sid = 0;
+  piano[1].vol = 40, piano[1].fin = 8, piano[1].sid = 1;
+  hat[0].vol = 20, hat[0].sid = 2;
+  xmp_instrument instruments[2] = {};
+  std::snprintf(instruments[0].name, sizeof instruments[0].name, "%s", "grand piano");
+  instruments[0].nsm = 2;
+  instruments[0].sub = piano;
+  std::snprintf(instruments[1].name, sizeof instruments[1].name, "%s", "hi-hat");
+  instruments[1].nsm = 1;
+  instruments[1].sub = hat;
+  module.ins = 2;
+  module.smp = 3;
+  module.xxi = instruments;
+  module.xxs = samples;
+  xmp_module_info info = decoder.module();
+  info.mod = &module;
+  xmp_frame_info frame{};
+  xmp_channel_info& sounding = frame.channel_info[2];
+  sounding.period = 1000, sounding.instrument = 0, sounding.sample = 1, sounding.volume = 64;
+  const ViewInput in{info, frame, 4, {}};
+
+  const std::vector<InstrumentRow> rows = instrumentRows(module);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].instrument, 0);
+  EXPECT_EQ(rows[1].sub, 1);
+  EXPECT_EQ(soundingChannel(in, rows[0]), -1);
+  EXPECT_EQ(soundingChannel(in, rows[1]), 2);
+  int top = 0;
+  drawInstrumentsView(kBody, in, 2, top);
+  EXPECT_EQ(cells(0, 8, 72),
+            "    01 grand piano                         1000       -       -  64  -16");
+  EXPECT_EQ(cells(0, 9, 72),
+            " 3\x0e      piano high                        2000     500    1000  40   +8");
+  EXPECT_EQ(cells(0, 10, 72),
+            "    02 hi-hat                               300       -       -  20   +0");
+  EXPECT_EQ(row(11).find_first_not_of(' '), std::string::npos);
 }
 
 TEST_F(Views, InstrumentListScrollsWithItsCursor) {
