@@ -74,6 +74,12 @@ void Playback::togglePause() {
   output_.unlock();
 }
 
+void Playback::setPaused(bool paused) {
+  output_.lock();
+  paused_ = paused;
+  output_.unlock();
+}
+
 void Playback::previousOrder() {
   output_.lock();
   decoder_.previousOrder();

@@ -46,6 +46,7 @@ class Playback {
 
   // Steering, effective with the next buffer.
   void togglePause();
+  void setPaused(bool paused);
   void previousOrder();
   void nextOrder();
   void setVolume(int percent);

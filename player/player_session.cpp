@@ -129,6 +129,8 @@ void PlayerSession::apply(const Command& command) {
   switch (command.kind) {
     case Kind::Stop: end_ = SessionEnd::Stopped; break;
     case Kind::TogglePause: playback_->togglePause(); break;
+    case Kind::Play: playback_->setPaused(false); break;
+    case Kind::Pause: playback_->setPaused(true); break;
     case Kind::PreviousOrder: playback_->previousOrder(); break;
     case Kind::NextOrder: playback_->nextOrder(); break;
     case Kind::VolumeUp:
@@ -158,6 +160,10 @@ void PlayerSession::apply(const Command& command) {
     case Kind::ToggleLoop: playback_->setLoop(!decoder_.loops()); break;
     case Kind::SeparationDown: setSeparation(decoder_.separation() - kSeparationStep); break;
     case Kind::SeparationUp: setSeparation(decoder_.separation() + kSeparationStep); break;
+    case Kind::SetVolume:
+      volume_ = static_cast<int>(std::clamp<int64_t>(command.value, 0, kMaxVolume));
+      playback_->setVolume(volume_);
+      break;
     default: break;
   }
 }

@@ -170,6 +170,49 @@ TEST_F(SessionTest, KeysPauseSteerVolumeAndStop) {
   });
 }
 
+// What the desktop's controls and the media keys ask: play, pause, a volume, a place.
+TEST_F(SessionTest, CommandsPlayPauseSetTheVolumeAndSeek) {
+  using Kind = player::Command::Kind;
+  addSong("four.mod", "four.mod");
+  play("four", [&](player::PlayerSession& session) {
+    ASSERT_TRUE(playFor(session, 300));
+    for (int twice = 0; twice < 2; ++twice) session.apply({Kind::Pause});
+    ASSERT_TRUE(playFor(session, 100));
+    EXPECT_NE(row(4).find("Paused"), std::string::npos) << row(4);
+    session.apply({Kind::Play});
+    ASSERT_TRUE(playFor(session, 100));
+    EXPECT_NE(row(4).find("Playing"), std::string::npos) << row(4);
+
+    for (auto [asked, shown] : {std::pair{55, "55%"}, {-3, "0%"}, {900, "200%"}}) {
+      session.apply({Kind::SetVolume, asked});
+      ASSERT_TRUE(playFor(session, 100));
+      EXPECT_NE(row(5).find(shown), std::string::npos) << asked << ": " << row(5);
+    }
+
+    // four.mod's second order starts 7.68 s in (64 rows of 6 ticks at 125 BPM).
+    session.apply({Kind::SeekTo, 8000});
+    ASSERT_TRUE(playFor(session, 100));
+    EXPECT_NE(row(3).find("Order    2/2"), std::string::npos) << row(3);
+    session.apply({Kind::SeekBy, -8000});
+    ASSERT_TRUE(playFor(session, 100));
+    EXPECT_NE(row(3).find("Order    1/2"), std::string::npos) << row(3);
+  });
+}
+
+TEST_F(SessionTest, MediaKeysPauseAndStop) {
+  addSong("four.mod", "four.mod");
+  play("four", [&](player::PlayerSession& session) {
+    ASSERT_TRUE(playFor(session, 300));
+    ASSERT_TRUE(press(session, pc::kKeyPlayPause));
+    EXPECT_NE(row(4).find("Paused"), std::string::npos) << row(4);
+    ASSERT_TRUE(press(session, pc::kKeyPlayPause));
+    EXPECT_NE(row(4).find("Playing"), std::string::npos) << row(4);
+    pc::keyboard().push(pc::KeyPress{pc::kKeyStopMedia, false});
+    EXPECT_FALSE(session.step());
+    EXPECT_TRUE(session.stopped());
+  });
+}
+
 TEST_F(SessionTest, EscQAndCtrlBreakStop) {
   addSong("four.mod", "four.mod");
   for (int how : {27, int{'q'}, int{'Q'}, -1}) {
