@@ -36,6 +36,7 @@ const std::vector<KeyHelp>& keyHelp() {
       {"( )", "separation -10%, +10%"},
       {"+ -", "volume"},
       {"Esc q Ctrl-C", "stop"},
+      {"media keys", "pause, stop, next, previous"},
   };
   return keys;
 }

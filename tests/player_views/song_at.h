@@ -23,9 +23,9 @@ class SongAt : public ::testing::Test {
     host.powerOn(machine);
   }
 
-  // Loads `spec` and plays it until order `order`, row `row` sounds.
-  void playTo(const SongSpec& spec, int order, int row) {
-    bytes = writeMod(spec);
+  // Loads `plan` and plays it until order `order`, row `row` sounds.
+  void playTo(const SongPlan& plan, int order, int row) {
+    bytes = writeMod(plan);
     ASSERT_EQ(decoder.loadBytes(bytes), "");
     ASSERT_EQ(decoder.start(44100), "");
     for (int tick = 0; tick < 100000; ++tick) {

@@ -24,7 +24,7 @@ struct SongCell {
   int effect = 0, parameter = 0;
 };
 
-struct SongSpec {
+struct SongPlan {
   int channels = 4;
   int patterns = 1;
   std::vector<int> orders{0};
@@ -32,10 +32,10 @@ struct SongSpec {
   std::vector<SongCell> cells;
 };
 
-std::vector<uint8_t> writeMod(const SongSpec& spec);
+std::vector<uint8_t> writeMod(const SongPlan& plan);
 
 // The song most view tests play: 4 channels, orders 0 1, two patterns of known cells,
 // three named samples (one looped) and an effect of each kind on channel 2.
-SongSpec knownSong();
+SongPlan knownSong();
 
 }  // namespace player::test

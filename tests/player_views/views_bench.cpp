@@ -16,17 +16,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-player::test::SongSpec song(int channels) {
-  player::test::SongSpec spec;
-  spec.channels = channels;
-  spec.samples = {{"sine", 400, 64, 0, 0, 400}, {"square", 300, 48, 0, 0, 300}};
+player::test::SongPlan song(int channels) {
+  player::test::SongPlan plan;
+  plan.channels = channels;
+  plan.samples = {{"sine", 400, 64, 0, 0, 400}, {"square", 300, 48, 0, 0, 300}};
   const int periods[] = {428, 381, 339, 320, 285, 254, 226, 214};
   for (int row = 0; row < 64; row += 2) {
     for (int c = 0; c < channels; ++c) {
-      spec.cells.push_back({0, row, c, periods[(row / 2 + c) % 8], 1 + c % 2, 0xA, 0x01});
+      plan.cells.push_back({0, row, c, periods[(row / 2 + c) % 8], 1 + c % 2, 0xA, 0x01});
     }
   }
-  return spec;
+  return plan;
 }
 
 double microseconds(Clock::time_point since) {

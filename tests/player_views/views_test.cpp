@@ -65,11 +65,11 @@ TEST_F(Views, PatternBlanksRowsBeforeTheStartAndFollowsTheSongAcrossOrders) {
 }
 
 TEST_F(Views, PatternWindowOfManyChannelsFollowsTheCursor) {
-  SongSpec spec;
-  spec.channels = 16;
-  spec.samples = {{"s", 100, 64, 0, 0, 1}};
-  for (int c = 0; c < 16; ++c) spec.cells.push_back({0, 0, c, 428, 1, 0xC, c});
-  playTo(spec, 0, 0);
+  SongPlan plan;
+  plan.channels = 16;
+  plan.samples = {{"s", 100, 64, 0, 0, 1}};
+  for (int c = 0; c < 16; ++c) plan.cells.push_back({0, 0, c, 428, 1, 0xC, c});
+  playTo(plan, 0, 0);
   const int fit = patternChannelsFitting(80);
   EXPECT_EQ(fit, 5);
   int first = 0;
@@ -190,10 +190,10 @@ TEST_F(Views, ChannelsShowInstrumentNoteLevelPanEffectAndMute) {
 }
 
 TEST_F(Views, ChannelsScrollWhenMoreThanFit) {
-  SongSpec spec;
-  spec.channels = 32;
-  spec.samples = {{"s", 100, 64, 0, 0, 1}};
-  playTo(spec, 0, 1);
+  SongPlan plan;
+  plan.channels = 32;
+  plan.samples = {{"s", 100, 64, 0, 0, 1}};
+  playTo(plan, 0, 1);
   int top = 0;
   drawChannelsView(kBody, input(), 0, top);
   EXPECT_EQ(cells(0, 7, 3), " 1 ");
