@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
   if (!host && choice.host == boot::HostKind::Window) {
     std::string why;
     host = boot::loadWindowHost(info, why);
+    // The window draws dot cells in its text modes (a child's Braille among them).
+    choice.machine.textDots = DotShape::Braille;
     if (!host) {
       if (choice.explicitWindow) {
         std::fprintf(stderr, "%s: no window (%s); using the terminal\n", command, why.c_str());
@@ -98,6 +100,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     choice.machine.mousePresent = info.fullScreen;
+    choice.machine.textDots = output.dots;
+    if (const char* dots = std::getenv("PC_DOTS"); dots && !term::knownDotsSetting(dots)) {
+      std::fprintf(stderr, "%s: PC_DOTS=%s is not one of braille, sextants, blocks, auto\n",
+                   command, dots);
+    }
     terminal = std::make_unique<term::TerminalHost>(info.fullScreen, std::move(output));
     host = terminal.get();
   }
