@@ -41,6 +41,7 @@ class Terminal {
     device_ = s.st_rdev;
   }
   ~Terminal() { close(master_); }
+  int master() const { return master_; }
   const std::string& path() const { return path_; }
   unsigned long long device() const { return device_; }
 
@@ -110,7 +111,7 @@ class Offer : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(offer_.open([] {}), 0);
-    offer_.setPeerRules({geteuid(), terminal_.device(), pc::attach::ownProgramDirectory()});
+    offer_.setPeerRules({geteuid(), terminal_.device(), terminal_.master()});
     meeting_ = offer_.childEnd();
   }
 
@@ -177,15 +178,31 @@ TEST_F(Offer, AcceptsOneProgramOfOursOnTheTerminalAndRefusesASecond) {
   close(release[0]);
 }
 
-TEST_F(Offer, RefusesWhatIsNotAProgramOfOursOnTheOfferedTerminal) {
+TEST_F(Offer, RefusesWhatIsNotTheProgramAtTheOfferedTerminal) {
   // Off the terminal (a program that left the terminal's session, or never had it).
   FakeChild offTerminal(attachingChild(nullptr, false));
   EXPECT_EQ(serviceUntilEnd(offTerminal), kRefused);
   EXPECT_FALSE(offer_.attached());
-  // A program from elsewhere on the terminal.
-  offer_.setPeerRules({geteuid(), terminal_.device(), "/usr/bin"});
-  FakeChild foreign(attachingChild());
-  EXPECT_EQ(serviceUntilEnd(foreign), kRefused);
+  // On the terminal, but a job of its own behind the foreground (a grandchild put in a
+  // process group of its own): refused; the answer comes back through its parent.
+  FakeChild background([this] {
+    takeTerminal(terminal_.path());
+    pid_t grandchild = fork();
+    if (grandchild == 0) {
+      setpgid(0, 0);
+      int channel = -1;
+      _exit(hello(meeting_, channel));
+    }
+    int status = 0;
+    waitpid(grandchild, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  });
+  EXPECT_EQ(serviceUntilEnd(background), kRefused);
+  EXPECT_FALSE(offer_.attached());
+  // Without the terminal's master the foreground is unknown: no one attaches.
+  offer_.setPeerRules({geteuid(), terminal_.device(), -1});
+  FakeChild unknown(attachingChild());
+  EXPECT_EQ(serviceUntilEnd(unknown), kRefused);
   EXPECT_FALSE(offer_.attached());
 }
 
@@ -265,45 +282,52 @@ TEST_F(Offer, AnAttachmentEndsWithDetachOrWhenThePeerCloses) {
   EXPECT_EQ(next.wait(), kAccepted);
 }
 
-TEST(PeerCheck, OnlyOurProgramsOfTheSameUserOnTheOfferedTerminal) {
-  const PeerRules rules{1000, 0x8801, "/usr/bin"};
+TEST(PeerCheck, TheSameUserInTheForegroundOfTheOfferedTerminal) {
+  const PeerRules rules{1000, 0x8801, 3};
+  constexpr pid_t kForeground = 4242;
   struct Case {
     const char* name;
     PeerFacts peer;
+    pid_t foreground;
     bool allowed;
   } cases[] = {
-      {"ours", {1000, 0x8801, "/usr/bin/puls"}, true},
-      {"another user", {0, 0x8801, "/usr/bin/puls"}, false},
-      {"another terminal", {1000, 0x8802, "/usr/bin/puls"}, false},
-      {"no terminal", {1000, 0, "/usr/bin/puls"}, false},
-      {"a program from elsewhere", {1000, 0x8801, "/tmp/puls"}, false},
-      {"below our directory", {1000, 0x8801, "/usr/bin/x/puls"}, false},
-      {"a directory named like ours", {1000, 0x8801, "/usr/binx/puls"}, false},
-      {"replaced on disk", {1000, 0x8801, "/usr/bin/puls (deleted)"}, false},
-      {"executable unknown", {1000, 0x8801, ""}, false},
+      {"the program at the terminal", {1000, 0x8801, 4242}, kForeground, true},
+      {"another user", {0, 0x8801, 4242}, kForeground, false},
+      {"another terminal", {1000, 0x8802, 4242}, kForeground, false},
+      {"no terminal", {1000, 0, 4242}, kForeground, false},
+      {"a background job", {1000, 0x8801, 4243}, kForeground, false},
+      {"the foreground unknown", {1000, 0x8801, 4242}, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(pc::attach::peerAllowed(c.peer, rules), c.allowed);
+    EXPECT_EQ(pc::attach::peerAllowed(c.peer, rules, c.foreground), c.allowed);
   }
-  EXPECT_FALSE(pc::attach::peerAllowed({1000, 0, "/usr/bin/puls"}, PeerRules{1000, 0, "/usr/bin"}));
+  // No offered terminal: no one.
+  EXPECT_FALSE(pc::attach::peerAllowed({1000, 0, 4242}, PeerRules{1000, 0, 3}, kForeground));
 }
 
-TEST(PeerCheck, TheControllingTerminalIsReadFromTheProcessStatus) {
+TEST(PeerCheck, TheGroupAndTerminalAreReadFromTheProcessStatus) {
   struct Case {
     const char* line;
+    bool read;
+    pid_t group;
     unsigned long long terminal;
   } cases[] = {
-      {"42 (puls) S 1 42 42 34817 42 4194560 0", 34817},
-      {"42 (a (b) c) S 1 42 42 34818 42 0", 34818},  // parentheses and spaces in the name
-      {"42 (sh) S 1 42 42 0 -1 0", 0},
-      {"42 (sh) S 1 42", 0},
-      {"garbage", 0},
-      {"42 (sh) S 1 42 42 12x 42", 0},
+      {"42 (puls) S 1 40 42 34817 42 4194560 0", true, 40, 34817},
+      {"42 (a (b) c) S 1 42 42 34818 42 0", true, 42, 34818},  // parentheses in the name
+      {"42 (sh) S 1 42 42 0 -1 0", true, 42, 0},
+      {"42 (sh) S 1 42", false, 0, 0},
+      {"garbage", false, 0, 0},
+      {"42 (sh) S 1 42 42 12x 42", false, 0, 0},
+      {"42 (sh) S 1 4x 42 12 42", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(pc::attach::controllingTerminalOf(c.line), c.terminal);
+    auto fields = pc::attach::statFields(c.line);
+    ASSERT_EQ(fields.has_value(), c.read);
+    if (!fields) continue;
+    EXPECT_EQ(fields->processGroup, c.group);
+    EXPECT_EQ(fields->controllingTerminal, c.terminal);
   }
 }
 

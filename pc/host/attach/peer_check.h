@@ -1,9 +1,9 @@
 #pragma once
-// Who may attach to the window: a program of ours (its executable lies in the directory
-// of the window's own executable, where the package installs its programs together),
-// run by the same user, whose controlling terminal is the pseudo-terminal the offer was
-// made with. Anything else that inherited the offer (a shell, a foreign script's
-// grandchild, a program that left the terminal's session) is refused.
+// Who may attach to the window: a program run by the same user as the window, whose
+// controlling terminal is the pseudo-terminal the offer was made with, and which is in
+// that terminal's foreground process group (the program the user is typing at, not a
+// job left running behind it). Anything else that inherited the offer (a process of
+// another user, one that left the terminal's session, a background job) is refused.
 
 #include <sys/types.h>
 
@@ -16,28 +16,34 @@ namespace pc::attach {
 struct PeerFacts {
   uid_t uid = 0;
   unsigned long long controllingTerminal = 0;  // 0: none
-  std::string executable;                      // the path of its program; empty: unknown
+  pid_t processGroup = 0;
 };
 
 // What the window expects of a peer.
 struct PeerRules {
   uid_t uid = 0;
   unsigned long long terminal = 0;  // the offered pseudo-terminal's device number
-  std::string programDirectory;     // where our programs lie, without a trailing "/"
+  int terminalMaster = -1;          // its master side, which tells the foreground group
 };
 
-// True when `peer` may attach under `rules`.
-bool peerAllowed(const PeerFacts& peer, const PeerRules& rules);
+// True when `peer` may attach under `rules` while `foregroundGroup` is the terminal's
+// foreground process group (0 or less: unknown, and no peer may attach).
+bool peerAllowed(const PeerFacts& peer, const PeerRules& rules, pid_t foregroundGroup);
 
 // The facts of the process that made `socket`'s other end (SO_PEERCRED and /proc);
 // nothing when the system does not say.
 std::optional<PeerFacts> peerFacts(int socket);
 
-// The device number in /proc/<pid>/stat's seventh field, from its text; 0 when there is
-// none or the text is not such a line.
-unsigned long long controllingTerminalOf(const std::string& statLine);
+// The fields of /proc/<pid>/stat that matter here, from its text: the process group
+// (fifth field) and the controlling terminal's device number (seventh); nothing when the
+// text is not such a line.
+struct StatFields {
+  pid_t processGroup = 0;
+  unsigned long long controllingTerminal = 0;
+};
+std::optional<StatFields> statFields(const std::string& statLine);
 
-// The directory of this process's own executable, for PeerRules.
-std::string ownProgramDirectory();
+// The foreground process group of the terminal whose master is `master`; 0 if unknown.
+pid_t foregroundGroup(int master);
 
 }  // namespace pc::attach

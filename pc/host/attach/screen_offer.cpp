@@ -96,7 +96,8 @@ void ScreenOffer::service() {
     }
     if (error == 0 && message.type == MessageType::Hello && descriptor >= 0) {
       std::optional<attach::PeerFacts> peer = attach::peerFacts(descriptor);
-      if (attached() || !peer || !attach::peerAllowed(*peer, rules_)) {
+      if (attached() || !peer ||
+          !attach::peerAllowed(*peer, rules_, attach::foregroundGroup(rules_.terminalMaster))) {
         attach::sendMessage(descriptor, Message{MessageType::Refused});
         ::close(descriptor);
       } else {

@@ -38,6 +38,8 @@ class PtyChild {
 
   // The device number of the child's terminal (0 before start()).
   unsigned long long terminal() const { return terminal_; }
+  // Its master side (-1 before start()), for questions about the terminal.
+  int terminalMaster() const { return master_; }
 
   // The output read since the last call, at most `limit` bytes of it; `ended` when the
   // child has ended and all that it wrote is in the text returned now or before.

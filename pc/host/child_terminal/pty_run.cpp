@@ -167,7 +167,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
                           waker(outputEvent, outputPending), offering ? offer.childEnd() : -1);
   offer.closeChildEnd();
   if (error != 0) return error;
-  offer.setPeerRules({::geteuid(), child.terminal(), attach::ownProgramDirectory()});
+  offer.setPeerRules({::geteuid(), child.terminal(), child.terminalMaster()});
 
   // The screen sources: the terminal's screen in the PC's colour text mode, and the
   // attached program's, each a video of its own; the PC's own is left as it is.
