@@ -19,6 +19,7 @@
 #include "pc/host/boot/display_choice.h"
 #include "pc/host/boot/window_module.h"
 #include "pc/host/terminal/terminal_host.h"
+#include "pc/host/terminal/terminal_query.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/program_arguments.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   } else if (!info.window && choice.host == boot::HostKind::Window) {
     choice.host = boot::HostKind::Terminal;
     choice.machine = boot::terminalMachine(env);
+    choice.pictures = boot::terminalPictures(env);
   }
   if (!host && choice.host == boot::HostKind::Window) {
     std::string why;
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no window (%s); using the terminal\n", command, why.c_str());
       }
       choice.machine = boot::terminalMachine(env);
+      choice.pictures = boot::terminalPictures(env);
     }
   }
   if (!host) {
@@ -91,8 +94,19 @@ int main(int argc, char** argv) {
                    command);
       return 1;
     }
+    // A terminal that draws pictures shows the VGA's graphics screen as one.
+    std::optional<term::PictureAbilities> pictures;
+    term::QueryResult answers;
+    if (choice.pictures != boot::Pictures::Never && info.fullScreen) {
+      answers = term::askTerminal(0, 1);
+      pictures = answers.pictures;
+      if (!pictures && choice.pictures == boot::Pictures::Always) pictures = term::PictureAbilities{};
+      if (pictures) choice.machine = boot::pictureMachine();
+    }
     choice.machine.mousePresent = info.fullScreen;
     terminal = std::make_unique<term::TerminalHost>(info.fullScreen, std::move(output));
+    if (pictures) terminal->usePictures(*pictures);
+    terminal->takeTyped(std::move(answers.typed));
     host = terminal.get();
   }
 
