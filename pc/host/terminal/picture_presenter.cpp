@@ -14,8 +14,12 @@ namespace {
 constexpr uint8_t kPointerWhite = 16, kPointerBlack = 17;
 constexpr int kPaletteSize = 18;
 
-// Each output pixel's screen pixel: the one that weighs most in the window host's taps,
-// so that whole multiples are exact and in between only a seam pixel differs.
+void moveTo(std::string& out, int row, int column) {
+  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+}  // namespace
+
 std::vector<int> nearestSource(int source, int size) {
   std::vector<int> nearest;
   for (const window::Taps& t : window::axisTaps(source, size)) {
@@ -27,12 +31,6 @@ std::vector<int> nearestSource(int source, int size) {
   }
   return nearest;
 }
-
-void moveTo(std::string& out, int row, int column) {
-  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-}
-
-}  // namespace
 
 PicturePresenter::PicturePresenter(const PictureAbilities& abilities)
     : abilities_(abilities), indexes_(static_cast<size_t>(Video::kWidth) * Video::kHeight, 0) {
@@ -228,21 +226,23 @@ void PicturePresenter::paintKitty(const Video& video, const PixelRows& rows, std
     }
   }
   const int column = place_.x / cellWidth_;
-  std::vector<uint32_t> packed;
+  // The scaler writes output rows where they lie in the whole picture.
+  packed_.resize(static_cast<size_t>(place_.w) * place_.h);
   for (int r = 0; r < rows_; ++r) {
     if (!strips[static_cast<size_t>(r)]) continue;
     int top = std::max(r * cellHeight_, place_.y);
     int bottom = std::min((r + 1) * cellHeight_, place_.y + place_.h);
     if (top >= bottom) continue;
     int height = bottom - top;
-    packed.resize(static_cast<size_t>(place_.w) * height);
-    scaler_.write(top - place_.y, bottom - place_.y, reinterpret_cast<uint8_t*>(packed.data()),
+    scaler_.write(top - place_.y, bottom - place_.y, reinterpret_cast<uint8_t*>(packed_.data()),
                   place_.w * 4);
-    strip_.resize(packed.size() * 3);
-    for (size_t i = 0; i < packed.size(); ++i) {
-      strip_[i * 3] = static_cast<uint8_t>(packed[i]);
-      strip_[i * 3 + 1] = static_cast<uint8_t>(packed[i] >> 8);
-      strip_[i * 3 + 2] = static_cast<uint8_t>(packed[i] >> 16);
+    const uint32_t* from = &packed_[static_cast<size_t>(top - place_.y) * place_.w];
+    size_t count = static_cast<size_t>(place_.w) * height;
+    strip_.resize(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+      strip_[i * 3] = static_cast<uint8_t>(from[i]);
+      strip_[i * 3 + 1] = static_cast<uint8_t>(from[i] >> 8);
+      strip_[i * 3 + 2] = static_cast<uint8_t>(from[i] >> 16);
     }
     moveTo(out, r, column);
     appendKittyPicture(strip_, place_.w, height, static_cast<uint32_t>(r + 1),

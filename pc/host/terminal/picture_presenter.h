@@ -29,6 +29,12 @@ struct PictureAbilities {
   bool pixelMouse = false;            // SGR mouse reports in pixels (?1016)
 };
 
+// Each output pixel's screen pixel when `source` screen pixels become `size`: the one
+// that weighs most in the window host's taps, so that whole multiples are exact and in
+// between only the pixel across a seam differs from the window. A sixel picture so keeps
+// the screen's own colours.
+std::vector<int> nearestSource(int source, int size);
+
 class PicturePresenter {
  public:
   // A cell's size when the terminal tells none.
@@ -89,6 +95,7 @@ class PicturePresenter {
   // Kitty: the window host's own scaler, so that the picture is the window's.
   std::unique_ptr<Frame> frame_;
   window::ScreenScaler scaler_;
+  std::vector<uint32_t> packed_;  // the scaled picture as the scaler writes it
   std::vector<uint8_t> strip_;
 };
 

@@ -78,7 +78,7 @@ std::optional<PictureAbilities> picturesFromReplies(std::span<const Reply> repli
 QueryResult askTerminal(int inFd, int outFd, int timeoutMs) {
   QueryResult result;
   termios saved{};
-  if (tcgetattr(inFd, &saved) != 0) return result;
+  if (!isatty(inFd) || !isatty(outFd) || tcgetattr(inFd, &saved) != 0) return result;
   termios raw = saved;
   // No echo, no line editing: the answers come as bytes and never show.
   raw.c_lflag &= ~(ECHO | ICANON);
