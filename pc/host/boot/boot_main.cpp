@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
   boot::DisplayChoice choice = boot::chooseDisplay(env);
   if (choice.unknownSetting) {
-    std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, colour, mono, vga-text, auto\n",
+    std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, vga, colour, mono, vga-text, auto\n",
                  command, env.setting.c_str());
   }
 

@@ -166,7 +166,14 @@ void PicturePresenter::paintSixel(const std::vector<bool>& outputRows, std::stri
   const int column = place_.x / cellWidth_;
   const int left = column * cellWidth_;
   const int width = place_.x + place_.w - left;
-  const uint8_t transparent = static_cast<uint8_t>(palette.size());
+  // The bars around the picture inside a band are black.
+  uint8_t black = kPointerBlack;
+  if (fewRegisters) {
+    black = 0;
+    for (int i = 0; i < 16; ++i) {
+      if (palette[static_cast<size_t>(i)] == Rgb{}) black = static_cast<uint8_t>(i);
+    }
+  }
   int y = 0;
   while (y < place_.h) {
     if (!outputRows[static_cast<size_t>(y)]) {
@@ -182,7 +189,7 @@ void PicturePresenter::paintSixel(const std::vector<bool>& outputRows, std::stri
     const int row = (place_.y + y) / cellHeight_;
     const int top = row * cellHeight_;
     const int height = place_.y + last - top;
-    band_.assign(static_cast<size_t>(width) * height, transparent);
+    band_.assign(static_cast<size_t>(width) * height, black);
     for (int ty = top; ty < top + height; ++ty) {
       int oy = ty - place_.y;
       if (oy < 0) continue;

@@ -31,18 +31,16 @@ void SixelPicture::encode(const uint8_t* indexes, int width, int height,
                           std::span<const Rgb> palette, std::string& out) {
   if (width <= 0 || height <= 0) return;
   int colours = static_cast<int>(std::min<size_t>(palette.size(), kMaxColours));
-  // The transparent index gets a colour register of its own, never drawn.
-  std::vector<unsigned char> rgb(static_cast<size_t>(colours + 1) * 3, 0);
+  std::vector<unsigned char> rgb(static_cast<size_t>(colours) * 3, 0);
   for (int i = 0; i < colours; ++i) {
     rgb[static_cast<size_t>(i) * 3] = palette[static_cast<size_t>(i)].r;
     rgb[static_cast<size_t>(i) * 3 + 1] = palette[static_cast<size_t>(i)].g;
     rgb[static_cast<size_t>(i) * 3 + 2] = palette[static_cast<size_t>(i)].b;
   }
   sixel_dither_t* dither = nullptr;
-  if (SIXEL_FAILED(sixel_dither_new(&dither, colours + 1, nullptr))) return;
+  if (SIXEL_FAILED(sixel_dither_new(&dither, colours, nullptr))) return;
   sixel_dither_set_palette(dither, rgb.data());
   sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-  sixel_dither_set_transparent(dither, colours);
   sink_ = &out;
   // libsixel reads the pixels only.
   sixel_encode(const_cast<unsigned char*>(indexes), width, height, 8, dither, output_);

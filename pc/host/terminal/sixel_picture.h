@@ -1,8 +1,8 @@
 #pragma once
 // Sixel pictures through libsixel: a picture of colour indexes with its own palette
 // becomes one DCS string. The palette goes out as it is (no quantizing), so the 16
-// colours of the screen stay exact; pixels of the transparent index are left unset,
-// and the terminal keeps what it showed there.
+// colours of the screen stay exact. Every pixel is drawn (libsixel's transparent colour
+// loses a column of the picture).
 
 #include <cstdint>
 #include <span>
@@ -17,16 +17,15 @@ namespace pc::term {
 
 class SixelPicture {
  public:
-  // Up to this many colours, the transparent index not counted.
-  static constexpr int kMaxColours = 255;
+  static constexpr int kMaxColours = 256;
 
   SixelPicture();
   ~SixelPicture();
   SixelPicture(const SixelPicture&) = delete;
   SixelPicture& operator=(const SixelPicture&) = delete;
 
-  // Appends the sixel string of `width` x `height` indexes (rows one after the other)
-  // to `out`. Index palette.size() is transparent.
+  // Appends the sixel string of `width` x `height` indexes into `palette` (rows one
+  // after the other) to `out`.
   void encode(const uint8_t* indexes, int width, int height, std::span<const Rgb> palette,
               std::string& out);
 
