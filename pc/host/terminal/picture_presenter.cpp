@@ -163,9 +163,12 @@ void PicturePresenter::paintSixel(const std::vector<bool>& outputRows, std::stri
   std::vector<Rgb> palette = palette_;
   bool fewRegisters = abilities_.colourRegisters > 0 && abilities_.colourRegisters < kPaletteSize;
   if (fewRegisters) palette.resize(16);
+  // Pictures cover whole cells: a terminal may fill the rest of a cell a picture ends in
+  // with its background.
+  auto wholeCells = [](int pixels, int cell) { return (pixels + cell - 1) / cell * cell; };
   const int column = place_.x / cellWidth_;
   const int left = column * cellWidth_;
-  const int width = place_.x + place_.w - left;
+  const int width = std::min(wholeCells(place_.x + place_.w, cellWidth_), columns_ * cellWidth_) - left;
   // The bars around the picture inside a band are black.
   uint8_t black = kPointerBlack;
   if (fewRegisters) {
@@ -188,11 +191,12 @@ void PicturePresenter::paintSixel(const std::vector<bool>& outputRows, std::stri
     }
     const int row = (place_.y + y) / cellHeight_;
     const int top = row * cellHeight_;
-    const int height = place_.y + last - top;
+    const int bottom = std::min(wholeCells(place_.y + last, cellHeight_), std::max(areaHeight_, place_.y + last));
+    const int height = bottom - top;
     band_.assign(static_cast<size_t>(width) * height, black);
     for (int ty = top; ty < top + height; ++ty) {
       int oy = ty - place_.y;
-      if (oy < 0) continue;
+      if (oy < 0 || oy >= place_.h) continue;
       const uint8_t* source = &indexes_[static_cast<size_t>(sourceRow_[static_cast<size_t>(oy)]) * Video::kWidth];
       uint8_t* line = &band_[static_cast<size_t>(ty - top) * width + (place_.x - left)];
       for (int x = 0; x < place_.w; ++x) {
