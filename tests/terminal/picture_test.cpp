@@ -297,7 +297,14 @@ TEST_F(PictureTest, SixelShowsTheScreenThenOnlyWhatChanged) {
   play(out, c);
   EXPECT_EQ(c.pictures, before + 1);
   EXPECT_LT(out.size() * 10, full);
-  EXPECT_NE(out.find("\x1b[14;9H"), std::string::npos) << "row 200 of 350 shows in text row 14";
+  // Row 200 of 350 shows in text row 14, column 100 of 640 in cell column 19.
+  EXPECT_NE(out.find("\x1b[14;19H"), std::string::npos);
+  // The same pixels drawn again are no change.
+  for (int x = 100; x < 200; ++x) video().setPixel(x, 200, 12);
+  out.clear();
+  p.paint(video(), out);
+  video().clearDamage();
+  EXPECT_EQ(out.find("\x1bP"), std::string::npos);
   expectScreen(c, p);
 
   // Nothing changed: nothing goes out.

@@ -33,7 +33,9 @@ std::vector<int> nearestSource(int source, int size) {
 }
 
 PicturePresenter::PicturePresenter(const PictureAbilities& abilities)
-    : abilities_(abilities), indexes_(static_cast<size_t>(Video::kWidth) * Video::kHeight, 0) {
+    : abilities_(abilities),
+      indexes_(static_cast<size_t>(Video::kWidth) * Video::kHeight, 0),
+      shown_(indexes_.size(), 0) {
   if (abilities_.protocol == PictureAbilities::Protocol::Sixel) {
     sixel_ = std::make_unique<SixelPicture>();
   } else {
@@ -120,11 +122,23 @@ void PicturePresenter::paint(const Video& video, std::string& out) {
   }
   if (sixel_) {
     takeScreen(video, rows);
-    std::vector<bool> output(static_cast<size_t>(place_.h));
-    for (int y = 0; y < place_.h; ++y) {
-      output[static_cast<size_t>(y)] = rows[static_cast<size_t>(sourceRow_[static_cast<size_t>(y)])];
+    // What differs from the picture shown, row by row: the span of screen columns.
+    // A new palette changes every pixel whatever its index.
+    const bool everything = all_ || video.damage().all || video.damage().palette;
+    std::vector<Span> spans(Video::kHeight);
+    for (int y = 0; y < Video::kHeight; ++y) {
+      if (!rows[static_cast<size_t>(y)]) continue;
+      const uint8_t* now = &indexes_[static_cast<size_t>(y) * Video::kWidth];
+      const uint8_t* was = &shown_[static_cast<size_t>(y) * Video::kWidth];
+      int first = 0, last = Video::kWidth;
+      if (!everything) {
+        while (first < last && now[first] == was[first]) ++first;
+        while (last > first && now[last - 1] == was[last - 1]) --last;
+      }
+      spans[static_cast<size_t>(y)] = Span{first, last};
+      std::memcpy(const_cast<uint8_t*>(was), now, Video::kWidth);
     }
-    paintSixel(output, out);
+    paintSixel(spans, out);
   } else {
     paintKitty(video, rows, out);
   }
@@ -158,17 +172,11 @@ void PicturePresenter::takeScreen(const Video& video, const PixelRows& rows) {
   }
 }
 
-void PicturePresenter::paintSixel(const std::vector<bool>& outputRows, std::string& out) {
+void PicturePresenter::paintSixel(const std::vector<Span>& spans, std::string& out) {
   // A terminal with few colour registers gets the pointer in the screen's own colours.
   std::vector<Rgb> palette = palette_;
   bool fewRegisters = abilities_.colourRegisters > 0 && abilities_.colourRegisters < kPaletteSize;
   if (fewRegisters) palette.resize(16);
-  // Pictures cover whole cells: a terminal may fill the rest of a cell a picture ends in
-  // with its background.
-  auto wholeCells = [](int pixels, int cell) { return (pixels + cell - 1) / cell * cell; };
-  const int column = place_.x / cellWidth_;
-  const int left = column * cellWidth_;
-  const int width = std::min(wholeCells(place_.x + place_.w, cellWidth_), columns_ * cellWidth_) - left;
   // The bars around the picture inside a band are black.
   uint8_t black = kPointerBlack;
   if (fewRegisters) {
@@ -177,18 +185,39 @@ void PicturePresenter::paintSixel(const std::vector<bool>& outputRows, std::stri
       if (palette[static_cast<size_t>(i)] == Rgb{}) black = static_cast<uint8_t>(i);
     }
   }
+  // Pictures cover whole cells: a terminal may fill the rest of a cell a picture ends in
+  // with its background.
+  auto wholeCells = [](int pixels, int cell) { return (pixels + cell - 1) / cell * cell; };
+  auto changed = [&](int oy) { return !spans[static_cast<size_t>(sourceRow_[static_cast<size_t>(oy)])].empty(); };
   int y = 0;
   while (y < place_.h) {
-    if (!outputRows[static_cast<size_t>(y)]) {
+    if (!changed(y)) {
       ++y;
       continue;
     }
-    // A run of changed rows; gaps shorter than a text row are sent along.
+    // A run of changed rows; gaps shorter than a text row are sent along. Its columns:
+    // every screen column changed in it.
     int end = y + 1, last = y + 1;
+    Span columns = spans[static_cast<size_t>(sourceRow_[static_cast<size_t>(y)])];
     while (end < place_.h && end < last + cellHeight_) {
-      if (outputRows[static_cast<size_t>(end)]) last = end + 1;
+      if (changed(end)) {
+        last = end + 1;
+        const Span& more = spans[static_cast<size_t>(sourceRow_[static_cast<size_t>(end)])];
+        columns = Span{std::min(columns.first, more.first), std::max(columns.last, more.last)};
+      }
       ++end;
     }
+    // The output columns that show those screen columns, in whole cells.
+    int ox0 = static_cast<int>(std::lower_bound(sourceColumn_.begin(), sourceColumn_.end(), columns.first) -
+                               sourceColumn_.begin());
+    int ox1 = static_cast<int>(std::lower_bound(sourceColumn_.begin(), sourceColumn_.end(), columns.last) -
+                               sourceColumn_.begin());
+    if (columns.first == 0) ox0 = -place_.x;  // the bar on the left goes along
+    if (columns.last == Video::kWidth) ox1 = areaWidth_ - place_.x;
+    const int column = (place_.x + ox0) / cellWidth_;
+    const int left = column * cellWidth_;
+    const int right = std::min(wholeCells(place_.x + ox1, cellWidth_), columns_ * cellWidth_);
+    const int width = right - left;
     const int row = (place_.y + y) / cellHeight_;
     const int top = row * cellHeight_;
     const int bottom = std::min(wholeCells(place_.y + last, cellHeight_), std::max(areaHeight_, place_.y + last));
@@ -198,11 +227,11 @@ void PicturePresenter::paintSixel(const std::vector<bool>& outputRows, std::stri
       int oy = ty - place_.y;
       if (oy < 0 || oy >= place_.h) continue;
       const uint8_t* source = &indexes_[static_cast<size_t>(sourceRow_[static_cast<size_t>(oy)]) * Video::kWidth];
-      uint8_t* line = &band_[static_cast<size_t>(ty - top) * width + (place_.x - left)];
-      for (int x = 0; x < place_.w; ++x) {
-        uint8_t index = source[sourceColumn_[static_cast<size_t>(x)]];
+      uint8_t* line = &band_[static_cast<size_t>(ty - top) * width];
+      for (int tx = std::max(left, place_.x); tx < std::min(right, place_.x + place_.w); ++tx) {
+        uint8_t index = source[sourceColumn_[static_cast<size_t>(tx - place_.x)]];
         if (fewRegisters && index >= 16) index = index == kPointerWhite ? 15 : 0;
-        line[x] = index;
+        line[tx - left] = index;
       }
     }
     moveTo(out, row, column);

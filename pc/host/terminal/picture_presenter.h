@@ -3,7 +3,8 @@
 // the kitty graphics protocol. The picture fills the terminal's cells at the 4:3 shape,
 // scaled as the window host scales it (sharp at whole multiples), with the mouse
 // pointer drawn in. Only what changed goes out: with sixel the runs of changed rows,
-// each from the top of the text row where it starts; with the kitty protocol the strips
+// each from the top of the text row where it starts and over the cells whose columns
+// changed in it; with the kitty protocol the strips
 // of one text row that changed, each a picture of its own replaced in place.
 
 #include <memory>
@@ -71,7 +72,12 @@ class PicturePresenter {
   // The screen rows to send again: damage, palette, the pointer where it was and is.
   PixelRows changedRows(const Video& video) const;
   void takeScreen(const Video& video, const PixelRows& rows);
-  void paintSixel(const std::vector<bool>& outputRows, std::string& out);
+  // Screen columns [first, last) of one row.
+  struct Span {
+    int first = 0, last = 0;
+    bool empty() const { return first >= last; }
+  };
+  void paintSixel(const std::vector<Span>& spans, std::string& out);
   void paintKitty(const Video& video, const PixelRows& rows, std::string& out);
 
   PictureAbilities abilities_;
@@ -87,6 +93,7 @@ class PicturePresenter {
   // Sixel: the screen as colour indexes (16 and 17 the pointer's white and black), each
   // output pixel's screen column and row, and the palette.
   std::vector<uint8_t> indexes_;
+  std::vector<uint8_t> shown_;  // the indexes as the terminal shows them
   std::vector<int> sourceColumn_, sourceRow_;
   std::vector<Rgb> palette_;
   std::vector<uint8_t> band_;

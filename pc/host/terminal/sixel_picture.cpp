@@ -3,6 +3,7 @@
 #include <sixel.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -30,12 +31,22 @@ int SixelPicture::collect(char* data, int size, void* context) {
 void SixelPicture::encode(const uint8_t* indexes, int width, int height,
                           std::span<const Rgb> palette, std::string& out) {
   if (width <= 0 || height <= 0) return;
-  int colours = static_cast<int>(std::min<size_t>(palette.size(), kMaxColours));
-  std::vector<unsigned char> rgb(static_cast<size_t>(colours) * 3, 0);
-  for (int i = 0; i < colours; ++i) {
-    rgb[static_cast<size_t>(i) * 3] = palette[static_cast<size_t>(i)].r;
-    rgb[static_cast<size_t>(i) * 3 + 1] = palette[static_cast<size_t>(i)].g;
-    rgb[static_cast<size_t>(i) * 3 + 2] = palette[static_cast<size_t>(i)].b;
+  // Only the colours the picture uses go out, renumbered in order: a small change
+  // costs few colour definitions.
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  std::array<int, 256> number;
+  number.fill(-1);
+  std::vector<unsigned char> rgb;
+  int colours = 0;
+  compact_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t index = indexes[i];
+    if (number[index] < 0) {
+      number[index] = colours++;
+      Rgb c = index < palette.size() ? palette[index] : Rgb{};
+      rgb.insert(rgb.end(), {c.r, c.g, c.b});
+    }
+    compact_[i] = static_cast<uint8_t>(number[index]);
   }
   sixel_dither_t* dither = nullptr;
   if (SIXEL_FAILED(sixel_dither_new(&dither, colours, nullptr))) return;
@@ -43,7 +54,7 @@ void SixelPicture::encode(const uint8_t* indexes, int width, int height,
   sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
   sink_ = &out;
   // libsixel reads the pixels only.
-  sixel_encode(const_cast<unsigned char*>(indexes), width, height, 8, dither, output_);
+  sixel_encode(compact_.data(), width, height, 8, dither, output_);
   sink_ = nullptr;
   sixel_dither_unref(dither);
 }

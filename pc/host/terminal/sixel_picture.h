@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "pc/video.h"
 
@@ -34,6 +35,7 @@ class SixelPicture {
 
   sixel_output* output_ = nullptr;
   std::string* sink_ = nullptr;
+  std::vector<uint8_t> compact_;  // the picture in the colours it uses
 };
 
 }  // namespace pc::term

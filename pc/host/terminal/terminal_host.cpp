@@ -172,6 +172,7 @@ void TerminalHost::present() {
   if (takeRedraw()) {
     querySize();
     drainWake();
+    if (picture_) picture_->invalidate();  // a resized terminal may have cleared it
   }
   Video& v = video();
   Mouse& m = mouse();
