@@ -21,8 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The programs' own libraries come from what they link; the window module's (SDL2)
 # the same way, as it is part of the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The player decodes with libxmp and sounds through SDL2.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxmp4, libsdl2-2.0-0")
+# The player decodes with libxmp and sounds through SDL2. Pictures in terminals are
+# sixel through libsixel.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxmp4, libsdl2-2.0-0, libsixel1")
 
 # Before the archive is made, the staged tree is brought into the shape Debian's policy
 # asks for: every manual page compressed, every ELF file stripped, plain permissions.

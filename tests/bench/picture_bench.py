@@ -116,8 +116,7 @@ try:
           else "  window        not shown")
     print("Key to screen, highlight move:")
     for label, run in (("sixel xterm", sixel_menu), ("colour text", text_menu)):
-        print(f"  {label}   {ms(run['keys'])}, {run['bytes'] / max(len(run['keys']), 1):7.0f} bytes a key "
-              "(the first frame counted in)")
+        print(f"  {label}   {ms(run['keys'])}, {run['bytes'] / max(len(run['keys']), 1):7.0f} bytes a key")
     ratio = statistics.median(sixel_menu["keys"]) / statistics.median(text_menu["keys"])
     print(f"  sixel / text  {ratio:.2f}x (median)")
 

@@ -41,8 +41,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 echo "Depends: $(field Depends)"
 echo "Recommends: $(field Recommends)"
 depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
-# The player decodes with libxmp and sounds through SDL2 itself; no other player.
-for dependency in libc6 libsdl2-2.0-0 libxmp4 libfftw3-single3; do
+# The player decodes with libxmp and sounds through SDL2 itself; no other player. The
+# terminal host draws sixel pictures through libsixel and packs kitty pictures with zlib.
+for dependency in libc6 libsdl2-2.0-0 libxmp4 libfftw3-single3 libsixel1 zlib1g; do
   echo "$depends" | grep -qxF "$dependency" || fail "Depends lacks $dependency"
 done
 # The C++ runtime is linked in: no program loads libstdc++.so (a megabyte of pages at
