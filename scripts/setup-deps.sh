@@ -42,6 +42,8 @@ demo_packages+=(libsixel-dev zlib1g-dev)
 test_packages+=(xfonts-base mlterm kitty)
 # Hearing the player on a machine without sound: a private PulseAudio with a null sink.
 test_packages+=(pulseaudio pulseaudio-utils)
+# Reading the header of the player's rendered WAV files.
+test_packages+=(sox)
 
 case $profile in
   demo) packages=("${demo_packages[@]}") ;;

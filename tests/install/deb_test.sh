@@ -46,6 +46,9 @@ depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
 for dependency in libc6 libsdl2-2.0-0 libxmp4 libfftw3-single3 libsixel1 zlib1g; do
   echo "$depends" | grep -qxF "$dependency" || fail "Depends lacks $dependency"
 done
+# Each once (not bare and versioned side by side).
+twice=$(echo "$depends" | sort | uniq -d)
+[ -z "$twice" ] && echo "each dependency once" || fail "Depends names more than once: $twice"
 # The C++ runtime is linked in: no program loads libstdc++.so (a megabyte of pages at
 # every start of a terminal program).
 echo "$depends" | grep -qxF libstdc++6 && fail "Depends has libstdc++6"

@@ -15,6 +15,8 @@
 #include "pc/host/headless.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
+#include "player/screen_text.h"
+#include "tests/player/session_steps.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -63,19 +65,11 @@ class SessionTest : public ::testing::Test {
         false);
   }
 
-  // Steps until `ms` milliseconds of the host's clock have passed; false when the song
-  // ended first.
   static bool playFor(player::PlayerSession& session, uint64_t ms) {
-    uint64_t end = pc::host().milliseconds() + ms;
-    while (pc::host().milliseconds() < end) {
-      if (!session.step()) return false;
-    }
-    return true;
+    return test_support::playFor(session, ms);
   }
-
   static bool press(player::PlayerSession& session, uint16_t code) {
-    pc::keyboard().push(pc::KeyPress{code, false});
-    return playFor(session, 100);
+    return test_support::press(session, code);
   }
 
   static std::string row(int r) { return HeadlessHost::rowText(r); }
@@ -272,18 +266,19 @@ TEST_F(SessionTest, TheInstalledVariantChoosesTheRate) {
     std::string pulsExe;  // empty: no file
     int rate;
     std::string shown;
+    bool note;  // in the warning colour
   };
   auto variant = [](int number) {
     std::vector<uint8_t> bytes = pkg::encodeVariant(number, 11040);
     return std::string(bytes.begin(), bytes.end());
   };
   const Case cases[] = {
-      {"", 44100, "No variant installed: all displays"},
-      {variant(0), 22050, "Variant 0: no displays, normal rate"},
-      {variant(1), 44100, "Variant 1: no displays, high rate"},
-      {variant(14), 22050, "Variant 14: scope, channel scopes, analyser, normal rate"},
-      {"PULSV", 44100, "puls.exe damaged (truncated header): all displays"},
-      {"MZ this is some other program", 44100, "puls.exe damaged (not a player variant)"},
+      {"", 44100, "All displays (no variant installed)", false},
+      {variant(0), 22050, "Variant 0: no displays, normal rate", false},
+      {variant(1), 44100, "Variant 1: no displays, high rate", false},
+      {variant(14), 22050, "Variant 14: scope, channel scopes, analyser, normal rate", false},
+      {"PULSV", 44100, "puls.exe damaged (truncated header): all displays", true},
+      {"MZ this is some other program", 44100, "puls.exe damaged (not a player variant)", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -294,6 +289,8 @@ TEST_F(SessionTest, TheInstalledVariantChoosesTheRate) {
       ASSERT_TRUE(playFor(session, 1000));
       EXPECT_EQ(session.heardFrame().rate, c.rate);
       EXPECT_NE(row(6).find(c.shown), std::string::npos) << row(6);
+      const player::Style& style = player::currentStyle();
+      EXPECT_EQ(HeadlessHost::cell(3, 6).attr, c.note ? style.note : style.label);
       EXPECT_NE(row(4).find("0:01"), std::string::npos) << row(4);  // in real time at any rate
     });
   }
