@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The VGA's graphics screen as a picture in real terminals under Xvfb: xterm started as
 # a VT340 (sixel), and mlterm (sixel) and kitty (its own protocol) where they run. The
-# enhanced menu, the menu after keys and the song info window are compared pixel for
-# pixel with the headless host's rendering of the same state, scaled as the picture is;
-# the player with every display (run from the menu, on the same terminal) is checked to
-# show its frames and scopes, in the VGA's colours only where the picture is sixel. The quit notice is left on a terminal with no picture.
+# enhanced menu (also after a resize), the menu after keys and the song info window are
+# compared pixel for pixel with the headless host's rendering of the same state, scaled
+# as the picture is; the player with every display (run from the menu, on the same
+# terminal) is checked to show its frames and scopes, in the VGA's colours only where
+# the picture is sixel. The quit notice is left on a terminal with no picture.
 # Screenshots are left in SHOTS_DIR.
 #
 # Usage: picture_e2e.sh SONGPICK PULS MENU_REFERENCE PICTURE_COMPARE SONG_GENERATOR SHOTS_DIR
@@ -108,6 +109,12 @@ menu_round() {
 
 # xterm as a VT340: sixel with its 10x20 font.
 start_terminal xterm xterm -ti vt340 -fn 10x20 -geometry 80x25+0+0 -hold -e && {
+  # The picture follows a resize: 100 x 35 cells of 10 x 20 (and xterm's border).
+  xdotool windowsize "$wid" 1004 704
+  saved_cells=$cells cells="100 35 10 20"
+  check xterm_resized sixel "$work/ref_menu.png"
+  xdotool windowsize "$wid" 804 504
+  cells=$saved_cells
   menu_round xterm sixel
   # Quit: the notice on the normal screen, no picture left over.
   import -window "$wid" "$shots/xterm_quit.png"

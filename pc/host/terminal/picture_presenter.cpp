@@ -63,6 +63,13 @@ void PicturePresenter::setCellSize(int width, int height) {
   layout();
 }
 
+void PicturePresenter::setMaxSize(int width, int height) {
+  if (width <= 0 || height <= 0 || (width == abilities_.maxWidth && height == abilities_.maxHeight)) return;
+  abilities_.maxWidth = width;
+  abilities_.maxHeight = height;
+  layout();
+}
+
 void PicturePresenter::layout() {
   // A cell as the terminal said, else as its size in pixels gives it.
   auto cell = [&](int told, int pixels, int area, int count, int fallback) {

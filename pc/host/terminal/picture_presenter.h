@@ -47,6 +47,11 @@ class PicturePresenter {
   void resize(int columns, int rows, int pixelWidth = 0, int pixelHeight = 0);
   // A cell's size told later (an answer that came after the question's wait).
   void setCellSize(int width, int height);
+  // The largest sixel picture told again (after a resize, the terminal's limit may be
+  // its window's size); true when the terminal told one before, so that it is worth
+  // asking again.
+  void setMaxSize(int width, int height);
+  bool toldMaxSize() const { return abilities_.maxWidth > 0; }
 
   // Appends what brings the terminal's picture up to date with `video`'s graphics
   // screen and the mouse pointer, then forgets the damage it used (the caller clears

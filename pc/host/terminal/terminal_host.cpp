@@ -172,7 +172,11 @@ void TerminalHost::present() {
   if (takeRedraw()) {
     querySize();
     drainWake();
-    if (picture_) picture_->invalidate();  // a resized terminal may have cleared it
+    if (picture_) {
+      picture_->invalidate();  // a resized terminal may have cleared it
+      // Its largest picture may have grown with it: asked again, answered in the input.
+      if (picture_->toldMaxSize() && outFd_ >= 0) writeOut("\x1b[?2;1;0S");
+    }
   }
   Video& v = video();
   Mouse& m = mouse();
@@ -239,9 +243,14 @@ bool TerminalHost::deliver() {
         keyboard().signalBreak();
         break;
       case InputEvent::Kind::Reply:
-        // A late answer; a cell size is still of use.
+        // A late answer; a cell size and the largest picture are still of use.
         if (picture_ && e.reply.kind == Reply::Kind::Window && e.reply.item == 6) {
           picture_->setCellSize(e.reply.b, e.reply.a);
+          video().markAll();
+        }
+        if (picture_ && e.reply.kind == Reply::Kind::Graphics && e.reply.item == 2 && e.reply.status == 0) {
+          picture_->setMaxSize(e.reply.a, e.reply.b);
+          video().markAll();
         }
         break;
       case InputEvent::Kind::Mouse: {
