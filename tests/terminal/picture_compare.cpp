@@ -104,10 +104,11 @@ int main(int argc, char** argv) {
   palette[16] = {255, 255, 255};
   palette[17] = {0, 0, 0};
 
-  auto differing = [&](int ox, int oy, long limit) {
+  // Pixels that differ at an offset, over every `step`-th row and column.
+  auto differing = [&](int ox, int oy, int step) {
     long wrong = 0;
-    for (int y = 0; y < r.h && wrong <= limit; ++y) {
-      for (int x = 0; x < r.w; ++x) {
+    for (int y = 0; y < r.h; y += step) {
+      for (int x = 0; x < r.w; x += step) {
         int sx = ox + r.x + x, sy = oy + r.y + y;
         if (sx >= shot.width || sy >= shot.height) {
           ++wrong;
@@ -125,14 +126,16 @@ int main(int argc, char** argv) {
     }
     return wrong;
   };
+  // The offset found on a sample of the pixels, then every pixel compared there.
   long best = -1;
   int bestX = 0, bestY = 0;
   for (int oy = 0; oy <= 32; ++oy) {
     for (int ox = 0; ox <= 32; ++ox) {
-      long wrong = differing(ox, oy, best < 0 ? static_cast<long>(expected.size()) : best);
+      long wrong = differing(ox, oy, 7);
       if (best < 0 || wrong < best) best = wrong, bestX = ox, bestY = oy;
     }
   }
+  best = differing(bestX, bestY, 1);
   std::printf("%.5f of %dx%d picture pixels differ (picture at %d,%d in the shot)\n",
               static_cast<double>(best) / (static_cast<double>(r.w) * r.h), r.w, r.h, bestX + r.x,
               bestY + r.y);

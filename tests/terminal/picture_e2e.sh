@@ -9,8 +9,9 @@
 # Screenshots are left in SHOTS_DIR.
 #
 # Usage: picture_e2e.sh SONGPICK PULS MENU_REFERENCE PICTURE_COMPARE SONG_GENERATOR SHOTS_DIR
+#        [--xterm-only]   (the sanitizer build: its slow programs try one terminal)
 set -uo pipefail
-songpick=$1 puls=$2 reference=$3 compare=$4 generator=$5 shots=$6
+songpick=$1 puls=$2 reference=$3 compare=$4 generator=$5 shots=$6 only=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xterm xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
@@ -123,7 +124,9 @@ start_terminal xterm xterm -ti vt340 -fn 10x20 -geometry 80x25+0+0 -hold -e && {
   kill "$(xdotool getwindowpid "$wid")" 2>/dev/null
 }
 
-if command -v mlterm >/dev/null; then
+if [ "$only" = --xterm-only ]; then
+  echo "xterm only: mlterm and kitty not tried"
+elif command -v mlterm >/dev/null; then
   start_terminal mlterm mlterm -g 80x25+0+0 -e && {
     menu_round mlterm sixel
   }
@@ -131,7 +134,9 @@ else
   echo "mlterm missing: not tried"
 fi
 
-if command -v kitty >/dev/null; then
+if [ "$only" = --xterm-only ]; then
+  :
+elif command -v kitty >/dev/null; then
   start_terminal kitty kitty --title songpick -o remember_window_size=no -o initial_window_width=820 \
     -o initial_window_height=530 -o allow_remote_control=no && {
     menu_round kitty kitty
