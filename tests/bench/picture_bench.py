@@ -32,7 +32,12 @@ songs = os.path.join(work, "songs")
 os.makedirs(songs)
 subprocess.run([sys.executable, GENERATOR, songs, "--count", "12"], check=True,
                stdout=subprocess.DEVNULL)
-song = sorted(n for n in os.listdir(songs) if n.endswith(".MOD"))[2][:-4]
+# The menu's PULS is the real player.
+bin_dir = os.path.join(work, "bin")
+os.makedirs(bin_dir)
+with open(os.path.join(bin_dir, "PULS"), "w") as f:
+    f.write(f'#!/bin/sh\nexec "{os.path.join(build, "puls")}" "$1"\n')
+os.chmod(os.path.join(bin_dir, "PULS"), 0o755)
 
 xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
                          "-nolisten", "tcp", "-noreset"], stdout=subprocess.PIPE,
@@ -48,7 +53,8 @@ def relay(display, script, argv):
         os.remove(report)
     xterm = subprocess.Popen(["xterm", "-ti", "vt340", "-fn", "10x20", "-geometry", "80x25+0+0",
                               "-e", sys.executable, RELAY, report, script, "--", *argv],
-                             cwd=songs, env=dict(env, PC_DISPLAY=display))
+                             cwd=songs, env=dict(env, PC_DISPLAY=display,
+                                                 PATH=f"{bin_dir}:{env['PATH']}"))
     xterm.wait(timeout=300)
     with open(report) as f:
         return json.load(f)
@@ -86,16 +92,51 @@ def window_first_frame():
 
 
 def window_player(seconds):
-    program = subprocess.Popen([os.path.join(build, "puls"), song], cwd=songs,
-                               env=dict(env, PC_DISPLAY="window"),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """The menu's song played in the window (the player attached to it): the player's
+    processor time and the window's (the menu's process draws the shared screen)."""
+    menu = subprocess.Popen([os.path.join(build, "songpick")], cwd=songs,
+                            env=dict(env, PC_DISPLAY="window", PATH=f"{bin_dir}:{env['PATH']}"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^songpick$"],
+                           env=env, capture_output=True, text=True, timeout=20).stdout.split()
+    time.sleep(1)
+    subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, capture_output=True)
+    subprocess.run(["xdotool", "key", "Return"], env=env)
+    time.sleep(1)
+    subprocess.run(["xdotool", "key", "Return"], env=env)
+    player = None
+    for _ in range(100):
+        player = player_below(menu.pid)
+        if player:
+            break
+        time.sleep(0.05)
     time.sleep(2)
-    before = cpu(program.pid)
+    before, window_before = cpu(player), cpu(menu.pid)
     time.sleep(seconds)
-    used = cpu(program.pid) - before
-    program.terminate()
-    program.wait()
-    return used
+    used, window_used = cpu(player) - before, cpu(menu.pid) - window_before
+    menu.terminate()
+    menu.wait()
+    return used, window_used
+
+
+def player_below(root):
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+                with open(f"/proc/{entry}/comm") as f:
+                    if f.read().strip() != "puls":
+                        continue
+            except OSError:
+                continue
+            q = parents[int(entry)]
+            while q in parents and q != root:
+                q = parents[q]
+            if q == root:
+                return int(entry)
+    return None
 
 
 def ms(values):
@@ -120,15 +161,18 @@ try:
     ratio = statistics.median(sixel_menu["keys"]) / statistics.median(text_menu["keys"])
     print(f"  sixel / text  {ratio:.2f}x (median)")
 
-    player = relay("vga", f"run {args.seconds}", [os.path.join(build, "puls"), song])
-    window_cpu = window_player(args.seconds)
+    player = relay("vga", f"play {args.seconds}", [songpick])
+    window_cpu, window_draw = window_player(args.seconds)
     rate = player["bytes"] / player["seconds"]
     frames = player["bursts"] / player["seconds"]
-    print(f"Player, every display, {song}, {args.seconds:.0f} s:")
+    per = lambda used: f"{used / args.seconds * 100:5.1f}%"
+    print(f"Player, every display, the menu's first song, {args.seconds:.0f} s:")
     print(f"  sixel xterm   {rate / 1e6:6.2f} MB/s to the terminal, {frames:5.1f} frames/s, "
           f"{rate / max(frames, 1) / 1e3:6.1f} kB a frame against {(player['full_bytes'] or 0) / 1e3:6.1f} kB "
-          f"for the full picture; CPU {player['cpu'] / player['seconds'] * 100:5.1f}%")
-    print(f"  window        CPU {window_cpu / args.seconds * 100:5.1f}%")
+          f"for the full picture")
+    print(f"                player CPU {player['cpu'] / player['seconds'] * 100:5.1f}%, "
+          f"xterm CPU {player['terminal_cpu'] / player['seconds'] * 100:5.1f}%")
+    print(f"  window        player CPU {per(window_cpu)}, window (the menu's process) CPU {per(window_draw)}")
 finally:
     xvfb.terminate()
     shutil.rmtree(work, ignore_errors=True)

@@ -9,11 +9,12 @@ drawn everything before it, so its time is when the output is on the screen.
 
 SCRIPT: "keys N GAP" types Down and Up (eight of each in turn) N times, GAP seconds
 apart, once the first frame is still; "run SECONDS" watches that long after two seconds
-of warming up. REPORT gets one JSON object: first_frame (start to the first still
+of warming up; "play SECONDS" the same once ENTER twice has played the menu's song (the
+processor time is then the player's, found below the menu). REPORT gets one JSON object: first_frame (start to the first still
 screen, on the screen), keys (each key to its last output on the screen), bytes,
 seconds, bursts (pieces of output 5 ms apart or more), first_bytes (the largest burst:
 the full picture), full_bytes (the burst after a redraw asked with SIGWINCH), pid and
-the program's processor seconds (cpu).
+the program's processor seconds (cpu) and the terminal's (terminal_cpu).
 """
 import fcntl, json, os, pty, re, select, struct, sys, termios, time, tty
 
@@ -47,6 +48,29 @@ def cpu(p):
             return int(f.read().split()[0]) / 1e9
     except OSError:
         return 0.0
+
+
+def descendant(root, name):
+    """The first process below `root` running `name` (the menu's player)."""
+    for _ in range(100):
+        parents = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        fields = f.read().rsplit(")", 1)[1].split()
+                    with open(f"/proc/{entry}/comm") as f:
+                        parents[int(entry)] = (int(fields[1]), f.read().strip())
+                except OSError:
+                    pass
+        for p, (parent, comm) in parents.items():
+            q = parent
+            while q in parents and q != root:
+                q = parents[q][0]
+            if q == root and comm == name:
+                return p
+        time.sleep(0.05)
+    return root
 
 
 def pump(timeout):
@@ -128,19 +152,29 @@ if words[0] == "keys":
     measure_from = start
 else:
     seconds = float(words[1])
+    if words[0] == "play":
+        # The menu's highlighted song, played: ENTER opens its info, ENTER plays it.
+        still(0.5)
+        os.write(fd, b"\r")
+        still(0.5)
+        os.write(fd, b"\r")
     warm = time.monotonic() + 2  # past the start and the first full picture
     while time.monotonic() < warm and pump(0.01):
         pass
     total, bursts, measure_from = 0, 0, time.monotonic()
-    cpu_before = cpu(pid)
+    player = descendant(pid, "puls") if words[0] == "play" else pid
+    result["player"] = player
+    cpu_before = cpu(player)
+    terminal_before = cpu(os.getppid())
     end = measure_from + seconds
     while time.monotonic() < end and pump(0.01):
         pass
-    result["cpu"] = cpu(pid) - cpu_before
+    result["cpu"] = cpu(player) - cpu_before
+    result["terminal_cpu"] = cpu(os.getppid()) - terminal_before
     counted = (total, bursts, time.monotonic() - measure_from)
     # A redraw (SIGWINCH) sends the whole picture: the first burst after it.
     seen = len(ended_bursts)
-    os.kill(pid, 28)
+    os.kill(player, 28)
     end = time.monotonic() + 2
     while time.monotonic() < end and len(ended_bursts) < seen + 2 and pump(0.01):
         pass
