@@ -21,6 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The programs' own libraries come from what they link, with the versions they need:
 # the player's libxmp and SDL2 among them, so they are not named here a second time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The menu's desktop entry finds the music folder with xdg-user-dir, which no program
+# links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-user-dirs")
 
 # Before the archive is made, the staged tree is brought into the shape Debian's policy
 # asks for: every manual page compressed, every ELF file stripped, plain permissions.

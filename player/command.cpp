@@ -1,5 +1,7 @@
 #include "player/command.h"
 
+#include "pc/keyboard.h"
+
 namespace player {
 
 namespace {
@@ -25,6 +27,10 @@ std::optional<Command> commandForKey(uint16_t code) {
     case '=': return Command{Kind::VolumeUp};
     case '-':
     case '_': return Command{Kind::VolumeDown};
+    case pc::kKeyPlayPause: return Command{Kind::TogglePause};
+    case pc::kKeyStopMedia: return Command{Kind::Stop};
+    case pc::kKeyNextTrack: return Command{Kind::NextSong};
+    case pc::kKeyPreviousTrack: return Command{Kind::PreviousSong};
     case '[': return Command{Kind::SeekBy, -kSeekStepMs};
     case ']': return Command{Kind::SeekBy, kSeekStepMs};
     case kHome: return Command{Kind::SeekTo, 0};

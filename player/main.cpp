@@ -16,6 +16,7 @@
 #include "player/arguments.h"
 #include "player/decoder.h"
 #include "player/installed_variant.h"
+#include "player/mpris/session_link.h"
 #include "player/player_session.h"
 #include "player/render.h"
 #include "player/shown_name.h"
@@ -68,15 +69,21 @@ constexpr const char* kAbout =
     "  ?, F1           the keys on the screen\n"
     "  Up, Down, PgUp, PgDn  move the cursor or scroll in the view shown\n"
     "  Enter           in the channel view: mute or unmute the channel under the cursor\n"
+    "  Media keys      play/pause, stop, next and previous song (in a window)\n"
     "\n"
     "Exit status: 0 when the songs played or the listener stopped, or the file was\n"
     "written; 1 when no song could be played (no such song, not a module) or the file\n"
     "could not be written; 2 for arguments not understood. A song of several that\n"
     "cannot be played shows its reason for a moment and is skipped.\n"
     "\n"
-    "It runs in the terminal, also inside the song menu's window; PC_DISPLAY=mono or\n"
-    "colour picks the display class. SDL_AUDIODRIVER picks the sound driver (disk writes\n"
-    "the samples to the file SDL_DISKAUDIOFILE names).\n";
+    "It runs in the terminal, also inside the song menu's window; started without a\n"
+    "terminal on a graphical display, or with PC_DISPLAY=window, in a window of its own.\n"
+    "PC_DISPLAY=mono or colour picks the display class. In a terminal the displays are\n"
+    "drawn in Braille dots where it writes UTF-8; PC_DOTS=sextants or blocks picks\n"
+    "sextants or half blocks instead. SDL_AUDIODRIVER picks the sound driver (disk\n"
+    "writes the samples to the file SDL_DISKAUDIOFILE names). On the session bus it is\n"
+    "the media player org.mpris.MediaPlayer2.puls (MPRIS 2), which the desktop's\n"
+    "now-playing controls and playerctl show and steer.\n";
 
 constexpr const char* kUsage =
     "Usage: puls [--separation PERCENT] [--] SONG...\n"
@@ -153,6 +160,7 @@ const pc::ProgramInfo kProgramInfo = {
     .about = kAbout,
     .readArguments = readArguments,
     .window = false,
+    .closeBreaks = true,
 };
 
 void ProgramMain() {
@@ -164,6 +172,8 @@ void ProgramMain() {
   bool anyPlayed = false;
   std::string lastFailure;
   size_t index = 0;
+  // The desktop's now-playing controls, on the session bus where there is one.
+  player::mpris::SessionLink desktop;
   player::SessionEnd lastEnd = player::SessionEnd::NextSong;
   while (index < songs.size()) {
     player::ListedSong& song = songs[index];
@@ -182,8 +192,12 @@ void ProgramMain() {
       player::PlayerSession session(p.decoder, setup);
       if (session.failure().empty()) {
         anyPlayed = true;
-        while (session.step()) {
-        }
+        player::mpris::NowPlaying track =
+            player::mpris::trackOf(song.song, p.decoder, setup.songNumber);
+        track.canGoNext = index + 1 < songs.size();
+        track.canGoPrevious = index > 0;
+        desktop.setTrack(track);
+        while (session.step()) desktop.exchange(session);
         lastEnd = session.end();
         carried.volume = session.volume();
         carried.separation = session.separation();

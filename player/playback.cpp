@@ -74,6 +74,12 @@ void Playback::togglePause() {
   output_.unlock();
 }
 
+void Playback::setPaused(bool paused) {
+  output_.lock();
+  paused_ = paused;
+  output_.unlock();
+}
+
 void Playback::previousOrder() {
   output_.lock();
   decoder_.previousOrder();
@@ -102,6 +108,16 @@ void Playback::setChannelMuted(int channel, bool muted) {
   output_.lock();
   decoder_.setChannelMuted(channel, muted);
   output_.unlock();
+}
+
+std::bitset<XMP_MAX_CHANNELS> Playback::mutedChannels() {
+  std::bitset<XMP_MAX_CHANNELS> muted;
+  output_.lock();
+  for (int channel = 0; channel < std::min(decoder_.channels(), XMP_MAX_CHANNELS); ++channel) {
+    muted.set(channel, decoder_.channelMuted(channel));
+  }
+  output_.unlock();
+  return muted;
 }
 
 void Playback::setLoop(bool on) {

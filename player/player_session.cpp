@@ -54,8 +54,15 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
 
   displays_ = std::make_unique<Displays>(setup_.variant.answers, kBody, facts_.channels);
   pc::Video& v = pc::video();
-  // On a VGA the displays draw in the graphics mode, the header in the 8 x 14 font.
+  // On a VGA the displays draw in the graphics mode, the header and the views in the
+  // 8 x 14 font.
   if (displays_->any() && v.adapter() == pc::kAdapterVga) v.setMode(pc::kModeGraphics);
+  split_ = splitBody(setup_.variant.answers, kBody, v.graphics());
+  if (displays_->any()) {
+    displaysBeside_ =
+        std::make_unique<Displays>(setup_.variant.answers, split_.displays, facts_.channels);
+  }
+  views_ = std::make_unique<ViewSet>(module, facts_.channels, displays_->any());
   forgetGraphicsCells();
   v.setCursorVisible(false);
   for (int row = 0; row < pc::Video::kRows; ++row) {
@@ -100,10 +107,21 @@ void PlayerSession::takeKeys() {
   }
   // Only what has come: testing an empty buffer would hand the host a wait.
   while (keys.count() > 0 && !end_) {
-    if (auto press = keys.take()) {
-      if (auto command = commandForKey(press->code)) apply(*command);
-    }
+    if (auto press = keys.take()) takeKey(press->code);
   }
+}
+
+// The views take their keys first; the rest are the player's commands.
+void PlayerSession::takeKey(uint16_t code) {
+  if (views_->key(code)) {
+    if (auto command = views_->takeCommand()) apply(*command);
+    return;
+  }
+  if (auto command = commandForKey(code)) apply(*command);
+}
+
+const Displays& PlayerSession::displays() const {
+  return views_->shown() == View::Displays || !displaysBeside_ ? *displays_ : *displaysBeside_;
 }
 
 void PlayerSession::apply(const Command& command) {
@@ -111,6 +129,8 @@ void PlayerSession::apply(const Command& command) {
   switch (command.kind) {
     case Kind::Stop: end_ = SessionEnd::Stopped; break;
     case Kind::TogglePause: playback_->togglePause(); break;
+    case Kind::Play: playback_->setPaused(false); break;
+    case Kind::Pause: playback_->setPaused(true); break;
     case Kind::PreviousOrder: playback_->previousOrder(); break;
     case Kind::NextOrder: playback_->nextOrder(); break;
     case Kind::VolumeUp:
@@ -140,6 +160,10 @@ void PlayerSession::apply(const Command& command) {
     case Kind::ToggleLoop: playback_->setLoop(!decoder_.loops()); break;
     case Kind::SeparationDown: setSeparation(decoder_.separation() - kSeparationStep); break;
     case Kind::SeparationUp: setSeparation(decoder_.separation() + kSeparationStep); break;
+    case Kind::SetVolume:
+      volume_ = static_cast<int>(std::clamp<int64_t>(command.value, 0, kMaxVolume));
+      playback_->setVolume(volume_);
+      break;
     default: break;
   }
 }
@@ -204,12 +228,25 @@ void PlayerSession::drawFrame() {
 }
 
 void PlayerSession::drawBody() {
-  if (displays_->any()) {
-    displays_->draw(pc::video(), heardFrame_);
-  } else {
-    drawChannelView(BodyArea{kBody.top, kBody.rows}, decoder_.module(), heard_.frame,
-                    facts_.channels);
+  pc::Video& v = pc::video();
+  const View view = views_->shown();
+  if (drawnView_ != view) {
+    // Another view: the body is blanked once, and in the graphics mode what the
+    // displays drew over the text cells is forgotten.
+    forgetGraphicsCells();
+    for (int row = kBody.top; row < kBody.top + kBody.rows; ++row) {
+      putText(0, row, currentStyle().body, "", pc::Video::kColumns);
+    }
+    drawnView_ = view;
   }
+  if (view == View::Displays) {
+    displays_->draw(v, heardFrame_);
+    return;
+  }
+  const ViewInput input{decoder_.module(), heard_.frame, facts_.channels,
+                        playback_->mutedChannels()};
+  views_->draw(displaysBeside_ ? split_.view : kBody, input);
+  if (displaysBeside_) displaysBeside_->draw(v, heardFrame_);
 }
 
 }  // namespace player

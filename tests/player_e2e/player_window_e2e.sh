@@ -1,8 +1,8 @@
 #!/bin/bash
 # End to end under Xvfb: the song menu in a window plays a generated song through our
 # puls, whose screen shows inside the window (on its terminal screen): the header's bar,
-# the channel view moving; q typed at the window stops it and the menu comes back. A
-# song puls cannot play leaves its message in the window with the hint until a key.
+# the channel view moving; q typed at the window stops it and the menu comes back, and
+# so does the keyboard's media Stop key. A song puls cannot play leaves its message in the window with the hint until a key.
 #   player_window_e2e.sh <songpick> <puls> <song generator> <directory for screenshots>
 set -u
 songpick=$1
@@ -57,11 +57,34 @@ snap playing_later
 [ "$(colour_count playing 0 1 '#FFFFFF')" -gt 200 ] || fail "no title in the header bar"
 [ "$(colour_count playing 7 12 '#55FF55')" -gt 500 ] || fail "no channel bars"
 [ "$(rows_sum playing 7 12)" != "$(rows_sum playing_later 7 12)" ] || fail "the channel view did not move"
+# The pattern view (t) above the three displays: the playing row on blue in the middle of
+# the ten rows below its header, row 13; the song's rows scroll past it.
+keys t
+sleep 0.7
+snap pattern
+sleep 0.5
+snap pattern_later
+[ "$(colour_count pattern 13 14 '#0000AA')" -gt 3000 ] || fail "no playing row in the pattern view"
+[ "$(colour_count pattern 12 13 '#0000AA')" -lt 100 ] || fail "the row above the playing row is highlighted"
+[ "$(rows_sum pattern 8 13)" != "$(rows_sum pattern_later 8 13)" ] || fail "the pattern view did not scroll"
 keys q
 for _ in $(seq 50); do player_running || break; sleep 0.1; done
 player_running && fail "q did not end the player"
 still_shot after_song
 menu_shown after_song
+
+# The media keys reach the player in the menu's window: Stop ends the song.
+keys Return
+sleep 1
+keys space
+for _ in $(seq 50); do player_running && break; sleep 0.1; done
+player_running || fail "puls did not start again"
+sleep 1
+keys XF86AudioStop
+for _ in $(seq 50); do player_running || break; sleep 0.1; done
+player_running && fail "the media Stop key did not end the player"
+still_shot after_media_stop
+menu_shown after_media_stop
 
 # --- A song puls cannot play: its message and the hint, until a key --------------------
 keys Tab Tab Return  # Quit
