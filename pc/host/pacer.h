@@ -55,6 +55,10 @@ class Pacer {
   }
   // Everything was presented.
   void presented() { pending_ = false; }
+  // A change waits: it is being held back (the host presents it later), or it waits
+  // for the program to finish drawing.
+  void holdBack() { pending_ = true; }
+  bool pending() const { return pending_; }
 
   // After a poll: true when the host is to block on its input now (`active`: input
   // came or something changed in this poll).

@@ -8,10 +8,12 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/host/pacer.h"
 #include "pc/host.h"
 #include "pc/host/terminal/input_decoder.h"
+#include "pc/host/terminal/picture_presenter.h"
 #include "pc/host/terminal/plain_lines.h"
 #include "pc/host/terminal/screen_painter.h"
 #include "pc/program.h"
@@ -28,6 +30,10 @@ class TerminalHost final : public Host {
   // (timer-driven work) is woken once a BIOS tick.
   static constexpr int kMaxBlockMs = 1000;
   static constexpr int kTickBlockMs = 55;
+  // A picture written in longer than this holds the next one back as long, up to the
+  // longest gap.
+  static constexpr uint64_t kPictureWriteMs = 8;
+  static constexpr uint64_t kMaxPictureGapMs = 250;
 
   // `fullScreen` as in ProgramInfo. Uses standard input and output, whichever of them
   // is a terminal.
@@ -37,6 +43,11 @@ class TerminalHost final : public Host {
   // True when a full-screen program can run here: both ends are terminals, and the
   // terminal can address its cursor.
   static bool terminalAvailable(const OutputSet& output);
+
+  // The graphics screen as a picture in a terminal that draws them; call before start().
+  void usePictures(const PictureAbilities& abilities);
+  // Input that came before the host started (while the terminal was asked), in order.
+  void takeTyped(std::vector<InputEvent> typed);
 
   // Sets the terminal up; call after the PC is powered on.
   void start();
@@ -65,6 +76,10 @@ class TerminalHost final : public Host {
   void apply(const std::vector<InputEvent>& events);
   void querySize();
   void writeOut(const std::string& bytes);
+  // The frame through the picture, or false while the terminal is still busy with the
+  // one before (the damage stays for later).
+  bool paintPicture(Video& v);
+  void mouseAt(const InputEvent& e);
   uint64_t nowMs() const;
 
   bool fullScreen_;
@@ -73,6 +88,10 @@ class TerminalHost final : public Host {
   bool inTty_ = false;
   int outFd_ = -1;  // a terminal, or -1 when output goes out as plain lines
   ScreenPainter painter_;
+  std::unique_ptr<PicturePresenter> picture_;  // set where the terminal draws pictures
+  uint64_t pictureDue_ = 0;  // no picture frame before this (the terminal was slow)
+  bool kitty_ = false;
+  bool pixelMouse_ = false;
   InputDecoder decoder_;
   std::unique_ptr<PlainLines> lines_;
   std::string frame_;

@@ -182,12 +182,17 @@ void prepareTerminal(const TerminalSetup& s) {
     }
     append(enterBytes, enterLength, "\x1b[?7l");  // no auto-wrap: the last cell never scrolls
     if (setup.mouse) append(enterBytes, enterLength, "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
+    if (setup.allMotion) append(enterBytes, enterLength, "\x1b[?1003h");
+    if (setup.pixelMouse) append(enterBytes, enterLength, "\x1b[?1016h");
     append(enterBytes, enterLength, setup.enableLineDrawing);
     // CAN first: it ends any sequence a signal may have cut in half.
     append(leaveBytes, leaveLength, "\x18");
     append(leaveBytes, leaveLength, setup.leaveLineDrawing);
     append(leaveBytes, leaveLength, "\x1b[0m");
+    if (setup.pixelMouse) append(leaveBytes, leaveLength, "\x1b[?1016l");
+    if (setup.allMotion) append(leaveBytes, leaveLength, "\x1b[?1003l");
     if (setup.mouse) append(leaveBytes, leaveLength, "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+    append(leaveBytes, leaveLength, setup.clearPictures);
     append(leaveBytes, leaveLength, "\x1b[?7h\x1b[?25h");
     append(leaveBytes, leaveLength, setup.leaveScreen);
     if (!setup.title.empty()) append(leaveBytes, leaveLength, "\x1b[23;0t");
