@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "pc/dos/dos.h"
-#include "pc/host.h"
 #include "pc/program.h"
 #include "pc/program_arguments.h"
 #include "pc/video.h"
