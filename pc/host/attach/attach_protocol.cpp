@@ -9,6 +9,9 @@
 #include <span>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include "pc/host/unique_fd.h"
 
 namespace pc::attach {
 
@@ -155,6 +158,7 @@ bool peerGone(int socket) {
 int receiveMessage(int socket, Message& message, int* descriptor) {
   if (descriptor) *descriptor = -1;
   Message received{};
+  UniqueFd wanted;
   iovec data{&received, sizeof received};
   msghdr header{};
   header.msg_iov = &data;
@@ -174,11 +178,8 @@ int receiveMessage(int socket, Message& message, int* descriptor) {
     for (size_t i = 0; i < count; ++i) {
       int fd;
       std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-      if (descriptor && *descriptor < 0) {
-        *descriptor = fd;
-      } else {
-        ::close(fd);
-      }
+      UniqueFd came(fd);
+      if (descriptor && !wanted.valid()) wanted = std::move(came);
     }
   }
   int error = 0;
@@ -189,11 +190,8 @@ int receiveMessage(int socket, Message& message, int* descriptor) {
   } else if (n != static_cast<ssize_t>(sizeof received) || (header.msg_flags & MSG_TRUNC)) {
     error = EBADMSG;
   }
-  if (error != 0) {
-    if (descriptor && *descriptor >= 0) ::close(*descriptor);
-    if (descriptor) *descriptor = -1;
-    return error;
-  }
+  if (error != 0) return error;
+  if (descriptor) *descriptor = wanted.release();
   message = received;
   return 0;
 }

@@ -1,12 +1,12 @@
 #include "pc/host/attach/attached_host.h"
 
 #include <poll.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "pc/child_process.h"
 #include "pc/clock.h"
@@ -17,14 +17,13 @@ extern char** environ;
 
 namespace pc::attach {
 
-AttachedHost::AttachedHost(int channel, SharedScreen* screen)
-    : channel_(channel), screen_(screen), start_(monotonicMs()) {
+AttachedHost::AttachedHost(UniqueFd channel, Mapping screen)
+    : channelFd_(std::move(channel)),
+      mapping_(std::move(screen)),
+      channel_(channelFd_.get()),
+      screen_(mapping_.as<SharedScreen>()),
+      start_(monotonicMs()) {
   video().markAll();
-}
-
-AttachedHost::~AttachedHost() {
-  ::munmap(screen_, sizeof *screen_);
-  ::close(channel_);
 }
 
 uint64_t AttachedHost::milliseconds() {

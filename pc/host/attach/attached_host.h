@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/host/mapping.h"
 #include "pc/host/pacer.h"
+#include "pc/host/unique_fd.h"
 #include "pc/host/attach/attach_protocol.h"
 
 namespace pc::attach {
@@ -20,8 +22,7 @@ namespace pc::attach {
 class AttachedHost final : public Host {
  public:
   // Takes the channel to the parent and the mapped shared screen.
-  AttachedHost(int channel, SharedScreen* screen);
-  ~AttachedHost() override;
+  AttachedHost(UniqueFd channel, Mapping screen);
 
   void idle() override;
   void present() override;
@@ -47,6 +48,8 @@ class AttachedHost final : public Host {
   // The window was closed or has gone: the program ends as a hang-up ends it.
   [[noreturn]] void hangUp();
 
+  UniqueFd channelFd_;
+  Mapping mapping_;
   int channel_;
   SharedScreen* screen_;
   uint64_t start_;

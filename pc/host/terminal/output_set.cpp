@@ -11,6 +11,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "pc/host/unique_fd.h"
+
 namespace pc::term {
 
 bool knownDotsSetting(std::string_view s) {
@@ -119,21 +121,17 @@ bool decode(std::string_view in, TerminalInfo& t, std::string& codeset) {
 // locale tables that a program never needs again. A short-lived child reads them and
 // hands the few values back, so the program itself stays as small as its screen needs.
 bool readInChild(TerminalInfo& t, std::string& codeset) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
+  UniqueFd readEnd, writeEnd;
+  if (makePipe(readEnd, writeEnd, 0) != 0) return false;
   pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return false;
-  }
+  if (child < 0) return false;
   if (child == 0) {
-    close(fds[0]);
+    readEnd.reset();
     std::string bytes = encode(readTerminalInfo(std::getenv("TERM")), localeCodeset(""));
     const char* data = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-      ssize_t n = write(fds[1], data, left);
+      ssize_t n = write(writeEnd.get(), data, left);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) _exit(1);
       data += n;
@@ -141,16 +139,16 @@ bool readInChild(TerminalInfo& t, std::string& codeset) {
     }
     _exit(0);
   }
-  close(fds[1]);
+  writeEnd.reset();
   std::string bytes;
   char buffer[1024];
   for (;;) {
-    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    ssize_t n = read(readEnd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  close(fds[0]);
+  readEnd.reset();
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
