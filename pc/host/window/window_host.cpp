@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 #include "pc/cp437.h"
 #include "pc/host/child_terminal/pty_run.h"
@@ -98,21 +99,21 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   int scale = initialScale();
-  SDL_Window* window = SDL_CreateWindow(
+  SdlWindow window(SDL_CreateWindow(
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window || !SDL_GetWindowSurface(window)) {
-    if (window) SDL_DestroyWindow(window);
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window || !SDL_GetWindowSurface(window.get())) {
+    window.reset();
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, 320, 240);
+  SDL_SetWindowMinimumSize(window.get(), 320, 240);
   SDL_StartTextInput();
-  return std::unique_ptr<WindowHost>(new WindowHost(window, closeNotice, closeBreaks));
+  return std::unique_ptr<WindowHost>(new WindowHost(std::move(window), closeNotice, closeBreaks));
 }
 
-WindowHost::WindowHost(SDL_Window* window, const char* closeNotice, bool closeBreaks)
-    : window_(window), closeNotice_(closeNotice ? closeNotice : ""),
+WindowHost::WindowHost(SdlWindow window, const char* closeNotice, bool closeBreaks)
+    : window_(std::move(window)), closeNotice_(closeNotice ? closeNotice : ""),
       closeEndsNormally_(closeNotice != nullptr), closeBreaks_(closeBreaks) {
   updateViewport();
   video().markAll();
@@ -125,11 +126,10 @@ WindowHost::~WindowHost() { close(); }
 
 void WindowHost::close() {
   if (!window_) return;
-  if (canvas_) SDL_FreeSurface(canvas_);
-  canvas_ = nullptr;
-  SDL_DestroyWindow(window_);
+  // Everything SDL made goes before SDL itself.
+  canvas_.reset();
+  window_.reset();
   SDL_Quit();
-  window_ = nullptr;
 }
 
 uint64_t WindowHost::milliseconds() {
@@ -139,8 +139,8 @@ uint64_t WindowHost::milliseconds() {
 
 void WindowHost::updateViewport() {
   Viewport v;
-  SDL_GetWindowSize(window_, &v.windowWidth, &v.windowHeight);
-  SDL_GetWindowSizeInPixels(window_, &v.outputWidth, &v.outputHeight);
+  SDL_GetWindowSize(window_.get(), &v.windowWidth, &v.windowHeight);
+  SDL_GetWindowSizeInPixels(window_.get(), &v.outputWidth, &v.outputHeight);
   input_.setViewport(v);
 }
 
@@ -151,13 +151,13 @@ bool WindowHost::fullScreenKey(const SDL_Event& event) {
   if (key != SDL_SCANCODE_RETURN && key != SDL_SCANCODE_KP_ENTER) return false;
   if (!(mod & KMOD_ALT) || (mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI))) return false;
   if (event.key.repeat) return true;
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
   // Without a window manager SDL keeps the full screen's size for the window it gives
   // back, so the size it had before is remembered here and given back by hand.
-  if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!full) SDL_GetWindowSize(window_.get(), &windowedWidth_, &windowedHeight_);
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (full && windowedWidth_ > 0 && windowedHeight_ > 0) {
-    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
   }
   updateViewport();
   redraw_ = true;
@@ -184,7 +184,7 @@ bool WindowHost::pump(int waitMs) {
     switch (input_.apply(event)) {
       case InputTranslator::Outcome::Close:
         if (!closeBreaks_) windowClosed();
-        SDL_HideWindow(window_);
+        SDL_HideWindow(window_.get());
         keyboard().signalBreak();
         active = true;
         break;
@@ -242,13 +242,12 @@ bool WindowHost::prepareSurface(SDL_Surface* surface) {
   direct_ = f->BytesPerPixel == 4 && byteChannel(f->Rmask, f->Rshift) &&
             byteChannel(f->Gmask, f->Gshift) && byteChannel(f->Bmask, f->Bshift) &&
             (f->Amask == 0 || byteChannel(f->Amask, f->Ashift));
-  if (canvas_) SDL_FreeSurface(canvas_);
-  canvas_ = nullptr;
+  canvas_.reset();
   if (direct_) {
     scaler_.configure(dest_.w, dest_.h, f->Rshift, f->Gshift, f->Bshift, f->Amask);
   } else {
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(dest_.w, 1), std::max(dest_.h, 1), 32,
-                                             SDL_PIXELFORMAT_XRGB8888);
+    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(dest_.w, 1), std::max(dest_.h, 1),
+                                                 32, SDL_PIXELFORMAT_XRGB8888));
     scaler_.configure(canvas_ ? dest_.w : 0, canvas_ ? dest_.h : 0, 16, 8, 0);
   }
   return true;
@@ -286,7 +285,7 @@ PixelRows WindowHost::damagedRows(const Video& v) {
 }
 
 void WindowHost::drawScreen(Video& v) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface) {
     std::fprintf(stderr, "window host: %s\n", SDL_GetError());
     hangUp();
@@ -364,7 +363,7 @@ void WindowHost::drawScreen(Video& v) {
   std::vector<Band> bands = scaler_.commit(all);
   if (bands.empty() && !all) return;
 
-  SDL_Surface* target = direct_ ? surface : canvas_;
+  SDL_Surface* target = direct_ ? surface : canvas_.get();
   if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (target) {
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -378,14 +377,14 @@ void WindowHost::drawScreen(Video& v) {
     SDL_Rect r{dest_.x, dest_.y + b.first, dest_.w, b.last - b.first};
     if (!direct_ && canvas_) {
       SDL_Rect from{0, b.first, dest_.w, b.last - b.first};
-      SDL_BlitSurface(canvas_, &from, surface, &r);
+      SDL_BlitSurface(canvas_.get(), &from, surface, &r);
     }
     rects.push_back(r);
   }
   if (all) {
-    SDL_UpdateWindowSurface(window_);
+    SDL_UpdateWindowSurface(window_.get());
   } else {
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
   }
 }
 
@@ -450,13 +449,13 @@ void WindowHost::waitUntil(uint64_t deadline) {
 
 void WindowHost::suspend() {
   // The child program owns the console while it runs, as it owned the screen on DOS.
-  SDL_HideWindow(window_);
+  SDL_HideWindow(window_.get());
   SDL_StopTextInput();
 }
 
 void WindowHost::resume() {
-  SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
+  SDL_ShowWindow(window_.get());
+  SDL_RaiseWindow(window_.get());
   // Input that reached the window meanwhile was not meant for the program.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
@@ -509,7 +508,7 @@ void WindowHost::leave(int exitCode, std::string_view text) {
   // connection to the display; one sent just before the end can reach the server after
   // a window destroyed here, and the X error it earns would end the process with 1.
   // By now no thread of the host runs and nothing waits for events, so none follows.
-  if (window_) SDL_HideWindow(window_);
+  if (window_) SDL_HideWindow(window_.get());
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   std::exit(exitCode);

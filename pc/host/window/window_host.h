@@ -15,6 +15,7 @@
 #include "pc/host/render.h"
 #include "pc/host/window/input_translator.h"
 #include "pc/host/window/screen_scaler.h"
+#include "pc/host/window/sdl_handles.h"
 #include "pc/video.h"
 
 namespace pc::window {
@@ -48,7 +49,7 @@ class WindowHost final : public Host {
   static constexpr int kCharBlinkMs = 467;
 
  private:
-  WindowHost(SDL_Window* window, const char* closeNotice, bool closeBreaks);
+  WindowHost(SdlWindow window, const char* closeNotice, bool closeBreaks);
 
   // Waits for an event (up to `waitMs`; negative: as long as it takes; 0: not at all),
   // then handles all that are queued. True when an event brought input or asked for a
@@ -96,14 +97,14 @@ class WindowHost final : public Host {
   };
   Settle settleState() const;
 
-  SDL_Window* window_;
+  SdlWindow window_;
   int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
   std::string closeNotice_;
   bool closeEndsNormally_ = false;
   bool closeBreaks_ = false;
   // The screen is scaled straight into the window's surface when its pixels have 8-bit
   // channels in 32 bits; otherwise into `canvas_`, which is converted as it is copied.
-  SDL_Surface* canvas_ = nullptr;
+  SdlSurface canvas_;
   bool direct_ = true;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   uint32_t surfaceFormat_ = 0;
