@@ -13,8 +13,6 @@
 #include "pc/keyboard.h"
 #include "pc/video.h"
 
-extern char** environ;
-
 namespace pc::attach {
 
 AttachedHost::AttachedHost(UniqueFd channel, Mapping screen)
@@ -94,26 +92,19 @@ void AttachedHost::resume() {
 }
 
 int AttachedHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  std::vector<std::string> environment;
   std::string display = "colour";
-  for (char** entry = environ; *entry; ++entry) {
-    std::string_view text = *entry;
-    if (!text.starts_with("PC_DISPLAY=")) {
-      environment.emplace_back(text);
-      continue;
-    }
-    std::string_view value = text.substr(11);
+  ChildEnvironment environment([&display](std::string_view entry) {
+    if (!entry.starts_with("PC_DISPLAY=")) return false;
+    std::string_view value = entry.substr(11);
     if (value == "colour" || value == "color" || value == "mono" || value == "vga-text") {
       display = value;
     }
-  }
-  environment.push_back("PC_DISPLAY=" + display);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+    return true;
+  });
+  environment.add("PC_DISPLAY=" + display);
 
   suspend();
-  int error = spawnAndWait(arguments, exitCode, envp.data());
+  int error = spawnAndWait(arguments, exitCode, environment.pointers());
   resume();
   return error;
 }

@@ -7,7 +7,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,8 +18,6 @@
 #include "pc/child_process.h"
 #include "pc/clock.h"
 #include "pc/host/attach/attach_protocol.h"
-
-extern char** environ;
 
 namespace pc::window {
 
@@ -40,27 +37,15 @@ constexpr int kGroupPollMs = 10;
 // said of itself (type, size, colours) is not true of this one.
 // An offer this program was given itself is not passed on; the child gets the window's
 // own, when there is one.
-std::vector<std::string> childEnvironment(const std::string& offer) {
+ChildEnvironment childEnvironment(const std::string& offer) {
   const std::string offerPrefix = std::string(attach::kOfferVariable) + "=";
-  std::vector<std::string> result;
-  for (char** entry = environ; *entry; ++entry) {
-    std::string_view text = *entry;
-    if (text.starts_with("TERM=") || text.starts_with("COLUMNS=") ||
-        text.starts_with("LINES=") || text.starts_with("COLORTERM=") ||
-        text.starts_with(offerPrefix)) {
-      continue;
-    }
-    result.emplace_back(text);
-  }
-  result.push_back(std::string("TERM=") + PtyChild::kTerminalType);
-  if (!offer.empty()) result.push_back(offerPrefix + offer);
-  return result;
-}
-
-std::vector<char*> pointers(const std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (const std::string& s : strings) result.push_back(const_cast<char*>(s.c_str()));
-  result.push_back(nullptr);
+  ChildEnvironment result([&offerPrefix](std::string_view entry) {
+    return entry.starts_with("TERM=") || entry.starts_with("COLUMNS=") ||
+           entry.starts_with("LINES=") || entry.starts_with("COLORTERM=") ||
+           entry.starts_with(offerPrefix);
+  });
+  result.add(std::string("TERM=") + PtyChild::kTerminalType);
+  if (!offer.empty()) result.add(offerPrefix + offer);
   return result;
 }
 
@@ -117,9 +102,8 @@ int spawnOn(const std::string& slavePath, int slave, const std::vector<std::stri
   }
   posix_spawn_file_actions_addclosefrom_np(&actions, offerCopy.valid() ? kOfferDescriptor + 1 : 3);
 
-  std::vector<std::string> environment = childEnvironment(offerText);
-  std::vector<char*> envp = pointers(environment);
-  int error = spawnChild(arguments, &actions, POSIX_SPAWN_SETSID, envp.data(), pid);
+  ChildEnvironment environment = childEnvironment(offerText);
+  int error = spawnChild(arguments, &actions, POSIX_SPAWN_SETSID, environment.pointers(), pid);
   posix_spawn_file_actions_destroy(&actions);
   return error;
 }
@@ -200,8 +184,7 @@ void PtyChild::readLoop() {
     if (fds[1].revents) break;
   }
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  waitForExit(pid_, status);
   if (masterOpen) drainAfterExit();
   {
     std::lock_guard lock(mutex_);

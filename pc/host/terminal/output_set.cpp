@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "pc/child_process.h"
 #include "pc/host/unique_fd.h"
 
 namespace pc::term {
@@ -150,8 +151,7 @@ bool readInChild(TerminalInfo& t, std::string& codeset) {
   }
   readEnd.reset();
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  waitForExit(child, status);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && decode(bytes, t, codeset);
 }
 
