@@ -16,11 +16,7 @@
 namespace pc::attach {
 
 AttachedHost::AttachedHost(UniqueFd channel, Mapping screen)
-    : channelFd_(std::move(channel)),
-      mapping_(std::move(screen)),
-      channel_(channelFd_.get()),
-      screen_(mapping_.as<SharedScreen>()),
-      start_(monotonicMs()) {
+    : channel_(std::move(channel)), screen_(std::move(screen)), start_(monotonicMs()) {
   video().markAll();
 }
 
@@ -31,24 +27,24 @@ uint64_t AttachedHost::milliseconds() {
 
 void AttachedHost::present() {
   if (!video().damage().any()) return;
-  publish(video(), *screen_);
+  publish(video(), *screen_.as<SharedScreen>());
   video().clearDamage();
   lastPublish_ = monotonicMs();
   // A notice still unread says the same; the parent reads the latest screen anyway.
-  int error = sendMessage(channel_, Message{MessageType::Changed});
+  int error = sendMessage(channel_.get(), Message{MessageType::Changed});
   if (error == EPIPE || error == ECONNRESET) hangUp();
 }
 
 bool AttachedHost::pump(int waitMs) {
   if (waitMs != 0) {
-    pollfd fd{channel_, POLLIN, 0};
+    pollfd fd{channel_.get(), POLLIN, 0};
     while (::poll(&fd, 1, waitMs) < 0 && errno == EINTR) {
     }
   }
   bool input = false;
   for (;;) {
     Message message{};
-    int error = receiveMessage(channel_, message);
+    int error = receiveMessage(channel_.get(), message);
     if (error == EAGAIN) return input;
     if (error == EBADMSG) continue;  // not a message: skipped
     if (error != 0) hangUp();
@@ -82,11 +78,11 @@ void AttachedHost::waitUntil(uint64_t deadline) {
 
 void AttachedHost::suspend() {
   // The program's own child writes to the terminal, which the window shows meanwhile.
-  sendMessage(channel_, Message{MessageType::Hide});
+  sendMessage(channel_.get(), Message{MessageType::Hide});
 }
 
 void AttachedHost::resume() {
-  sendMessage(channel_, Message{MessageType::Show});
+  sendMessage(channel_.get(), Message{MessageType::Show});
   video().markAll();
   present();
 }
@@ -114,7 +110,7 @@ void AttachedHost::endProgram(int exitCode, std::string_view message) {
   // The message goes to the terminal, which the window shows once the program is gone.
   if (!message.empty()) std::fwrite(message.data(), 1, message.size(), stdout);
   std::fflush(stdout);
-  sendMessage(channel_, Message{MessageType::Detach});
+  sendMessage(channel_.get(), Message{MessageType::Detach});
   std::exit(exitCode);
 }
 

@@ -48,10 +48,8 @@ class AttachedHost final : public Host {
   // The window was closed or has gone: the program ends as a hang-up ends it.
   [[noreturn]] void hangUp();
 
-  UniqueFd channelFd_;
-  Mapping mapping_;
-  int channel_;
-  SharedScreen* screen_;
+  UniqueFd channel_;
+  Mapping screen_;  // the SharedScreen
   uint64_t start_;
   uint64_t lastPublish_ = 0;
   Pacer<bool> pacer_;
