@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "pc/host.h"
-#include "pc/host/attached/attached_host.h"
+#include "pc/host/attach/attached_host.h"
 #include "pc/host/boot/command_line.h"
 #include "pc/host/boot/display_choice.h"
 #include "pc/host/boot/window_module.h"

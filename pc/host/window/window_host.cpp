@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "pc/cp437.h"
-#include "pc/host/window/pty_run.h"
+#include "pc/host/child_terminal/pty_run.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/video.h"

@@ -7,8 +7,8 @@
 
 #include "kit/draw.h"
 #include "kit/keys.h"
-#include "menu/dialog.h"
-#include "menu/dialog_field.h"
+#include "menu/dialog/dialog.h"
+#include "menu/dialog/dialog_field.h"
 
 namespace menu {
 

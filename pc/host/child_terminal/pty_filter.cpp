@@ -1,4 +1,4 @@
-#include "pc/host/window/pty_filter.h"
+#include "pc/host/child_terminal/pty_filter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pc/host/window/pty_child.h"
+#include "pc/host/child_terminal/pty_child.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 #include "pc/child_process.h"
-#include "pc/host/attached/attach_protocol.h"
+#include "pc/host/attach/attach_protocol.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/host/attached/attached_host.h"
+#include "pc/host/attach/attached_host.h"
 
 namespace pc::attach {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "kit/draw.h"
-#include "menu/dialog_field.h"
-#include "menu/dialog_list.h"
+#include "menu/dialog/dialog_field.h"
+#include "menu/dialog/dialog_list.h"
 
 namespace menu::dialog {
 

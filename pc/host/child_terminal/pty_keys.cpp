@@ -1,4 +1,4 @@
-#include "pc/host/window/pty_keys.h"
+#include "pc/host/child_terminal/pty_keys.h"
 
 namespace pc::window {
 

@@ -1,4 +1,4 @@
-#include "pc/host/window/screen_offer.h"
+#include "pc/host/attach/screen_offer.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pc/host.h"
-#include "pc/host/attached/attach_protocol.h"
+#include "pc/host/attach/attach_protocol.h"
 
 namespace pc::attach {
 

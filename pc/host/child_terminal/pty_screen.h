@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/host/window/pty_filter.h"
+#include "pc/host/child_terminal/pty_filter.h"
 #include "pc/video.h"
 
 namespace pc::window {

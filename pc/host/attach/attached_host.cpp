@@ -1,4 +1,4 @@
-#include "pc/host/attached/attached_host.h"
+#include "pc/host/attach/attached_host.h"
 
 #include <poll.h>
 #include <sys/mman.h>

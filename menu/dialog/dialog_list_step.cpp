@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "kit/keys.h"
-#include "menu/dialog_field.h"
-#include "menu/dialog_list.h"
+#include "menu/dialog/dialog_field.h"
+#include "menu/dialog/dialog_list.h"
 
 namespace menu::dialog {
 

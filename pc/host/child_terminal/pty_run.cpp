@@ -1,4 +1,4 @@
-#include "pc/host/window/pty_run.h"
+#include "pc/host/child_terminal/pty_run.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,10 +11,10 @@
 #include <SDL_timer.h>
 
 #include "pc/host/child_status.h"
-#include "pc/host/window/pty_child.h"
-#include "pc/host/window/pty_keys.h"
-#include "pc/host/window/pty_screen.h"
-#include "pc/host/window/screen_offer.h"
+#include "pc/host/child_terminal/pty_child.h"
+#include "pc/host/child_terminal/pty_keys.h"
+#include "pc/host/child_terminal/pty_screen.h"
+#include "pc/host/attach/screen_offer.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/video.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The window's side of one PC, one screen (pc/host/attached/attach_protocol.h): the
+// The window's side of one PC, one screen (pc/host/attach/attach_protocol.h): the
 // meeting socket offered to a child, the one stand-in PC program attached through it
 // at a time, and its shared screen. A watcher thread tells the owner (from that thread)
 // when something waits; the owner then calls service() on its own thread, which does
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "pc/host/attached/attach_protocol.h"
+#include "pc/host/attach/attach_protocol.h"
 
 namespace pc::window {
 

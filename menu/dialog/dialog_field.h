@@ -4,7 +4,7 @@
 // selects a field's font.
 
 #include "kit/draw.h"
-#include "menu/dialog_state.h"
+#include "menu/dialog/dialog_state.h"
 
 namespace menu::dialog {
 

@@ -1,4 +1,4 @@
-#include "pc/host/attached/attach_protocol.h"
+#include "pc/host/attach/attach_protocol.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
 // The dialog's beginning and its poll step: the focus field's own step, then what its
 // outcome means for the dialog (a choice, a focus move, a key handed back).
 
-#include "menu/dialog.h"
+#include "menu/dialog/dialog.h"
 
 #include <algorithm>
 
 #include "kit/draw.h"
 #include "kit/kit.h"
-#include "menu/dialog_field.h"
+#include "menu/dialog/dialog_field.h"
 
 namespace menu {
 

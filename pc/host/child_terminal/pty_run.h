@@ -32,7 +32,7 @@ struct PtyRunHooks {
 
 // Runs arguments[0] (looked up in PATH when it has no "/") and waits for it, handling
 // the window's events meanwhile. A stand-in PC program the child starts may attach to
-// the window (pc/host/attached/attach_protocol.h): while it is attached the window shows
+// the window (pc/host/attach/attach_protocol.h): while it is attached the window shows
 // its screen, text or graphics, and its keys go to it as BIOS codes; otherwise, and
 // once it has gone, the terminal's screen shows, with all that was written to it. 0 or an errno value; `exitCode` as the shell reports
 // it. `closed` when the window was closed: the child has been hung up, and the caller

@@ -1,4 +1,4 @@
-#include "pc/host/window/pty_screen.h"
+#include "pc/host/child_terminal/pty_screen.h"
 
 #include <algorithm>
 #include <array>

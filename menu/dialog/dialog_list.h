@@ -1,7 +1,7 @@
 #pragma once
 // The list's drawing and its moves, shared by its definition and its poll step.
 
-#include "menu/dialog_state.h"
+#include "menu/dialog/dialog_state.h"
 
 namespace menu::dialog {
 

@@ -1,7 +1,7 @@
 // The dialog's look at the mouse, and the font scope of a field's drawing.
 
 #include "kit/kit.h"
-#include "menu/dialog_field.h"
+#include "menu/dialog/dialog_field.h"
 
 namespace menu::dialog {
 

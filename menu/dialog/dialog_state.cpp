@@ -1,4 +1,4 @@
-#include "menu/dialog_state.h"
+#include "menu/dialog/dialog_state.h"
 
 namespace menu::dialog {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "kit/draw.h"
-#include "menu/dialog.h"
-#include "menu/dialog_field.h"
-#include "menu/dialog_list.h"
+#include "menu/dialog/dialog.h"
+#include "menu/dialog/dialog_field.h"
+#include "menu/dialog/dialog_list.h"
 
 namespace menu {
 

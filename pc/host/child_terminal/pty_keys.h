@@ -7,7 +7,7 @@
 
 #include <SDL_events.h>
 
-#include "pc/host/window/pty_screen.h"
+#include "pc/host/child_terminal/pty_screen.h"
 
 namespace pc::window {
 
