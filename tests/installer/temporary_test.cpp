@@ -26,6 +26,14 @@ using TemporaryTest = InstallerTest;
 
 const std::string kOldPlayer(30000, 'o');
 
+// Empties the directory of the test before the next case.
+void EmptyDirectory() {
+  for (const std::string& name : DirectoryNames()) {
+    std::remove(name.c_str());
+    ::rmdir(name.c_str());
+  }
+}
+
 // Sets an entry's modification time `seconds` back (a symbolic link's own).
 void Age(const std::string& name, int seconds) {
   struct timespec times[2] = {};
@@ -56,10 +64,7 @@ TEST_F(TemporaryTest, TakenNamesOfEveryKindOnlyMoveOnToTheNextName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const std::string& name : DirectoryNames()) {
-      std::remove(name.c_str());
-      ::rmdir(name.c_str());
-    }
+    EmptyDirectory();
     WritePackage();
     WriteFile("puls.exe", kOldPlayer);
     c.plant();
@@ -117,10 +122,7 @@ TEST_F(TemporaryTest, LeftoversOfAKilledInstallAreRemovedAndHeldOnesStay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const std::string& name : DirectoryNames()) {
-      std::remove(name.c_str());
-      ::rmdir(name.c_str());
-    }
+    EmptyDirectory();
     WritePackage();
     WriteFile("puls.exe", kOldPlayer);
     int lock = -1;
