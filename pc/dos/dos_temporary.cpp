@@ -82,11 +82,16 @@ bool holdAndList(std::string_view name, int handle) {
     if (!slot.used) free = free ? free : &slot;
   }
   if (!free) return true;
-  const int lockFd = ::fcntl(dos().hostDescriptor(handle), F_DUPFD_CLOEXEC, 0);
+  int lockFd = ::fcntl(dos().hostDescriptor(handle), F_DUPFD_CLOEXEC, 0);
   if (lockFd < 0) return true;
   // Locked first, then looked at again: a program clearing leftovers locks before it
-  // removes, so a file still named here once locked is this one and stays.
-  if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(path.c_str(), lockFd)) {
+  // removes, so a file still named here once locked is this one and stays. On a file
+  // system without locks nobody can hold one, nor clear it: it is listed unheld.
+  const bool locked = ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
+  if (!locked && errno != EWOULDBLOCK) {
+    ::close(lockFd);
+    lockFd = -1;
+  } else if (!locked || !stillNamed(path.c_str(), lockFd)) {
     ::close(lockFd);
     return false;
   }
