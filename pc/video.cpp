@@ -33,6 +33,7 @@ void Video::setMode(int mode) {
   }
   mode_ = mode;
   cells_.fill(Cell{' ', 7});
+  dots_.fill(0);
   // Cleared only when a pixel was set: a program that stays in text mode never touches
   // the framebuffer's memory.
   if (!pixelsClear_) pixels_.fill(0);
@@ -52,11 +53,24 @@ Cell Video::cell(int column, int row) const {
   return cells_[row * kColumns + column];
 }
 
-void Video::setCell(int column, int row, Cell cell) {
+void Video::setCell(int column, int row, Cell cell) { setDotCell(column, row, cell, 0); }
+
+void Video::setDotShape(DotShape shape) {
+  if (shape == dotShape_) return;
+  dotShape_ = shape;
+  damage_.all = true;
+}
+
+uint8_t Video::dots(int column, int row) const {
+  return onScreen(column, row) ? dots_[row * kColumns + column] : 0;
+}
+
+void Video::setDotCell(int column, int row, Cell cell, uint8_t dots) {
   if (!onScreen(column, row)) return;
-  Cell& target = cells_[row * kColumns + column];
-  if (target == cell) return;
-  target = cell;
+  const int index = row * kColumns + column;
+  if (cells_[index] == cell && dots_[index] == dots) return;
+  cells_[index] = cell;
+  dots_[index] = dots;
   markCell(column, row);
 }
 
@@ -124,7 +138,7 @@ void Video::clearTextWindow(uint8_t attr) {
 void Video::scrollWindowUp(uint8_t attr) {
   for (int row = windowTop_; row < windowBottom_; ++row) {
     for (int column = windowLeft_; column <= windowRight_; ++column) {
-      setCell(column, row, cell(column, row + 1));
+      setDotCell(column, row, cell(column, row + 1), dots(column, row + 1));
     }
   }
   for (int column = windowLeft_; column <= windowRight_; ++column) {

@@ -50,7 +50,7 @@ std::string InstalledVariant::description() const {
   switch (file.status) {
     case pkg::VariantStatus::Missing:
       if (!unusable.empty()) return "puls.exe unusable (" + unusable + "): all displays";
-      return "No variant installed: all displays";
+      return "All displays (no variant installed)";
     case pkg::VariantStatus::Damaged:
       return "puls.exe damaged (" + file.why + "): all displays";
     case pkg::VariantStatus::Installed: break;

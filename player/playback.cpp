@@ -74,6 +74,12 @@ void Playback::togglePause() {
   output_.unlock();
 }
 
+void Playback::setPaused(bool paused) {
+  output_.lock();
+  paused_ = paused;
+  output_.unlock();
+}
+
 void Playback::previousOrder() {
   output_.lock();
   decoder_.previousOrder();
@@ -89,6 +95,43 @@ void Playback::nextOrder() {
 void Playback::setVolume(int percent) {
   output_.lock();
   decoder_.setVolume(percent);
+  output_.unlock();
+}
+
+void Playback::setSeparation(int percent) {
+  output_.lock();
+  decoder_.setSeparation(percent);
+  output_.unlock();
+}
+
+void Playback::setChannelMuted(int channel, bool muted) {
+  output_.lock();
+  decoder_.setChannelMuted(channel, muted);
+  output_.unlock();
+}
+
+void Playback::setLoop(bool on) {
+  output_.lock();
+  decoder_.setLoop(on);
+  output_.unlock();
+}
+
+void Playback::jumped() {
+  pendingAt_ = pending_.size();
+  songOver_ = false;
+}
+
+void Playback::seekTo(int ms) {
+  output_.lock();
+  decoder_.seekTo(ms);
+  jumped();
+  output_.unlock();
+}
+
+void Playback::setSequence(int index) {
+  output_.lock();
+  decoder_.setSequence(index);
+  jumped();
   output_.unlock();
 }
 

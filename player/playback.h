@@ -45,9 +45,17 @@ class Playback {
 
   // Steering, effective with the next buffer.
   void togglePause();
+  void setPaused(bool paused);
   void previousOrder();
   void nextOrder();
   void setVolume(int percent);
+  void setSeparation(int percent);
+  void setChannelMuted(int channel, bool muted);
+  void setLoop(bool on);
+  // These change where the song goes: what is queued of the old place is dropped, and
+  // a song that had run out of ticks goes on.
+  void seekTo(int ms);
+  void setSequence(int index);
 
   void heard(Heard& result);
 
@@ -59,6 +67,8 @@ class Playback {
   static void fillThunk(void* self, int16_t* samples, int frames, double clockMs);
   void fill(int16_t* samples, int frames, double clockMs);
   void keep(const int16_t* samples, int frames);
+  // After a jump: the rest of the tick in hand is of the old place (under the lock).
+  void jumped();
   // The frame of the stream being played at `clockMs`.
   uint64_t playingAt(double clockMs) const;
 

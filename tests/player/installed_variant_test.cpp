@@ -32,8 +32,8 @@ TEST(InstalledVariant, AnEntryThatIsNoFileSaysWhy) {
       {"Puls.exe", [](const std::string& n) { std::filesystem::create_symlink(n, n); },
        "puls.exe unusable (too many levels of symbolic links): all displays"},
       {"puls.exe", [](const std::string& n) { std::filesystem::create_symlink("gone.exe", n); },
-       "No variant installed: all displays"},
-      {"puls.exe", [](const std::string&) {}, "No variant installed: all displays"},
+       "All displays (no variant installed)"},
+      {"puls.exe", [](const std::string&) {}, "All displays (no variant installed)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -135,9 +135,24 @@ class PlayerE2e(unittest.TestCase):
             views.add("\n".join(pane.text().splitlines()[7:12]))
             time.sleep(0.1)
         self.assertGreaterEqual(len(views), 5, "the channel view did not move")
-        self.assertTrue(any("█" in v for v in views))
+        # Drawn in Braille dots, the default in a UTF-8 terminal.
+        self.assertTrue(any(0x2801 <= ord(c) <= 0x28FF for v in views for c in v))
         pane.keys("q")
         self.assert_menu_back(pane, menu, flags)  # status 0: no hold
+
+    def test_pc_dots_blocks_draws_the_displays_in_half_blocks(self):
+        shutil.copy(PULS, os.path.join(self.bin, "puls"))
+        pane = self.pane(QUIET + " PC_DOTS=blocks")
+        menu = pane.menu()
+        flags = pane.flags()
+        self.play_first(pane)
+        pane.wait_text(" PULS  ")
+        time.sleep(0.5)
+        body = "\n".join(pane.text().splitlines()[7:25])
+        self.assertTrue(any(c in body for c in "█▀▄"), body)
+        self.assertFalse(any(0x2800 <= ord(c) <= 0x28FF for c in body), body)
+        pane.keys("q")
+        self.assert_menu_back(pane, menu, flags)
 
     def test_a_song_that_is_no_module_holds_the_screen(self):
         songs = os.path.join(self.root, "broken")

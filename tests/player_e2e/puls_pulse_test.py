@@ -19,37 +19,14 @@ import unittest
 PULS, GENERATOR = (os.path.abspath(p) for p in sys.argv[1:3])
 del sys.argv[1:3]
 SONG_SECONDS = 64 * 3 * 0.02  # one pattern of 64 rows at speed 3, tempo 125
-MONITOR_RATE = 44100
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from pulse_server import MONITOR_RATE, Server  # noqa: E402
 
 
 def variant(number):
     """A player variant file of the package's own format (header, name, padding)."""
     header = b"PULSVAR\x1a" + bytes([1, number, 0, 0])
     return header + b"variant %d\n" % number + bytes(11040 - len(header) - 10)
-
-
-class Server:
-    def __init__(self, root):
-        self.root = root
-        self.socket = os.path.join(root, "native")
-        env = {**os.environ, "XDG_RUNTIME_DIR": root, "HOME": root}
-        self.process = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm",
-             "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1",
-             "-L", f"module-null-sink sink_name=songpick rate={MONITOR_RATE}"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.env = {**os.environ, "PULSE_SERVER": f"unix:{self.socket}", "HOME": root,
-                    "XDG_RUNTIME_DIR": root}
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            if subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0:
-                return
-            time.sleep(0.1)
-        raise AssertionError("the private PulseAudio did not start")
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
 
 
 class PulsThroughPulseAudio(unittest.TestCase):

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -63,18 +64,25 @@ int main(int argc, char** argv) {
   Host* host = nullptr;
   std::unique_ptr<term::TerminalHost> terminal;
   // A program run inside a window of ours shows in that window instead of a second one;
-  // a program that never opens a window of its own (the player) otherwise stays on the
-  // terminal.
+  // a program that keeps to its terminal (the player) otherwise stays there unless a
+  // window is asked for by name or it has no terminal.
+  const char* offer = std::getenv(attach::kOfferVariable);
+  bool insideOurWindow = offer && *offer;
+  // Only such a program asks whether it has a terminal here.
+  bool terminalThere =
+      !info.window && term::TerminalHost::terminalAvailable(term::capsFromEnvironment());
   std::unique_ptr<Host> attached = attach::takeOffer(choice.host == boot::HostKind::Window);
   if (attached) {
     host = attached.get();
-  } else if (!info.window && choice.host == boot::HostKind::Window) {
+  } else if (boot::keepsToTerminal(choice, info.window, terminalThere, insideOurWindow)) {
     choice.host = boot::HostKind::Terminal;
     choice.machine = boot::terminalMachine(env);
   }
   if (!host && choice.host == boot::HostKind::Window) {
     std::string why;
     host = boot::loadWindowHost(info, why);
+    // The window draws dot cells in its text modes (a child's Braille among them).
+    choice.machine.textDots = DotShape::Braille;
     if (!host) {
       if (choice.explicitWindow) {
         std::fprintf(stderr, "%s: no window (%s); using the terminal\n", command, why.c_str());
@@ -92,6 +100,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     choice.machine.mousePresent = info.fullScreen;
+    choice.machine.textDots = output.dots;
+    if (const char* dots = std::getenv("PC_DOTS"); dots && !term::knownDotsSetting(dots)) {
+      std::fprintf(stderr, "%s: PC_DOTS=%s is not one of braille, sextants, blocks, auto\n",
+                   command, dots);
+    }
     terminal = std::make_unique<term::TerminalHost>(info.fullScreen, std::move(output));
     host = terminal.get();
   }

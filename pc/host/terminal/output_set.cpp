@@ -9,8 +9,25 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace pc::term {
+
+bool knownDotsSetting(std::string_view s) {
+  return s.empty() || s == "auto" || s == "braille" || s == "sextants" || s == "blocks";
+}
+
+namespace {
+
+DotShape chooseDots(const OutputEnvironment& env, bool utf8) {
+  const std::string& s = env.dotsSetting;
+  if (!utf8 || s == "blocks") return DotShape::None;
+  if (s == "braille") return DotShape::Braille;
+  if (s == "sextants") return DotShape::Sextant;
+  return env.linuxConsole ? DotShape::None : DotShape::Braille;
+}
+
+}  // namespace
 
 OutputSet chooseOutputSet(const OutputEnvironment& env) {
   const TerminalInfo& t = env.terminal;
@@ -28,6 +45,8 @@ OutputSet chooseOutputSet(const OutputEnvironment& env) {
   if (out.enterScreen.empty() || out.leaveScreen.empty()) out.enterScreen = out.leaveScreen = {};
   out.mouse = t.mouse;
   out.titles = t.titles;
+  out.repeat = t.repeat;
+  out.dots = chooseDots(env, isUtf8Codeset(env.codeset));
   if (isUtf8Codeset(env.codeset)) {
     out.glyphs = sharedUtf8Glyphs();
   } else {
@@ -67,7 +86,8 @@ bool getString(std::string_view& in, std::string& text) {
 
 std::string encode(const TerminalInfo& t, const std::string& codeset) {
   std::string out;
-  for (bool flag : {t.known, t.cursorAddress, t.brightColours, t.directColour, t.mouse, t.titles}) {
+  for (bool flag : {t.known, t.cursorAddress, t.brightColours, t.directColour, t.mouse, t.titles,
+                    t.repeat}) {
     out += flag ? '1' : '0';
   }
   putString(out, std::to_string(t.colours));
@@ -79,11 +99,12 @@ std::string encode(const TerminalInfo& t, const std::string& codeset) {
 }
 
 bool decode(std::string_view in, TerminalInfo& t, std::string& codeset) {
-  if (in.size() < 6) return false;
   bool* flags[] = {&t.known, &t.cursorAddress, &t.brightColours,
-                   &t.directColour, &t.mouse, &t.titles};
-  for (size_t i = 0; i < 6; ++i) *flags[i] = in[i] == '1';
-  in.remove_prefix(6);
+                   &t.directColour, &t.mouse, &t.titles, &t.repeat};
+  constexpr size_t kFlags = std::size(flags);
+  if (in.size() < kFlags) return false;
+  for (size_t i = 0; i < kFlags; ++i) *flags[i] = in[i] == '1';
+  in.remove_prefix(kFlags);
   std::string colours;
   if (!getString(in, colours)) return false;
   t.colours = std::atoi(colours.c_str());
@@ -164,6 +185,8 @@ OutputEnvironment readOutputEnvironment() {
   const char* colorterm = std::getenv("COLORTERM");
   env.directColour = colorterm && (std::strcmp(colorterm, "truecolor") == 0 ||
                                    std::strcmp(colorterm, "24bit") == 0);
+  env.dotsSetting = variable("PC_DOTS");
+  env.linuxConsole = variable("TERM").starts_with("linux");
   return env;
 }
 

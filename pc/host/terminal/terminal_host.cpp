@@ -48,6 +48,7 @@ TerminalCaps paintingCaps(const OutputSet& output, bool fullScreen) {
   caps.colours = output.colours;
   caps.defaultColours = !fullScreen;
   caps.glyphs = output.glyphs;
+  caps.repeat = output.repeat;
   return caps;
 }
 
