@@ -41,9 +41,10 @@ int spawnChild(const std::vector<std::string>& arguments, const posix_spawn_file
   return error;
 }
 
-int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode) {
+int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode,
+                 char* const* environment) {
   pid_t child = 0;
-  if (int error = spawnChild(arguments, nullptr, 0, nullptr, child); error != 0) return error;
+  if (int error = spawnChild(arguments, nullptr, 0, environment, child); error != 0) return error;
 
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {

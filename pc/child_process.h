@@ -16,9 +16,11 @@ int spawnChild(const std::vector<std::string>& arguments, const posix_spawn_file
                short flags, char* const* environment, pid_t& pid);
 
 // Starts arguments[0] (looked up in PATH when it has no "/") with default signal
-// dispositions and an empty signal mask, on the same terminal, and waits for it.
-// 0 or an errno value; `exitCode` as the shell reports it.
-int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode);
+// dispositions and an empty signal mask, on the same terminal, with `environment` (null:
+// this process's own), and waits for it. 0 or an errno value; `exitCode` as the shell
+// reports it.
+int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode,
+                 char* const* environment = nullptr);
 
 // The exit code of a waitpid() status as the shell reports it (128 + signal).
 int exitCodeOf(int status);

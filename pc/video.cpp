@@ -91,15 +91,21 @@ void Video::setPixel(int x, int y, uint8_t colour) {
 
 void Video::setPixels(int x, int y, std::span<const uint8_t> colours) {
   if (y < 0 || y >= kHeight) return;
-  bool changed = false;
   const int first = std::max(x, 0), end = std::min<int>(kWidth, x + static_cast<int>(colours.size()));
+  // Without branches in the loop, so that it runs a vector at a time: drawing that
+  // covers large areas every frame (scopes) and a whole row a frame from an attached
+  // program both come this way.
+  uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth];
+  const uint8_t* from = colours.data() - x;
+  uint8_t differ = 0, set = 0;
   for (int i = first; i < end; ++i) {
-    const uint8_t colour = colours[i - x] & 15;
-    changed |= pixels_[y * kWidth + i] != colour;
-    pixelsClear_ = pixelsClear_ && colour == 0;
-    pixels_[y * kWidth + i] = colour;
+    const uint8_t colour = from[i] & 15;
+    differ |= row[i] ^ colour;
+    set |= colour;
+    row[i] = colour;
   }
-  if (changed) damage_.pixelRows.set(y);
+  if (set) pixelsClear_ = false;
+  if (differ) damage_.pixelRows.set(y);
 }
 
 void Video::setCursor(int column, int row) {

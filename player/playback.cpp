@@ -110,6 +110,16 @@ void Playback::setChannelMuted(int channel, bool muted) {
   output_.unlock();
 }
 
+std::bitset<XMP_MAX_CHANNELS> Playback::mutedChannels() {
+  std::bitset<XMP_MAX_CHANNELS> muted;
+  output_.lock();
+  for (int channel = 0; channel < std::min(decoder_.channels(), XMP_MAX_CHANNELS); ++channel) {
+    muted.set(channel, decoder_.channelMuted(channel));
+  }
+  output_.unlock();
+  return muted;
+}
+
 void Playback::setLoop(bool on) {
   output_.lock();
   decoder_.setLoop(on);

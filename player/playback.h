@@ -8,6 +8,7 @@
 
 #include <xmp.h>
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -51,6 +52,8 @@ class Playback {
   void setVolume(int percent);
   void setSeparation(int percent);
   void setChannelMuted(int channel, bool muted);
+  // The channels muted now.
+  std::bitset<XMP_MAX_CHANNELS> mutedChannels();
   void setLoop(bool on);
   // These change where the song goes: what is queued of the old place is dropped, and
   // a song that had run out of ticks goes on.

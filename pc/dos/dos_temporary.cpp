@@ -15,6 +15,7 @@
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_view.h"
+#include "pc/fatal_exit.h"
 
 namespace pc {
 
@@ -22,13 +23,14 @@ namespace {
 
 constexpr int kSlots = 4;
 
-// A listed file: its DOS name (to find the slot again), its full host path, ready for
-// unlink in a signal handler, and a descriptor of its own holding the file's lock (a
-// duplicate of the DOS handle's: the lock outlives the handle's close).
+// A listed file: its DOS name (to find the slot again), its place on the list of files
+// removed on a fatal end (pc/fatal_exit.h), which holds its full host path, and a
+// descriptor of its own holding the file's lock (a duplicate of the DOS handle's: the
+// lock outlives the handle's close).
 struct Slot {
   volatile sig_atomic_t used = 0;
   char dosName[16] = {};
-  char path[PATH_MAX] = {};
+  int fatalSlot = -1;
   int lockFd = -1;
 };
 Slot slots[kSlots];
@@ -76,7 +78,6 @@ bool holdAndList(std::string_view name, int handle) {
   char directory[PATH_MAX];
   if (::getcwd(directory, sizeof directory) == nullptr) return true;
   const std::string path = std::string(directory) + "/" + stored;
-  if (path.size() >= sizeof Slot::path) return true;
   Slot* free = nullptr;
   for (Slot& slot : slots) {
     if (!slot.used) free = free ? free : &slot;
@@ -97,7 +98,7 @@ bool holdAndList(std::string_view name, int handle) {
   }
   std::memcpy(free->dosName, name.data(), name.size());
   free->dosName[name.size()] = '\0';
-  std::memcpy(free->path, path.c_str(), path.size() + 1);
+  free->fatalSlot = removeOnFatalExit(path.c_str());  // -1: held, but not removed then
   free->lockFd = lockFd;
   free->used = 1;
   return true;
@@ -105,6 +106,8 @@ bool holdAndList(std::string_view name, int handle) {
 
 // Takes the slot off the list and lets go of the file's lock.
 void unlist(Slot& slot) {
+  keepOnFatalExit(slot.fatalSlot);
+  slot.fatalSlot = -1;
   slot.used = 0;
   if (slot.lockFd >= 0) ::close(slot.lockFd);
   slot.lockFd = -1;
@@ -170,11 +173,8 @@ bool removeLeftoverTemporary(std::string_view name, int minimumAge) {
 }
 
 void removeTemporariesNow() {
-  for (Slot& slot : slots) {
-    if (!slot.used) continue;
-    ::unlink(slot.path);
-    slot.used = 0;
-  }
+  removeOnFatalExitNow();
+  for (Slot& slot : slots) slot.used = 0;
 }
 
 }  // namespace pc

@@ -27,7 +27,8 @@ int removeTemporary(std::string_view name);
 // True when it was removed.
 bool removeLeftoverTemporary(std::string_view name, int minimumAge);
 
-// Removes every listed file. Async-signal-safe: for the hosts' signal handlers.
+// Removes every listed file. Async-signal-safe. (Hosts empty the host-neutral list of
+// pc/fatal_exit.h, which holds these files, in their signal handlers.)
 void removeTemporariesNow();
 
 }  // namespace pc

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The player's figures, next to xmp and Open Cubic Player on the same files in the same
 run: CPU (% of one core) while playing a 4- and a 32-channel module in a terminal (tmux,
-80x25) and in the window (the song menu's window under Xvfb, the player on its terminal
+80x25) and in the window, ours with its channel view, its pattern view and its displays
+and Open Cubic Player with its own and with its pattern view (the song menu's window under Xvfb, the player on its terminal
 screen); bytes a second our player writes to the terminal; its peak memory (VmHWM); and
 key to audible effect (pause and stop) measured on SDL's disk driver's clock. Sound goes
 to a private PulseAudio null sink for every player. Prints figures; it is not a test.
@@ -38,11 +39,15 @@ def find_pid(program, timeout=10):
 
 
 def measure(pid, seconds):
-    """CPU % of a core over `seconds`, after a second of settling."""
-    time.sleep(1)
-    c0, t0 = cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    c1, t1 = cpu_seconds(pid), time.monotonic()
+    """CPU % of a core over `seconds`, after a second of settling; None when the process
+    ended meanwhile."""
+    try:
+        time.sleep(1)
+        c0, t0 = cpu_seconds(pid), time.monotonic()
+        time.sleep(seconds)
+        c1, t1 = cpu_seconds(pid), time.monotonic()
+    except FileNotFoundError:
+        return None
     return 100 * (c1 - c0) / (t1 - t0)
 
 
@@ -68,18 +73,31 @@ class Pulse:
 
 
 def players(build):
-    """name -> (command for a song file, process pattern, folder): our player with the
-    channel view (variant 1 installed) and with every display (no variant installed)."""
+    """name -> (command for a song file, keys pressed once it plays, folder): our player
+    with the channel view (variant 1 installed), with the pattern view (t) and with every
+    display (no variant installed); Open Cubic Player, whose first screen at 80x25 holds
+    its pattern view, once the song is picked in its file selector (the name typed, then
+    Enter: "{song}")."""
     puls = [os.path.join(build, "puls")]
-    table = {"puls": (puls, "", "channel-view"), "puls+displays": (puls, "", "")}
+    table = {"puls": (puls, (), "channel-view"),
+             "puls+pattern": (puls, ("t",), "channel-view"), "puls+displays": (puls, (), "")}
     if shutil.which("xmp"):
-        table["xmp"] = (["xmp", "-d", "pulseaudio"], "", "")
+        table["xmp"] = (["xmp", "-d", "pulseaudio"], (), "")
     if shutil.which("ocp-curses"):
-        table["ocp-curses"] = (["ocp-curses", "-spdevpSDL2", "-p"], "", "")
+        # ocp-curses is a script; the process measured is ocp itself.
+        table["ocp-curses"] = (["ocp", "-dcurses", "-spdevpSDL2"], ("{song}", "Enter"), "")
     return table
 
 
-def tmux_run(name, command, song, env, seconds, directory):
+def typed(keys, song):
+    """The keys as key names, "{song}" standing for the song's name's first letters."""
+    names = []
+    for key in keys:
+        names += list(song[:6]) if key == "{song}" else [key]
+    return names
+
+
+def tmux_run(name, command, song, env, seconds, directory, keys=()):
     socket = f"player-bench-{os.getpid()}-{name.replace('+', '-')}"
     log = os.path.join(directory, f"{name}-{song}.bytes")
     environment = " ".join(f"{k}={v}" for k, v in env.items())
@@ -90,6 +108,11 @@ def tmux_run(name, command, song, env, seconds, directory):
     subprocess.run(tmux + ["pipe-pane", "-o", f"cat >> {log}"], env=TMUX_ENV)
     pid = find_pid(command[0])
     result = {}
+    if pid and keys:
+        time.sleep(1)
+        for key in typed(keys, song):
+            subprocess.run(tmux + ["send-keys", key], env=TMUX_ENV)
+            time.sleep(0.1)
     if pid:
         size0 = os.path.getsize(log) if os.path.exists(log) else 0
         t0 = time.monotonic()
@@ -101,7 +124,7 @@ def tmux_run(name, command, song, env, seconds, directory):
     return result
 
 
-def window_run(build, name, command, song, env, seconds, directory):
+def window_run(build, name, command, song, env, seconds, directory, keys=()):
     """The song menu in a window under Xvfb; PULS runs the player on the song."""
     songs = os.path.join(directory, f"window-{name}-{song}")
     bin_dir = os.path.join(directory, f"bin-{name}-{song}")
@@ -127,7 +150,8 @@ def window_run(build, name, command, song, env, seconds, directory):
         wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=xenv,
                              capture_output=True, text=True).stdout.split()
         if wid:
-            for key in ("Return", "space"):
+            x_names = {"Enter": "Return", "_": "underscore"}
+            for key in ("Return", "space", *[x_names.get(k, k) for k in typed(keys, song)]):
                 subprocess.run(["xdotool", "windowfocus", "--sync", wid[0], "key", key], env=xenv)
                 time.sleep(0.7)
             pid = find_pid(command[0])
@@ -250,10 +274,10 @@ def main():
               "null sink")
         for place in ("terminal", "window"):
             for label, song in songs.items():
-                for name, (command, _, folder) in table.items():
+                for name, (command, keys, folder) in table.items():
                     where = os.path.join(directory, folder)
                     if place == "terminal":
-                        r = tmux_run(name, command, song, pulse.env, args.seconds, where)
+                        r = tmux_run(name, command, song, pulse.env, args.seconds, where, keys)
                         extra = ""
                         if name.startswith("puls") and r:
                             extra = (f"  {r['bytes']:.0f} bytes/s to the terminal, "
@@ -262,15 +286,15 @@ def main():
                         if not shutil.which("Xvfb"):
                             continue
                         r = window_run(build, name, command, song, pulse.env, args.seconds,
-                                       where)
+                                       where, keys)
                         extra = f"  (the window: {r['window']:.2f} %)" if r.get("window") is not None else ""
-                    if "cpu" not in r:
+                    if r.get("cpu") is None:
                         cpu = "   n/a  "
                     elif r["cpu"] < 0.05:
                         cpu = "   n/a   (never got to playing)"
                     else:
                         cpu = f"{r['cpu']:6.2f} %"
-                    print(f"  {place:8} {label:11} {name:10} {cpu}{extra}")
+                    print(f"  {place:8} {label:11} {name:13} {cpu}{extra}")
         for label, song in songs.items():
             view = frame_rate(build, os.path.join(directory, "channel-view"), song)
             every = frame_rate(build, directory, song)

@@ -2,15 +2,14 @@
 
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "pc/child_process.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
 
@@ -18,18 +17,8 @@ extern char** environ;
 
 namespace pc::attach {
 
-namespace {
-
-uint64_t steadyMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-}  // namespace
-
 AttachedHost::AttachedHost(int channel, SharedScreen* screen)
-    : channel_(channel), screen_(screen), start_(steadyMs()) {
+    : channel_(channel), screen_(screen), start_(monotonicMs()) {
   video().markAll();
 }
 
@@ -39,15 +28,15 @@ AttachedHost::~AttachedHost() {
 }
 
 uint64_t AttachedHost::milliseconds() {
-  clockRead_ = true;
-  return steadyMs() - start_;
+  pacer_.clockRead();
+  return monotonicMs() - start_;
 }
 
 void AttachedHost::present() {
   if (!video().damage().any()) return;
   publish(video(), *screen_);
   video().clearDamage();
-  lastPublish_ = steadyMs();
+  lastPublish_ = monotonicMs();
   // A notice still unread says the same; the parent reads the latest screen anyway.
   int error = sendMessage(channel_, Message{MessageType::Changed});
   if (error == EPIPE || error == ECONNRESET) hangUp();
@@ -64,6 +53,7 @@ bool AttachedHost::pump(int waitMs) {
     Message message{};
     int error = receiveMessage(channel_, message);
     if (error == EAGAIN) return input;
+    if (error == EBADMSG) continue;  // not a message: skipped
     if (error != 0) hangUp();
     switch (message.type) {
       case MessageType::Key: keyboard().push(KeyPress{message.code, message.flag != 0}); break;
@@ -78,15 +68,10 @@ bool AttachedHost::pump(int waitMs) {
 
 void AttachedHost::idle() {
   // A program that polls between every few things it draws is shown a frame at a time.
-  if (steadyMs() - lastPublish_ >= kFrameMs) present();
-  if (pump(0)) {
-    quiet_ = 0;
-    return;
-  }
-  if (++quiet_ < kQuietPolls) return;
+  if (monotonicMs() - lastPublish_ >= Pacing::kSettleMs) present();
+  if (!pacer_.blockNow(pump(0))) return;
   present();
-  pump(clockRead_ ? kClockWaitMs : kIdleWaitMs);
-  clockRead_ = false;
+  pump(pacer_.blockMs(kIdleWaitMs));
 }
 
 void AttachedHost::waitUntil(uint64_t deadline) {
@@ -129,13 +114,7 @@ int AttachedHost::runProgram(const std::vector<std::string>& arguments, int& exi
   envp.push_back(nullptr);
 
   suspend();
-  pid_t child = 0;
-  int error = spawnChild(arguments, nullptr, 0, envp.data(), child);
-  int status = 0;
-  while (error == 0 && ::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) error = errno;
-  }
-  if (error == 0) exitCode = exitCodeOf(status);
+  int error = spawnAndWait(arguments, exitCode, envp.data());
   resume();
   return error;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/host/pacer.h"
 #include "pc/host/attach/attach_protocol.h"
 
 namespace pc::attach {
@@ -35,13 +36,10 @@ class AttachedHost final : public Host {
   int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
-  // As the window host: polls in a row without anything happening before idle() waits,
-  // and how long it then waits while the program watches the clock, or otherwise.
-  static constexpr int kQuietPolls = 4;
-  static constexpr int kClockWaitMs = 10;
+  // Paced as every host (pc/host/pacer.h); a frame is published at most every
+  // Pacing::kSettleMs while the program keeps polling. A program that waits without
+  // watching the clock is blocked this long at a time (messages wake it sooner).
   static constexpr int kIdleWaitMs = 100;
-  // The least time between two frames presented while the program keeps polling.
-  static constexpr uint64_t kFrameMs = 8;
 
  private:
   // Waits up to `waitMs` for messages, then takes all there are; true when input came.
@@ -53,8 +51,7 @@ class AttachedHost final : public Host {
   SharedScreen* screen_;
   uint64_t start_;
   uint64_t lastPublish_ = 0;
-  int quiet_ = 0;
-  bool clockRead_ = false;
+  Pacer<bool> pacer_;
 };
 
 // Consumes an offer to attach, if there is one (see attach_protocol.h). The host when

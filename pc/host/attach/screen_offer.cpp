@@ -7,16 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <optional>
+
+#include "pc/clock.h"
 
 namespace pc::window {
 
 using attach::Message;
 using attach::MessageType;
-
-namespace {
-constexpr int kMessagesPerService = 256;
-}  // namespace
 
 int ScreenOffer::open(std::function<void()> notify) {
   int ends[2];
@@ -97,7 +95,9 @@ void ScreenOffer::service() {
       break;
     }
     if (error == 0 && message.type == MessageType::Hello && descriptor >= 0) {
-      if (attached()) {
+      std::optional<attach::PeerFacts> peer = attach::peerFacts(descriptor);
+      if (attached() || !peer ||
+          !attach::peerAllowed(*peer, rules_, attach::foregroundGroup(rules_.terminalMaster))) {
         attach::sendMessage(descriptor, Message{MessageType::Refused});
         ::close(descriptor);
       } else {
@@ -110,6 +110,7 @@ void ScreenOffer::service() {
   while (channel_ >= 0 && budget-- > 0) {
     int error = attach::receiveMessage(channel_, message);
     if (error == EAGAIN) break;
+    if (error == EBADMSG) continue;  // not a message: skipped
     if (error != 0) {
       detach();
       break;
@@ -174,10 +175,9 @@ void ScreenOffer::send(Message message) {
 }
 
 void ScreenOffer::waitForDetach(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const uint64_t end = monotonicMs() + static_cast<uint64_t>(ms);
   while (attached()) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now()).count();
+    const int64_t left = static_cast<int64_t>(end - monotonicMs());
     if (left <= 0) return;
     pollfd fd{channel_, POLLIN, 0};
     ::poll(&fd, 1, static_cast<int>(left));

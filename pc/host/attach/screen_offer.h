@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "pc/host/attach/attach_protocol.h"
+#include "pc/host/attach/peer_check.h"
 
 namespace pc::window {
 
@@ -24,9 +25,16 @@ class ScreenOffer {
 
   // Opens the meeting socket. `notify` must be quick and thread-safe. 0 or an errno.
   int open(std::function<void()> notify);
+  // Who may attach (peer_check.h): set before the child can say hello. Without rules
+  // (the terminal unknown) no program is accepted.
+  void setPeerRules(attach::PeerRules rules) { rules_ = std::move(rules); }
   // The child's end of the meeting socket, to be inherited; close it once the child runs.
   int childEnd() const { return childEnd_; }
   void closeChildEnd();
+
+  // At most so many messages a service(), so that a program sending without end cannot
+  // keep the window from its other work; the watcher tells again when more wait.
+  static constexpr int kMessagesPerService = 256;
 
   // Takes what waits: a program attaching (it is accepted when none is attached), its
   // notices, its end.
@@ -53,6 +61,7 @@ class ScreenOffer {
   int wake_[2] = {-1, -1};
   attach::SharedScreen* screen_ = nullptr;
   bool shown_ = false, changed_ = false;
+  attach::PeerRules rules_;
   std::function<void()> notify_;
   std::thread watcher_;
   std::mutex mutex_;

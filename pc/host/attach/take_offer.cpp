@@ -49,6 +49,18 @@ bool onOfferedTerminal(const Offer& offer) {
          static_cast<unsigned long long>(input.st_rdev) == offer.terminal;
 }
 
+// Memory of the shared screen's size that no one can make shorter or longer any more: a
+// parent that shrank memory the program writes into would end it with SIGBUS.
+bool sealedScreen(int memory) {
+  struct stat size{};
+  if (::fstat(memory, &size) != 0 || size.st_size != static_cast<off_t>(sizeof(SharedScreen))) {
+    return false;
+  }
+  int seals = ::fcntl(memory, F_GET_SEALS);
+  constexpr int kNeeded = F_SEAL_SHRINK | F_SEAL_GROW;
+  return seals >= 0 && (seals & kNeeded) == kNeeded;
+}
+
 // Says hello and waits for the answer: the attached host, or null.
 std::unique_ptr<Host> attach(int meeting) {
   int ends[2];
@@ -66,9 +78,7 @@ std::unique_ptr<Host> attach(int meeting) {
     error = ready == 1 ? receiveMessage(channel, answer, &memory) : ETIMEDOUT;
   }
   void* mapped = MAP_FAILED;
-  struct stat size{};
-  if (error == 0 && answer.type == MessageType::Accepted && memory >= 0 &&
-      ::fstat(memory, &size) == 0 && size.st_size >= static_cast<off_t>(sizeof(SharedScreen))) {
+  if (error == 0 && answer.type == MessageType::Accepted && memory >= 0 && sealedScreen(memory)) {
     mapped = ::mmap(nullptr, sizeof(SharedScreen), PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0);
   }
   if (memory >= 0) ::close(memory);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "pc/child_process.h"
+#include "pc/clock.h"
 #include "pc/host/attach/attach_protocol.h"
 
 extern char** environ;
@@ -135,6 +136,8 @@ int PtyChild::start(const std::vector<std::string>& arguments, int columns, int 
   int slave = -1;
   int error = openTerminal(columns, rows, master_, slavePath, slave);
   if (error == 0 && pipe2(stop_, O_CLOEXEC) != 0) error = errno;
+  struct stat device{};
+  if (error == 0 && ::fstat(slave, &device) == 0) terminal_ = device.st_rdev;
   // The spawn returns once the child runs the program, so the terminal is open on its
   // side by then and the parent's slave descriptor can go.
   if (error == 0) error = spawnOn(slavePath, slave, arguments, offer, pid_);
@@ -219,11 +222,10 @@ void PtyChild::drainAfterExit() {
   // Reads until the terminal is closed on the child's side (every byte it wrote has
   // then arrived), or stays quiet, or the limits are reached.
   char buffer[4096];
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+  const uint64_t end = monotonicMs() + kDrainLimitMs;
   size_t drained = 0;
   while (drained < kDrainLimitBytes) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now()).count();
+    const auto left = static_cast<long long>(end - monotonicMs());
     if (left <= 0) return;
     pollfd fd{master_, POLLIN, 0};
     int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, kDrainQuietMs)));
@@ -274,9 +276,9 @@ void PtyChild::hangUp(int graceMs) {
   // in that group too (its group id stays taken while anyone is left in it).
   ::kill(-pid_, SIGHUP);
   ::kill(-pid_, SIGCONT);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(graceMs);
   while (!(ended_ && groupGone())) {
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (monotonicMs() >= deadline) {
       ::kill(-pid_, SIGKILL);
       if (!ended_) ::kill(pid_, SIGKILL);
       break;

@@ -36,6 +36,11 @@ class PtyChild {
   int start(const std::vector<std::string>& arguments, int columns, int rows,
             std::function<void()> notify, int offer = -1);
 
+  // The device number of the child's terminal (0 before start()).
+  unsigned long long terminal() const { return terminal_; }
+  // Its master side (-1 before start()), for questions about the terminal.
+  int terminalMaster() const { return master_; }
+
   // The output read since the last call, at most `limit` bytes of it; `ended` when the
   // child has ended and all that it wrote is in the text returned now or before.
   std::string takeOutput(bool& ended, size_t limit = kBufferLimit);
@@ -72,6 +77,7 @@ class PtyChild {
   int pidfd_ = -1;
   int stop_[2] = {-1, -1};
   pid_t pid_ = -1;
+  unsigned long long terminal_ = 0;
   std::thread reader_;
   std::function<void()> notify_;
   std::mutex mutex_;

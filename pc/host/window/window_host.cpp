@@ -133,7 +133,7 @@ void WindowHost::close() {
 }
 
 uint64_t WindowHost::milliseconds() {
-  clockRead_ = true;
+  pacer_.clockRead();
   return now();
 }
 
@@ -152,7 +152,14 @@ bool WindowHost::fullScreenKey(const SDL_Event& event) {
   if (!(mod & KMOD_ALT) || (mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI))) return false;
   if (event.key.repeat) return true;
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  // Without a window manager SDL keeps the full screen's size for the window it gives
+  // back, so the size it had before is remembered here and given back by hand.
+  if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full && windowedWidth_ > 0 && windowedHeight_ > 0) {
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  }
+  updateViewport();
   redraw_ = true;
   return true;
 }
@@ -190,27 +197,31 @@ bool WindowHost::pump(int waitMs) {
     // The program polls the buttons: a press is left for it to see for a few polls
     // before a release that came with it is applied.
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-      holdPolls_ = kQuietPolls;
+      holdPolls_ = Pacing::kQuietPolls;
       break;
     }
   }
   return active;
 }
 
-bool WindowHost::needsRender() {
-  if (redraw_ || video().damage().any()) return true;
-  if (mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
+bool WindowHost::needsRender(const Video& v) {
+  if (redraw_ || &v != shown_ || v.damage().any()) return true;
+  if (&v == &video() && mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
   return charsBlink_ && ((now() / kCharBlinkMs) % 2 == 0) != charPhase_;
 }
 
-bool WindowHost::needsPresent() {
-  if (needsRender()) return true;
+bool WindowHost::needsPresent(const Video& v) {
+  if (needsRender(v)) return true;
   return cursorBlinks_ && ((now() / kCursorBlinkMs) % 2 == 0) != cursorPhase_;
 }
 
 void WindowHost::present() {
-  pending_ = false;
-  if (window_ && needsPresent()) drawScreen(video());
+  pacer_.presented();
+  present(video());
+}
+
+void WindowHost::present(Video& source) {
+  if (window_ && needsPresent(source)) drawScreen(source);
 }
 
 // Sets the scaler up for the window's surface as it is now; true when everything must
@@ -265,8 +276,8 @@ PixelRows WindowHost::damagedRows(const Video& v) {
       if (blinkRows_[static_cast<size_t>(row)]) rows |= textPixelRows(row, row + 1);
     }
   }
-  // The pointer where it was drawn and where it is now.
-  bool pointer = v.graphics() || input_.pointerKnown();
+  // The pointer where it was drawn and where it is now (the PC's own screen alone has it).
+  bool pointer = ownsPointer(v);
   if (mouse().changed || (mouse().visible() && pointer) != pointerDrawn_) {
     rows |= pointerRows_;
     if (pointer) rows |= pointerRows(v);
@@ -280,7 +291,9 @@ void WindowHost::drawScreen(Video& v) {
     std::fprintf(stderr, "window host: %s\n", SDL_GetError());
     hangUp();
   }
-  bool all = prepareSurface(surface) || redraw_;
+  // Another source than the last one shown is drawn whole.
+  bool all = prepareSurface(surface) || redraw_ || &v != shown_;
+  shown_ = &v;
   PixelRows rows = all ? PixelRows().set() : damagedRows(v);
   // Rows the cursor was drawn over show the screen again unless it is drawn there anew.
   PixelRows load;
@@ -293,12 +306,12 @@ void WindowHost::drawScreen(Video& v) {
     charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
     // The text-mode pointer (an inverted cell) shows once the mouse has been in the
     // window; the graphics pointer is the driver's arrow wherever it was put.
-    const bool pointer = v.graphics() || input_.pointerKnown();
+    const bool pointer = ownsPointer(v);
     PixelRows rendered = rows;
     if (v.graphics()) {
       // Graphics rows go to the scaler straight from the colour indexes; only the rows
       // under the pointer take the way through the picture, where it is drawn.
-      PixelRows under = rows & pointerRows(v);
+      PixelRows under = pointer ? rows & pointerRows(v) : PixelRows();
       Rgb colours[16];
       for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
       for (int y = 0; y < Video::kHeight; ++y) {
@@ -323,7 +336,7 @@ void WindowHost::drawScreen(Video& v) {
     redraw_ = false;
   }
   v.clearDamage();
-  mouse().changed = false;
+  if (&v == &video()) mouse().changed = false;
   for (int y = 0; y < Video::kHeight;) {
     if (!load[static_cast<size_t>(y)]) {
       ++y;
@@ -401,7 +414,7 @@ WindowHost::Settle WindowHost::settleState() const {
 
 int WindowHost::waitBound() {
   uint64_t time = now();
-  int64_t bound = clockRead_ ? kClockWaitMs : -1;
+  int64_t bound = pacer_.clockWatched() ? Pacing::kClockWaitMs : -1;
   auto atMost = [&](uint64_t ms) {
     if (bound < 0 || static_cast<int64_t>(ms) < bound) bound = static_cast<int64_t>(ms);
   };
@@ -414,30 +427,13 @@ void WindowHost::idle() {
   bool active = pump(0);
   if (keyboard().count() != lastKeyCount_) active = true;
   lastKeyCount_ = keyboard().count();
-  bool changed = needsPresent();
-  if (!changed) pending_ = false;
-  if (changed) {
-    // Present once the program has finished drawing: it polls without having changed
-    // anything more since its last poll.
-    Settle state = settleState();
-    uint64_t time = now();
-    if (!pending_) {
-      pending_ = true;
-      pendingSince_ = time;
-      settle_ = state;
-    } else if (state == settle_ || time >= pendingSince_ + kSettleMs) {
-      present();
-    } else {
-      settle_ = state;
-    }
-  }
-  if (active || changed) {
-    quiet_ = 0;
-    return;
-  }
-  if (++quiet_ < kQuietPolls) return;
+  bool changed = needsPresent(video());
+  // Present once the program has finished drawing: it polls without having changed
+  // anything more since its last poll.
+  if (pacer_.presentDue(changed, changed ? settleState() : Settle{}, now())) present();
+  if (!pacer_.blockNow(active || changed)) return;
   pump(waitBound());
-  clockRead_ = false;
+  pacer_.clockForgotten();
 }
 
 void WindowHost::waitUntil(uint64_t deadline) {
@@ -473,13 +469,16 @@ void WindowHost::resume() {
 }
 
 int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  clockRead_ = false;
-  PtyRunHooks hooks{[this] { present(); },
+  pacer_.clockForgotten();
+  PtyRunHooks hooks{[this](Video& screen) { present(screen); },
                     [this](const SDL_Event& event) { return windowEvent(event); },
                     [this] { return waitBound(); },
                     [this](const SDL_Event& event) { return fullScreenKey(event); },
-                    [this](const SDL_Event& event) {
-                      return input_.apply(event) != InputTranslator::Outcome::Close;
+                    [this](const SDL_Event& event, KeySink& keys) {
+                      input_.setKeySink(&keys);
+                      bool open = input_.apply(event) != InputTranslator::Outcome::Close;
+                      input_.setKeySink(nullptr);
+                      return open;
                     }};
   bool closed = false;
   int error = runOnPty(arguments, exitCode, closed, hooks);
