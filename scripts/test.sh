@@ -22,3 +22,11 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWARNINGS_A
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j"$jobs" -LE no-sanitize
+
+# The libFuzzer targets: a clang build of them alone (every library instrumented, see
+# cmake/fuzz.cmake), then each target for a short time over its corpus and fresh inputs.
+# A crash, a sanitizer report, a timeout or a failed check fails the run.
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DBUILD_TESTING=ON >/dev/null
+cmake --build build-fuzz --target fuzz_targets -j"$jobs"
+tests/fuzz/run_fuzz_targets.sh build-fuzz 20

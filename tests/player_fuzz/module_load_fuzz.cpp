@@ -27,7 +27,8 @@ void check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   player::Decoder decoder;
   if (!decoder.loadBytes(std::span<const uint8_t>(data, size)).empty()) return 0;
-  check(decoder.channels() >= 1 && decoder.channels() <= XMP_MAX_CHANNELS);
+  // A module of no channels (an XM may say 0) loads and plays in silence, as in puls.
+  check(decoder.channels() >= 0 && decoder.channels() <= XMP_MAX_CHANNELS);
   if (!decoder.start(22050).empty()) return 0;
   const xmp_module_info& module = decoder.module();
   player::ViewSet views(module, decoder.channels(), false);

@@ -133,10 +133,15 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
+// The ending signals handled here. Each one's handler runs with all of them blocked: a
+// second one (the SIGHUP a closing terminal emulator sends after its SIGTERM) then waits
+// until the first has put the terminal back, instead of ending the program halfway.
+sigset_t endingSignals;
+
 void installEnd(int sig) {
   struct sigaction action {};
   action.sa_sigaction = onEnd;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = endingSignals;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigaction(sig, &action, nullptr);
 }
@@ -220,12 +225,16 @@ void prepareTerminal(const TerminalSetup& s) {
   if (installed) return;
   installed = true;
   provideSignalStack();
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) installEnd(sig);
+  sigemptyset(&endingSignals);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&endingSignals, sig);
   for (int sig : kEndingSignals) {
-    if (stillDefault(sig)) installEnd(sig);
+    if (stillDefault(sig)) sigaddset(&endingSignals, sig);
   }
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
-    if (stillDefault(sig)) installEnd(sig);
+    if (stillDefault(sig)) sigaddset(&endingSignals, sig);
+  }
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (sigismember(&endingSignals, sig) == 1) installEnd(sig);
   }
   for (int sig : kFaultSignals) install(sig, onFatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   install(SIGTSTP, onStop, SA_RESTART);
