@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/key_codes.h"
 #include "player/views/channels_view.h"
 #include "player/views/help_view.h"
 #include "player/views/instruments_view.h"
@@ -10,18 +11,14 @@
 
 namespace player {
 
-namespace {
-
-constexpr uint16_t kTab = 9;
-constexpr uint16_t kEnter = 13;
-constexpr uint16_t kShiftTab = 0x0F00;
-constexpr uint16_t kF1 = 0x3B00;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kPageUp = 0x4900;
-constexpr uint16_t kPageDown = 0x5100;
-
-}  // namespace
+using keys::kDown;
+using keys::kEnter;
+using keys::kF1;
+using keys::kPageDown;
+using keys::kPageUp;
+using keys::kShiftTab;
+using keys::kTab;
+using keys::kUp;
 
 ViewSet::ViewSet(const xmp_module_info& module, int channels, bool displays)
     : module_(module),
