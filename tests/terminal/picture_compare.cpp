@@ -9,8 +9,6 @@
 // scaler's picture; palette: every pixel of the picture one of the VGA's 16 colours or
 // the pointer's white and black (a screen that keeps changing, the player's).
 // Prints the share of pixels that differ and the offset; exit 0 when none does.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,27 +17,15 @@
 #include "pc/host/terminal/picture_presenter.h"
 #include "pc/host/window/screen_scaler.h"
 #include "pc/video.h"
+#include "tests/support/png_image.h"
 
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  pc::Rgb at(int x, int y) const {
-    const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-};
+using Image = PngImage;
 
-bool load(const char* path, Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path)) return false;
-  png.format = PNG_FORMAT_RGB;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
+pc::Rgb rgbAt(const Image& image, int x, int y) {
+  const unsigned char* p = image.at(x, y);
+  return {p[0], p[1], p[2]};
 }
 
 bool near(pc::Rgb a, pc::Rgb b, int tolerance) {
@@ -56,11 +42,11 @@ int main(int argc, char** argv) {
   }
   std::string mode = argv[1];
   Image shot, reference;
-  if (!load(argv[2], shot)) {
+  if (!loadPng(argv[2], shot)) {
     std::fprintf(stderr, "cannot read %s\n", argv[2]);
     return 2;
   }
-  if (mode != "palette" && (argc < 8 || !load(argv[7], reference) || reference.width != 640 ||
+  if (mode != "palette" && (argc < 8 || !loadPng(argv[7], reference) || reference.width != 640 ||
                             reference.height != 350)) {
     std::fprintf(stderr, "no 640x350 reference\n");
     return 2;
@@ -81,13 +67,13 @@ int main(int argc, char** argv) {
     for (int y = 0; y < r.h; ++y) {
       for (int x = 0; x < r.w; ++x) {
         expected[static_cast<size_t>(y) * r.w + x] =
-            reference.at(columns[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]);
+            rgbAt(reference, columns[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]);
       }
     }
   } else if (mode == "kitty") {
     auto frame = std::make_unique<pc::Frame>();
     for (int y = 0; y < 350; ++y) {
-      for (int x = 0; x < 640; ++x) (*frame)[static_cast<size_t>(y) * 640 + x] = reference.at(x, y);
+      for (int x = 0; x < 640; ++x) (*frame)[static_cast<size_t>(y) * 640 + x] = rgbAt(reference, x, y);
     }
     pc::window::ScreenScaler scaler;
     scaler.configure(r.w, r.h, 0, 8, 16);
@@ -114,7 +100,7 @@ int main(int argc, char** argv) {
           ++wrong;
           continue;
         }
-        pc::Rgb got = shot.at(sx, sy);
+        pc::Rgb got = rgbAt(shot, sx, sy);
         if (mode == "palette") {
           bool any = false;
           for (const pc::Rgb& c : palette) any = any || near(got, c, 3);
