@@ -411,10 +411,6 @@ void TerminalHost::resume() {
   present();
 }
 
-int TerminalHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  return runChildOnTerminal(*this, ChildTerminal{inTty_ ? inFd_ : -1, outFd_}, arguments, exitCode);
-}
-
 void TerminalHost::endProgram(int exitCode, std::string_view message) {
   suspended_ = false;
   present();

@@ -12,6 +12,7 @@
 
 #include "pc/host/pacer.h"
 #include "pc/host.h"
+#include "pc/host/terminal/child_run.h"
 #include "pc/host/terminal/input_decoder.h"
 #include "pc/host/terminal/picture_presenter.h"
 #include "pc/host/terminal/plain_lines.h"
@@ -59,7 +60,7 @@ class TerminalHost final : public Host {
   void suspend() override;
   void resume() override;
   // The child on this terminal; the terminal taken back from it afterwards (child_run.h).
-  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
+  ChildRunner& childRunner() override { return runner_; }
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
  private:
@@ -100,6 +101,7 @@ class TerminalHost final : public Host {
   bool suspended_ = false;
   Pacer<Settle> pacer_{Pacing::kTerminalSettleMs, Pacing::kTerminalQuietPolls};
   uint64_t startNs_ = 0;
+  TerminalHandover runner_{*this, [this] { return ChildTerminal{inTty_ ? inFd_ : -1, outFd_}; }};
 };
 
 }  // namespace pc::term

@@ -411,15 +411,21 @@ WindowHost::Settle WindowHost::settleState() const {
                 m.visible(),     m.x(),             m.y()};
 }
 
-int WindowHost::waitBound() {
+int WindowHost::blinkBound() const {
   uint64_t time = now();
-  int64_t bound = pacer_.clockWatched() ? Pacing::kClockWaitMs : -1;
+  int64_t bound = -1;
   auto atMost = [&](uint64_t ms) {
     if (bound < 0 || static_cast<int64_t>(ms) < bound) bound = static_cast<int64_t>(ms);
   };
   if (cursorBlinks_) atMost(kCursorBlinkMs - time % kCursorBlinkMs);
   if (charsBlink_) atMost(kCharBlinkMs - time % kCharBlinkMs);
   return bound < 0 ? -1 : static_cast<int>(std::max<int64_t>(bound, 1));
+}
+
+int WindowHost::waitBound() const {
+  const int blink = blinkBound();
+  if (!pacer_.clockWatched()) return blink;
+  return blink < 0 ? Pacing::kClockWaitMs : std::min(blink, Pacing::kClockWaitMs);
 }
 
 void WindowHost::idle() {
@@ -467,23 +473,26 @@ void WindowHost::resume() {
   present();
 }
 
-int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  pacer_.clockForgotten();
-  PtyRunHooks hooks{[this](Video& screen) { present(screen); },
-                    [this](const SDL_Event& event) { return windowEvent(event); },
-                    [this] { return waitBound(); },
-                    [this](const SDL_Event& event) { return fullScreenKey(event); },
-                    [this](const SDL_Event& event, KeySink& keys) {
-                      input_.setKeySink(&keys);
-                      bool open = input_.apply(event) != InputTranslator::Outcome::Close;
-                      input_.setKeySink(nullptr);
-                      return open;
-                    }};
-  bool closed = false;
-  int error = runOnPty(arguments, exitCode, closed, hooks);
+PtyRunHooks WindowHost::childHooks() {
+  return PtyRunHooks{[this](Video& screen) { present(screen); },
+                     [this](const SDL_Event& event) { return windowEvent(event); },
+                     // The program is not polling meanwhile: only the blinking is due.
+                     [this] { return blinkBound(); },
+                     [this](const SDL_Event& event) { return fullScreenKey(event); },
+                     [this](const SDL_Event& event, KeySink& keys) {
+                       input_.setKeySink(&keys);
+                       bool open = input_.apply(event) != InputTranslator::Outcome::Close;
+                       input_.setKeySink(nullptr);
+                       return open;
+                     },
+                     [this](bool closed) { childDone(closed); }};
+}
+
+void WindowHost::childDone(bool closed) {
   if (closed) windowClosed();
+  // The program starts on something else: whether it watched the clock before is moot.
+  pacer_.clockForgotten();
   resume();
-  return error;
 }
 
 bool WindowHost::windowEvent(const SDL_Event& event) {

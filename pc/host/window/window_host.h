@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/host/child_terminal/pty_run.h"
 #include "pc/host/pacer.h"
 #include "pc/host/render.h"
 #include "pc/host/window/input_translator.h"
@@ -38,7 +39,7 @@ class WindowHost final : public Host {
   void suspend() override;
   void resume() override;
   // The child draws inside the window, on a terminal of its own; the window stays.
-  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
+  ChildRunner& childRunner() override { return runner_; }
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
   // The program's pace (pc/host/pacer.h): while it watches the clock idle() blocks at
@@ -78,7 +79,12 @@ class WindowHost final : public Host {
   bool prepareSurface(SDL_Surface* surface);
   void updateViewport();
   // How long idle() may block: -1 when only an event can change the screen.
-  int waitBound();
+  int waitBound() const;
+  // Until the next phase of what blinks on the screen shown: -1 when nothing blinks.
+  int blinkBound() const;
+  // What the child's runner needs of the window, and the window after the child.
+  PtyRunHooks childHooks();
+  void childDone(bool closed);
   // SDL's own milliseconds: the clock its event waits count in.
   static uint64_t now() { return SDL_GetTicks64(); }
   void close();
@@ -124,6 +130,7 @@ class WindowHost final : public Host {
   Pacer<Settle> pacer_;
   int holdPolls_ = 0;  // polls left before events after a button press are applied
   int lastKeyCount_ = 0;
+  PtyRunner runner_{childHooks()};
 };
 
 }  // namespace pc::window
