@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,10 +14,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "pc/host/attach/attach_protocol.h"
+#include "pc/host/attach/attachment.h"
 #include "pc/host/attach/peer_check.h"
 #include "pc/host/attach/screen_offer.h"
 
@@ -91,8 +94,8 @@ void takeTerminal(const std::string& terminal) {
 }
 
 // In a child: says hello on `meeting` and gives the answer's type (0: none came) and
-// its own end of the channel.
-int hello(int meeting, int& channel) {
+// its own end of the channel; the shared screen's memory in `memory` when asked for.
+int hello(int meeting, int& channel, int* keepMemory = nullptr) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return 0;
   channel = ends[0];
@@ -103,7 +106,11 @@ int hello(int meeting, int& channel) {
   Message answer{};
   int memory = -1;
   if (pc::attach::receiveMessage(channel, answer, &memory) != 0) return 0;
-  if (memory >= 0) close(memory);
+  if (keepMemory) {
+    *keepMemory = memory;
+  } else if (memory >= 0) {
+    close(memory);
+  }
   return static_cast<int>(answer.type);
 }
 
@@ -280,6 +287,85 @@ TEST_F(Offer, AnAttachmentEndsWithDetachOrWhenThePeerCloses) {
   FakeChild next(attachingChild());
   ASSERT_TRUE(serviceUntil([&] { return offer_.attached(); }));
   EXPECT_EQ(next.wait(), kAccepted);
+}
+
+// The window's end while its child runs: the attached screen is read once a frame at
+// most, however many notices come, and the window's wait is cut short only while a read
+// waits.
+TEST(Attachment, ReadsTheAttachedScreenOnceAFrameHoweverManyNoticesCome) {
+  Terminal terminal;
+  pc::window::Attachment attachment;
+  ASSERT_EQ(attachment.open([] {}), 0);
+  const int meeting = attachment.childEnd();
+  int step[2], release[2];
+  ASSERT_EQ(pipe(step), 0);
+  ASSERT_EQ(pipe(release), 0);
+  FakeChild child([&] {
+    close(step[1]);
+    close(release[1]);
+    takeTerminal(terminal.path());
+    int channel = -1, memory = -1;
+    if (hello(meeting, channel, &memory) != kAccepted) return 1;
+    void* shared = mmap(nullptr, sizeof(pc::attach::SharedScreen), PROT_READ | PROT_WRITE,
+                        MAP_SHARED, memory, 0);
+    if (shared == MAP_FAILED) return 2;
+    auto& screen = *static_cast<pc::attach::SharedScreen*>(shared);
+    auto video = std::make_unique<pc::Video>();
+    video->setMode(pc::kModeColourText);
+    auto show = [&](uint8_t ch, int notices) {
+      video->setCell(0, 0, pc::Cell{ch, 0x07});
+      pc::attach::publish(*video, screen);
+      video->clearDamage();
+      for (int i = 0; i < notices; ++i) {
+        pc::attach::sendMessage(channel, Message{MessageType::Changed});
+      }
+    };
+    char byte;
+    show('A', 1);
+    if (read(step[0], &byte, 1) != 1) return 3;
+    show('B', 50);
+    [[maybe_unused]] ssize_t n = read(release[0], &byte, 1);
+    return 0;
+  });
+  close(step[0]);
+  close(release[0]);
+  attachment.childStarted({geteuid(), terminal.device(), terminal.master()});
+
+  // The clock is the test's: each service() a frame later, until the first screen shows.
+  uint64_t now = 1000;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!attachment.showing() && std::chrono::steady_clock::now() < end) {
+    attachment.service(now += pc::window::Attachment::kReadEveryMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(attachment.showing());
+  EXPECT_EQ(attachment.screen().cell(0, 0).ch, 'A');
+  EXPECT_EQ(attachment.waitBound(-1, now), -1) << "nothing to read: the wait is the window's";
+  EXPECT_EQ(attachment.waitBound(40, now), 40);
+
+  // Fifty notices within one frame: one read, when the frame is up.
+  ASSERT_EQ(write(step[1], "x", 1), 1);
+  end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (attachment.waitBound(-1, now) < 0 && std::chrono::steady_clock::now() < end) {
+    attachment.service(now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the rest of the notices
+  for (int i = 0; i < 10; ++i) attachment.service(now);
+  EXPECT_EQ(attachment.screen().cell(0, 0).ch, 'A') << "read before the frame was up";
+  EXPECT_EQ(attachment.waitBound(-1, now), static_cast<int>(pc::window::Attachment::kReadEveryMs));
+  EXPECT_EQ(attachment.waitBound(3, now), 3);
+  now += pc::window::Attachment::kReadEveryMs;
+  EXPECT_EQ(attachment.waitBound(-1, now), 0);
+  attachment.service(now);
+  EXPECT_EQ(attachment.screen().cell(0, 0).ch, 'B');
+  attachment.service(now);
+  EXPECT_EQ(attachment.waitBound(-1, now), -1) << "the notices after the read said the same";
+  EXPECT_TRUE(attachment.takesInput());
+
+  close(release[1]);
+  close(step[1]);
+  EXPECT_EQ(child.wait(), 0);
 }
 
 TEST(PeerCheck, TheSameUserInTheForegroundOfTheOfferedTerminal) {
