@@ -369,22 +369,27 @@ void WindowHost::drawScreen(Video& v) {
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     auto* pixels = static_cast<uint8_t*>(target->pixels);
     if (direct_) pixels += static_cast<ptrdiff_t>(dest_.y) * target->pitch + dest_.x * 4;
-    for (const Band& b : bands) scaler_.write(b.first, b.last, pixels, target->pitch);
+    for (const Band& b : bands) {
+      const ScreenScaler::Columns c = scaler_.changedColumns(b);
+      scaler_.write(b.first, b.last, pixels, target->pitch, c.left, c.right);
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   }
-  std::vector<SDL_Rect> rects;
+  // Only the columns that changed go to the display.
+  rects_.clear();
   for (const Band& b : bands) {
-    SDL_Rect r{dest_.x, dest_.y + b.first, dest_.w, b.last - b.first};
+    const ScreenScaler::Columns c = scaler_.changedColumns(b);
+    SDL_Rect r{dest_.x + c.left, dest_.y + b.first, c.right - c.left, b.last - b.first};
     if (!direct_ && canvas_) {
-      SDL_Rect from{0, b.first, dest_.w, b.last - b.first};
+      SDL_Rect from{c.left, b.first, c.right - c.left, b.last - b.first};
       SDL_BlitSurface(canvas_.get(), &from, surface, &r);
     }
-    rects.push_back(r);
+    rects_.push_back(r);
   }
   if (all) {
     SDL_UpdateWindowSurface(window_.get());
   } else {
-    SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
+    SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
   }
 }
 

@@ -122,6 +122,7 @@ class WindowHost final : public Host {
   const Video* shown_ = nullptr;  // the screen source shown last
   bool pointerDrawn_ = false;
   PixelRows pointerRows_;  // where the pointer was drawn
+  std::vector<SDL_Rect> rects_;  // the rectangles of a frame, kept from frame to frame
   std::bitset<Video::kRows> blinkRows_;  // text rows with blinking characters
   bool cursorBlinks_ = false;  // text mode with the cursor shown
   bool charsBlink_ = false;    // text mode with blinking cells (no bright backgrounds)
