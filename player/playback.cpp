@@ -74,22 +74,18 @@ void Playback::togglePause() {
   output_.unlock();
 }
 
+void Playback::dropQueued() { pendingAt_ = pending_.size(); }
+
 void Playback::previousOrder() {
-  output_.lock();
-  decoder_.previousOrder();
-  output_.unlock();
+  steer([](Decoder& decoder) { decoder.previousOrder(); });
 }
 
 void Playback::nextOrder() {
-  output_.lock();
-  decoder_.nextOrder();
-  output_.unlock();
+  steer([](Decoder& decoder) { decoder.nextOrder(); });
 }
 
 void Playback::setVolume(int percent) {
-  output_.lock();
-  decoder_.setVolume(percent);
-  output_.unlock();
+  steer([percent](Decoder& decoder) { decoder.setVolume(percent); }, Queued::Keep);
 }
 
 void Playback::heard(Heard& result) {

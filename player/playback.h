@@ -43,7 +43,8 @@ class Playback {
   // Gives the null output its due buffers; call often.
   void pump(uint64_t nowMs) { output_.pump(nowMs); }
 
-  // Steering, effective with the next buffer.
+  // Steering. What changes the decoding is heard at once: what was decoded and queued
+  // before it is dropped (see steer()).
   void togglePause();
   void previousOrder();
   void nextOrder();
@@ -56,6 +57,23 @@ class Playback {
     xmp_frame_info frame;
     uint64_t start;  // the stream frame its first sample is at
   };
+  // What becomes of the samples decoded before a change and not yet played.
+  enum class Queued {
+    Drop,  // dropped: the change is heard at once (a new position, a muted channel)
+    Keep,  // played first: the change follows without a jump (the volume)
+  };
+  // The one way to change what is decoded: runs `change` on the decoder while the
+  // output cannot fill, and drops what was queued before it unless told to keep it.
+  // Steering methods are one call of it.
+  template <class Change>
+  void steer(Change&& change, Queued queued = Queued::Drop) {
+    output_.lock();
+    change(decoder_);
+    if (queued == Queued::Drop) dropQueued();
+    output_.unlock();
+  }
+  // Forgets the decoded samples not yet handed to the output (under the output's lock).
+  void dropQueued();
   static void fillThunk(void* self, int16_t* samples, int frames, double clockMs);
   void fill(int16_t* samples, int frames, double clockMs);
   void keep(const int16_t* samples, int frames);
