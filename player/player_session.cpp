@@ -57,9 +57,15 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
   uint64_t now = pc::host().milliseconds();
   playback_->start(now);
   nextFrameMs_ = now;
-  facts_.soundDevice = playback_->output().hasDevice();
-  facts_.sound = facts_.soundDevice ? "Sound: " + playback_->output().driver()
-                                    : "Silent: " + screenName(playback_->output().why());
+  describeSound();
+}
+
+void PlayerSession::describeSound() {
+  const SoundOutput& output = playback_->output();
+  facts_.soundDevice = output.hasDevice();
+  facts_.sound = facts_.soundDevice ? "Sound: " + output.driver()
+                                    : "Silent: " + screenName(output.why());
+  shownLost_ = output.lost();
 }
 
 PlayerSession::~PlayerSession() = default;
@@ -69,29 +75,35 @@ bool PlayerSession::step() {
   pc::Host& host = pc::host();
   uint64_t now = host.milliseconds();
   playback_->pump(now);
-  takeKeys();
+  bool changed = takeKeys() || playback_->output().lost() != shownLost_;
   if (stopped_) return false;
-  if (now >= nextFrameMs_) {
+  // A paused song shows its frame once, and again only when a key or the device
+  // changed something.
+  bool due = heard_.paused ? changed : now >= nextFrameMs_ || changed;
+  if (due) {
     drawFrame();
-    nextFrameMs_ = std::max(nextFrameMs_ + kFrameMs, now + 1);
+    if (now >= nextFrameMs_) nextFrameMs_ = std::max(nextFrameMs_ + kFrameMs, now + 1);
     if (heard_.ended) return false;
   }
-  host.waitUntil(std::min<uint64_t>(nextFrameMs_, now + kSliceMs));
+  host.waitForInput(heard_.paused ? now + kPausedLookMs : nextFrameMs_);
   return true;
 }
 
-void PlayerSession::takeKeys() {
+bool PlayerSession::takeKeys() {
   pc::Keyboard& keys = pc::keyboard();
   if (keys.takeBreak()) {
     stopped_ = true;
-    return;
+    return true;
   }
+  bool any = false;
   // Only what has come: testing an empty buffer would hand the host a wait.
   while (keys.count() > 0 && !stopped_) {
     if (auto press = keys.take()) {
+      any = true;
       if (auto command = commandForKey(press->code)) apply(*command);
     }
   }
+  return any;
 }
 
 void PlayerSession::apply(const Command& command) {
@@ -115,6 +127,9 @@ void PlayerSession::apply(const Command& command) {
 
 void PlayerSession::drawFrame() {
   playback_->heard(heard_);
+  if (heard_.soundLost != shownLost_ || facts_.soundDevice != playback_->output().hasDevice()) {
+    describeSound();
+  }
   heardFrame_.frame = &heard_.frame;
   heardFrame_.output = heard_.output;
   HeaderState state{volume_, heard_.paused};

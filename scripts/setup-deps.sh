@@ -12,6 +12,8 @@ demo_packages=(
   libsdl2-dev libvterm-dev libncurses-dev
   # The player: libxmp decodes, FFTW gives the spectrum analyser its transform.
   libxmp-dev libfftw3-dev
+  # The player's sound goes to a PulseAudio server through libpulse where there is one.
+  libpulse-dev
 )
 # The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and
 # package checks, and clang for the fuzzer.
