@@ -159,14 +159,14 @@ void SoundOutput::pump(uint64_t nowMs) {
     lost_ = true;
     why_ = "sound device lost";
     nullBuffer_.assign(static_cast<size_t>(bufferFrames_) * 2, 0);
-    startMs_ = nowMs;
+    startMs_ = pausedMs_ = nowMs;
+    lastClockMs_ = static_cast<double>(nowMs);
     buffersTaken_ = 0;
   }
   if (hasDevice() || paused_) return;
-  if (restartPace_ || nowMs > previousMs + kLongestCatchUpMs) {
+  if (nowMs > previousMs + kLongestCatchUpMs) {
     startMs_ = nowMs;
     buffersTaken_ = 0;
-    restartPace_ = false;
   }
   // Buffer k is taken when its time comes, the first one at once, as a device would.
   uint64_t due = (nowMs - startMs_) * static_cast<uint64_t>(rate_) /
@@ -182,7 +182,8 @@ void SoundOutput::pump(uint64_t nowMs) {
 
 bool SoundOutput::reopen() {
   if (!lost_) return false;
-  if (!(serverWanted() && openPulse()) && !openSdl()) {
+  // The way that was lost only: another driver tried now would speak on the terminal.
+  if (!(driver_ == "pulseaudio" && !sdlStarted_ ? openPulse() : openSdl())) {
     why_ = "sound device lost";
     return false;
   }
@@ -191,7 +192,8 @@ bool SoundOutput::reopen() {
 }
 
 double SoundOutput::clockMs() const {
-  return device_ != 0 ? steadyMs() : static_cast<double>(pumpedMs_);
+  if (device_ != 0) return steadyMs();
+  return static_cast<double>(paused_ ? pausedMs_ : pumpedMs_);
 }
 
 uint64_t SoundOutput::written() const {
@@ -212,8 +214,13 @@ void SoundOutput::setPaused(bool paused) {
     pulse_.setCorked(paused);
   } else if (device_ != 0) {
     SDL_PauseAudioDevice(device_, paused ? 1 : 0);
-  } else if (!paused) {
-    restartPace_ = true;
+  } else if (paused) {
+    pausedMs_ = pumpedMs_;
+  } else {
+    // The null output's pace goes on from where it stood, later by the pause.
+    uint64_t pause = pumpedMs_ - std::min(pumpedMs_, pausedMs_);
+    startMs_ += pause;
+    lastClockMs_ += static_cast<double>(pause);
   }
 }
 

@@ -109,7 +109,7 @@ class SoundOutput {
   uint64_t startMs_ = 0;
   uint64_t buffersTaken_ = 0;
   uint64_t pumpedMs_ = 0;
-  bool restartPace_ = false;
+  uint64_t pausedMs_ = 0;  // when the null output was paused: its clock stands still
   std::vector<int16_t> nullBuffer_;
 };
 
