@@ -18,11 +18,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The programs' own libraries come from what they link; the window module's (SDL2)
-# the same way, as it is part of the package.
+# The programs' own libraries come from what they link, with the versions they need:
+# the player's libxmp and SDL2 among them, so they are not named here a second time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The player decodes with libxmp and sounds through SDL2.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxmp4, libsdl2-2.0-0")
+# The menu's desktop entry finds the music folder with xdg-user-dir, which no program
+# links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-user-dirs")
 
 # Before the archive is made, the staged tree is brought into the shape Debian's policy
 # asks for: every manual page compressed, every ELF file stripped, plain permissions.

@@ -1,8 +1,9 @@
-// Draws the program's icon from its own screen font: a raised button of the menu, its
-// border from the font's button glyphs, with a note sign on the face, in the colours
-// the menu shows it in. Writes a scalable SVG and, when built with libpng, a PNG, both
-// 48 x 48 pixels.
-//   make_icon ICON.svg [ICON.png]
+// Draws the programs' icons from the menu's own screen font, in the colours of their
+// screens. The menu's: a raised button of the menu, its border from the font's button
+// glyphs, with a note sign on the face. The player's: its screen in small, the header
+// bar with the note sign over the spectrum analyser's bars and their falling peaks.
+// Writes a scalable SVG and, when built with libpng, a PNG, both 48 x 48 pixels.
+//   make_icon menu|player ICON.svg [ICON.png]
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef HAVE_PNG
@@ -34,6 +36,11 @@ constexpr Rgb kWindowBlue{0x00, 0x00, 0xAA};
 constexpr Rgb kBorderBlue{0x00, 0x00, 0x55};
 constexpr Rgb kFaceGrey{0x55, 0x55, 0x55};
 constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
+// The player's screen: black, its header bar, the analyser's bars and peaks.
+constexpr Rgb kBlack{0x00, 0x00, 0x00};
+constexpr Rgb kHeaderBlue{0x00, 0x00, 0xAA};
+constexpr Rgb kBarGreen{0x55, 0xFF, 0x55};
+constexpr Rgb kPeakYellow{0xFF, 0xFF, 0x55};
 
 // The button: five cells by three rows, border glyphs around a face holding the double
 // note (code 14).
@@ -52,7 +59,24 @@ bool glyphPixel(uint8_t code, int x, int y) {
   return (font[2 + code * 14 + y] >> (7 - x)) & 1;
 }
 
-Picture draw() {
+struct Icon {
+  Picture picture;
+  Rgb background;
+};
+
+// Draws the glyph `code` with its top-left corner at x, y (clipped to the icon).
+void drawGlyph(Picture& picture, uint8_t code, int left, int top, Rgb foreground, Rgb background) {
+  for (int y = 0; y < 14; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      int px = left + x, py = top + y;
+      if (px >= 0 && py >= 0 && px < kSize && py < kSize) {
+        picture[py][px] = glyphPixel(code, x, y) ? foreground : background;
+      }
+    }
+  }
+}
+
+Icon drawMenu() {
   Picture picture;
   for (auto& row : picture) row.fill(kWindowBlue);
   for (int row = 0; row < kRows; ++row) {
@@ -61,17 +85,30 @@ Picture draw() {
       bool face = row == 1 && column > 0 && column < kColumns - 1;
       Rgb foreground = face ? kWhite : kBorderBlue;
       Rgb background = face ? kFaceGrey : kWindowBlue;
-      for (int y = 0; y < 14; ++y) {
-        for (int x = 0; x < 8; ++x) {
-          int px = kLeft + column * 8 + x, py = kTop + row * 14 + y;
-          if (px < kSize && py < kSize) {
-            picture[py][px] = glyphPixel(code, x, y) ? foreground : background;
-          }
-        }
-      }
+      drawGlyph(picture, code, kLeft + column * 8, kTop + row * 14, foreground, background);
     }
   }
-  return picture;
+  return {picture, kWindowBlue};
+}
+
+// The analyser's bars: heights in pixels, with the peak two pixels above each.
+constexpr std::array<int, 10> kBars = {14, 22, 27, 19, 24, 16, 11, 15, 9, 6};
+
+Icon drawPlayer() {
+  Picture picture;
+  for (auto& row : picture) row.fill(kBlack);
+  // The header bar: the note sign in white on blue, as the player's title bar.
+  for (int y = 0; y < 16; ++y) picture[y].fill(kHeaderBlue);
+  drawGlyph(picture, 14, 20, 1, kWhite, kHeaderBlue);
+  // Bars three pixels wide, a pixel apart, standing on the bottom edge.
+  for (size_t i = 0; i < kBars.size(); ++i) {
+    int left = 4 + static_cast<int>(i) * 4;
+    for (int x = left; x < left + 3; ++x) {
+      for (int y = kSize - 2; y >= kSize - 2 - kBars[i]; --y) picture[y][x] = kBarGreen;
+      picture[kSize - 5 - kBars[i]][x] = kPeakYellow;
+    }
+  }
+  return {picture, kBlack};
 }
 
 // Outside the rounded corners the icon is transparent.
@@ -89,21 +126,32 @@ std::string hex(Rgb c) {
 }
 
 // Horizontal runs of pixels of one colour as rectangles, over the background.
-bool writeSvg(const Picture& picture, const char* path) {
+bool writeSvg(const Icon& icon, const char* path) {
+  const Picture& picture = icon.picture;
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\" "
       "shape-rendering=\"crispEdges\">\n";
   svg += "<rect width=\"48\" height=\"48\" rx=\"" + std::to_string(kCorner) + "\" fill=\"" +
-         hex(kWindowBlue) + "\"/>\n";
-  for (Rgb colour : {kBorderBlue, kFaceGrey, kWhite}) {
+         hex(icon.background) + "\"/>\n";
+  std::vector<Rgb> colours;
+  for (const auto& row : picture) {
+    for (Rgb c : row) {
+      if (!(c == icon.background) && std::find(colours.begin(), colours.end(), c) == colours.end()) {
+        colours.push_back(c);
+      }
+    }
+  }
+  for (Rgb colour : colours) {
     for (int y = 0; y < kSize; ++y) {
       for (int x = 0; x < kSize;) {
-        if (!(picture[y][x] == colour)) {
+        // The rounded corners stay transparent, as in the PNG.
+        auto drawn = [&](int at) { return picture[y][at] == colour && inside(at, y); };
+        if (!drawn(x)) {
           ++x;
           continue;
         }
         int start = x;
-        while (x < kSize && picture[y][x] == colour) ++x;
+        while (x < kSize && drawn(x)) ++x;
         svg += "<rect x=\"" + std::to_string(start) + "\" y=\"" + std::to_string(y) +
                "\" width=\"" + std::to_string(x - start) + "\" height=\"1\" fill=\"" + hex(colour) +
                "\"/>\n";
@@ -150,23 +198,24 @@ bool writePng(const Picture& picture, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: make_icon ICON.svg [ICON.png]\n");
+  std::string_view which = argc > 1 ? argv[1] : "";
+  if (argc < 3 || argc > 4 || (which != "menu" && which != "player")) {
+    std::fprintf(stderr, "usage: make_icon menu|player ICON.svg [ICON.png]\n");
     return 2;
   }
-  Picture picture = draw();
-  if (!writeSvg(picture, argv[1])) {
-    std::perror(argv[1]);
+  Icon icon = which == "menu" ? drawMenu() : drawPlayer();
+  if (!writeSvg(icon, argv[2])) {
+    std::perror(argv[2]);
     return 1;
   }
-  if (argc == 3) {
+  if (argc == 4) {
 #ifdef HAVE_PNG
-    if (!writePng(picture, argv[2])) {
-      std::fprintf(stderr, "make_icon: cannot write %s\n", argv[2]);
+    if (!writePng(icon.picture, argv[3])) {
+      std::fprintf(stderr, "make_icon: cannot write %s\n", argv[3]);
       return 1;
     }
 #else
-    std::fprintf(stderr, "make_icon: built without libpng, no %s\n", argv[2]);
+    std::fprintf(stderr, "make_icon: built without libpng, no %s\n", argv[3]);
     return 1;
 #endif
   }

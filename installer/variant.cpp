@@ -7,7 +7,6 @@
 #include "installer/questions.h"
 #include "installer/runtime_error.h"
 #include "pc/dos/dos.h"
-#include "pc/dos/dos_mode.h"
 #include "pc/dos/dos_temporary.h"
 
 const uint16_t VariantSizes[kVariantCount] = {
@@ -109,8 +108,8 @@ void CopyVariant(uint32_t start, uint32_t last) {
   }
   number = Number(dos.close(output));
   if (number != 0) FailAfterCreate(number, kPlaceClosePlayer, temporary);
-  number = Number(pc::setExecutable(temporary));
-  if (number != 0) FailAfterCreate(number, kPlaceModePlayer, temporary);
+  // puls.exe is a data file the player reads: it keeps the mode it was created with,
+  // 0666 less the umask, as any new file.
   // The rename replaces puls.exe in one step; an existing entry keeps its spelling.
   number = Number(pc::renameTemporary(temporary, kPlayerName));
   if (number != 0) FailAfterCreate(number, kPlaceReplacePlayer, temporary);

@@ -11,7 +11,7 @@
 
 #include "kit/kit.h"
 #include "menu/credits.h"
-#include "menu/dialog.h"
+#include "menu/dialog/dialog.h"
 #include "menu/edition.h"
 #include "menu/frame_styles.h"
 #include "menu/notices.h"

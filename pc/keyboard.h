@@ -11,6 +11,14 @@
 
 namespace pc {
 
+// Media keys, which the PC keyboards of the time did not have: codes of their own above
+// every extended code a BIOS gives (its highest is 0xA600), so no program mistakes them
+// for another key. Only the window host reports them.
+inline constexpr uint16_t kKeyPlayPause = 0xE000;
+inline constexpr uint16_t kKeyStopMedia = 0xE100;
+inline constexpr uint16_t kKeyNextTrack = 0xE200;
+inline constexpr uint16_t kKeyPreviousTrack = 0xE300;
+
 struct KeyPress {
   uint16_t code = 0;
   bool shift = false;

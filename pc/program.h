@@ -15,13 +15,17 @@ struct ProgramInfo {
   // calls this before any host starts: a result of 0 or more ends the program at once
   // with that exit code (its help, its version, a usage error), -1 runs it.
   int (*readArguments)() = nullptr;
-  // False for a program that never opens a window of its own, whatever the display
-  // setting says: run inside a window of ours it shows in that window (attached),
-  // anywhere else on the terminal.
+  // False for a program that keeps to its terminal (the player): run inside a window of
+  // ours it shows in that window (attached); it opens a window of its own only when one
+  // is asked for by name (PC_DISPLAY=window) or it has no terminal (started from a
+  // desktop); anywhere else it runs on the terminal.
   bool window = true;
   // What closing the window leaves on standard output before a normal end (the text the
   // program's own way out leaves); without it a close ends the program as a hang-up.
   const char* closeNotice = nullptr;
+  // Closing its own window is Ctrl-Break for a program that stops on it and ends itself
+  // (the player: the song stops, the program ends with 0); the window hides at once.
+  bool closeBreaks = false;
 };
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "pc/video.h"
 #include "player/screen_text.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kWidth = pc::Video::kColumns;
 constexpr int kLabelWidth = 9;
+constexpr int kFormatColumn = 37;
 constexpr uint8_t kRuleLine = 196;
 
 std::string number(const char* format, int value) {
@@ -38,6 +40,11 @@ void drawTopLine(const HeaderFacts& facts) {
   const Style& s = currentStyle();
   static constexpr std::string_view kKeys = "Esc/q stop  Space pause  \x1b\x1a order  +- volume ";
   int column = putField(0, 0, s.bar, " PULS  ");
+  if (facts.songCount > 1) {
+    column = putField(column, 0, s.bar,
+                      std::to_string(facts.songNumber) + " of " + std::to_string(facts.songCount) +
+                          "  ");
+  }
   int titleWidth = kWidth - column - static_cast<int>(kKeys.size());
   putText(column, 0, s.bar, facts.title, titleWidth);
   putText(kWidth - static_cast<int>(kKeys.size()), 0, s.bar, kKeys, static_cast<int>(kKeys.size()));
@@ -62,7 +69,14 @@ void drawPosition(const HeaderFacts& facts, const xmp_frame_info& frame) {
   putText(column + 6, row, s.value, number("%d", frame.speed), 4);
   column += 10;
   putText(column, row, s.label, "Tempo", 6);
-  putText(column + 6, row, s.value, number("%d", frame.bpm), kWidth - column - 6);
+  putText(column + 6, row, s.value, number("%d", frame.bpm), 5);
+  column += 11;
+  std::string sequence;
+  if (facts.sequences > 1) {
+    sequence = "sequence " + std::to_string(frame.sequence + 1) + " of " +
+               std::to_string(facts.sequences);
+  }
+  putText(column, row, s.accent, sequence, kWidth - column);
 }
 
 void drawTime(const HeaderState& state, const xmp_frame_info& frame) {
@@ -73,20 +87,68 @@ void drawTime(const HeaderState& state, const xmp_frame_info& frame) {
   putText(0, row, s.label, "Time", kLabelWidth);
   putText(kLabelWidth, row, s.value, times, 16);
   int barColumn = kLabelWidth + 16;
-  int barWidth = 40;
+  int barWidth = 30;
   putBar(barColumn, row, s.value, std::min(frame.time, total), total, barWidth, 176);
-  putText(barColumn + barWidth, row, s.accent, state.paused ? "  Paused" : "  Playing",
-          kWidth - barColumn - barWidth);
+  int column = barColumn + barWidth;
+  putText(column, row, s.accent, state.paused ? "  Paused" : "  Playing", 10);
+  column += 10;
+  putText(column, row, s.accent, state.mutes, kWidth - column);
+}
+
+// Volume, separation, loop, rate and where the sound goes.
+void drawSettings(const HeaderFacts& facts, const HeaderState& state) {
+  const Style& s = currentStyle();
+  int row = 5;
+  putText(0, row, s.label, "Volume", kLabelWidth);
+  putText(kLabelWidth, row, s.value, number("%d%%", state.volume), 6);
+  int column = kLabelWidth + 6;
+  putText(column, row, s.label, "Stereo", 7);
+  putText(column + 7, row, s.value, number("%d%%", state.separation), 5);
+  column += 12;
+  putText(column, row, s.label, "Loop", 5);
+  putText(column + 5, row, state.loop ? s.accent : s.value, state.loop ? "on" : "off", 4);
+  column += 9;
+  putText(column, row, s.label, "Rate", kLabelWidth);
+  putText(column + kLabelWidth, row, s.value, rateText(facts.rate), 10);
+  column += kLabelWidth + 10;
+  putText(column, row, facts.soundDevice ? s.label : s.note, facts.sound, kWidth - column);
 }
 
 }  // namespace
+
+std::string formatLine(std::string_view format, int channels, int width) {
+  std::string count = ", " + std::to_string(channels) + (channels == 1 ? " channel" : " channels");
+  int room = width - static_cast<int>(count.size());
+  std::string name(format);
+  while (static_cast<int>(name.size()) > room) {
+    size_t space = name.find_last_of(' ');
+    if (space == std::string::npos || space == 0) {
+      name.resize(static_cast<size_t>(std::max(room, 0)));
+      break;
+    }
+    name.resize(space);
+  }
+  // A bracket left open by the cut goes with what it opened.
+  if (name.size() < format.size()) {
+    size_t open = name.rfind('(');
+    if (open != std::string::npos && name.find(')', open) == std::string::npos) name.resize(open);
+  }
+  while (!name.empty() && std::string_view(" ,(-:/").find(name.back()) != std::string_view::npos) {
+    name.pop_back();
+  }
+  return name + count;
+}
 
 void drawHeader(const HeaderFacts& facts, const HeaderState& state, const xmp_frame_info& frame) {
   const Style& s = currentStyle();
   drawTopLine(facts);
 
-  labelled(0, 1, "Song", facts.title, 40);
-  labelled(40, 1, "Format", facts.format + ", " + number("%d", facts.channels) + " channels", 40);
+  // The title, then the format with its channel count in the 36 cells left of it.
+  labelled(0, 1, "Song", facts.title, kFormatColumn);
+  putText(kFormatColumn, 1, s.label, "Format", 7);
+  putText(kFormatColumn + 7, 1, s.value,
+          formatLine(facts.format, facts.channels, kWidth - kFormatColumn - 7),
+          kWidth - kFormatColumn - 7);
 
   // The DOS name and the file's own name, a two-headed arrow between them.
   std::string names =
@@ -96,10 +158,7 @@ void drawHeader(const HeaderFacts& facts, const HeaderState& state, const xmp_fr
   drawPosition(facts, frame);
   drawTime(state, frame);
 
-  std::string volume = number("%d%%", state.volume);
-  labelled(0, 5, "Volume", volume, 18);
-  labelled(18, 5, "Rate", rateText(facts.rate), 20);
-  putText(38, 5, facts.soundDevice ? s.label : s.note, facts.sound, kWidth - 38);
+  drawSettings(facts, state);
 
   // The last header row: a rule, with the installed variant in it.
   int row = 6;

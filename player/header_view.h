@@ -6,7 +6,9 @@
 
 #include <xmp.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace player {
 
@@ -24,13 +26,26 @@ struct HeaderFacts {
   bool variantNote = false;  // none is installed: shown as a note
   std::string sound;         // where the sound goes, or why nowhere
   bool soundDevice = true;
+  int songNumber = 1;  // the song's place in the list played, 1-based
+  int songCount = 1;
+  int sequences = 1;   // the module's sequences (subsongs)
 };
+
+// The widest mute summary the header has room for.
+inline constexpr size_t kMuteSummaryWidth = 15;
 
 struct HeaderState {
   int volume = 100;  // percent
   bool paused = false;
+  int separation = 70;  // percent
+  bool loop = false;
+  std::string mutes;  // "muted 1 3", "solo 2", empty with every channel heard
 };
 
 void drawHeader(const HeaderFacts& facts, const HeaderState& state, const xmp_frame_info& frame);
+
+// "Protracker M.K., 4 channels" in at most `width` cells: a long format name loses
+// words from its end (a long word its end), the channel count always shows whole.
+std::string formatLine(std::string_view format, int channels, int width);
 
 }  // namespace player

@@ -36,7 +36,7 @@ InstalledVariant readInstalledVariant() {
 std::string InstalledVariant::description() const {
   switch (file.status) {
     case pkg::VariantStatus::Missing:
-      return "No variant installed: all displays";
+      return "All displays (no variant installed)";
     case pkg::VariantStatus::Damaged:
       return "puls.exe damaged (" + file.why + "): all displays";
     case pkg::VariantStatus::Installed: break;

@@ -48,15 +48,18 @@ void Playback::dropQueued() {
   uint64_t at = output_.dropQueued(sent_);
   sent_ = at;
   ring_.dropFrom(at);
-  if (songOver_) songEnd_ = std::min(songEnd_, at);
+  // A song that had run out of ticks goes on from its new place (or ends there again).
+  songOver_ = false;
   output_.refill();
 }
 
-void Playback::togglePause() {
+void Playback::togglePause() { setPaused(!paused_); }
+
+void Playback::setPaused(bool paused) {
   output_.lock();
-  paused_ = !paused_;
+  bool retry = paused_ && !paused && output_.lost();
+  paused_ = paused;
   output_.setPaused(paused_);
-  bool retry = !paused_ && output_.lost();
   output_.unlock();
   if (retry) output_.reopen();
 }
@@ -71,6 +74,26 @@ void Playback::nextOrder() {
 
 void Playback::setVolume(int percent) {
   steer([percent](Decoder& decoder) { decoder.setVolume(percent); }, Queued::Keep);
+}
+
+void Playback::setSeparation(int percent) {
+  steer([percent](Decoder& decoder) { decoder.setSeparation(percent); }, Queued::Keep);
+}
+
+void Playback::setChannelMuted(int channel, bool muted) {
+  steer([channel, muted](Decoder& decoder) { decoder.setChannelMuted(channel, muted); });
+}
+
+void Playback::setLoop(bool on) {
+  steer([on](Decoder& decoder) { decoder.setLoop(on); }, Queued::Keep);
+}
+
+void Playback::seekTo(int ms) {
+  steer([ms](Decoder& decoder) { decoder.seekTo(ms); });
+}
+
+void Playback::setSequence(int index) {
+  steer([index](Decoder& decoder) { decoder.setSequence(index); });
 }
 
 void Playback::heard(Heard& result) {

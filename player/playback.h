@@ -46,9 +46,16 @@ class Playback {
   // Steering. What changes where the song is is heard at once: what was decoded and
   // queued before it is dropped (see steer()). Resuming tries a lost device again.
   void togglePause();
+  void setPaused(bool paused);
   void previousOrder();
   void nextOrder();
   void setVolume(int percent);
+  void setSeparation(int percent);
+  void setChannelMuted(int channel, bool muted);
+  void setLoop(bool on);
+  // These change where the song goes; a song that had run out of ticks goes on.
+  void seekTo(int ms);
+  void setSequence(int index);
 
   void heard(Heard& result);
 

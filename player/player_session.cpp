@@ -1,6 +1,8 @@
 #include "player/player_session.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "pc/host.h"
 #include "pc/keyboard.h"
@@ -26,8 +28,12 @@ std::string titleOf(const xmp_module_info& module) {
 PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
     : decoder_(decoder), setup_(std::move(setup)) {
   int rate = setup_.variant.rate();
+  decoder_.setSeparation(setup_.separation);
   failure_ = decoder_.start(rate);
   if (!failure_.empty()) return;
+  decoder_.setLoop(setup_.loop);
+  volume_ = std::clamp(setup_.volume, 0, kMaxVolume);
+  if (volume_ != 100) decoder_.setVolume(volume_);
   playback_ = std::make_unique<Playback>(decoder_, rate, setup_.useDevice);
 
   const xmp_module_info& module = decoder_.module();
@@ -39,7 +45,10 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
   facts_.orders = module.mod ? module.mod->len : 0;
   facts_.rate = playback_->rate();
   facts_.variant = setup_.variant.description();
-  facts_.variantNote = setup_.variant.file.status != pkg::VariantStatus::Installed;
+  facts_.variantNote = setup_.variant.file.status == pkg::VariantStatus::Damaged;
+  facts_.songNumber = setup_.songNumber;
+  facts_.songCount = setup_.songCount;
+  facts_.sequences = decoder_.sequences();
   heardFrame_.module = &decoder_.module();
   heardFrame_.rate = rate;
 
@@ -71,19 +80,23 @@ void PlayerSession::describeSound() {
 PlayerSession::~PlayerSession() = default;
 
 bool PlayerSession::step() {
-  if (!playback_ || stopped_) return false;
+  if (!playback_ || end_) return false;
   pc::Host& host = pc::host();
   uint64_t now = host.milliseconds();
   playback_->pump(now);
-  bool changed = takeKeys() || playback_->output().lost() != shownLost_;
-  if (stopped_) return false;
-  // A paused song shows its frame once, and again only when a key or the device
-  // changed something.
+  bool changed = takeKeys() || applied_ || playback_->output().lost() != shownLost_;
+  applied_ = false;
+  if (end_) return false;
+  // A paused song shows its frame once, and again only when a key, a command (from the
+  // desktop too) or the device changed something.
   bool due = heard_.paused ? changed : now >= nextFrameMs_ || changed;
   if (due) {
     drawFrame();
     if (now >= nextFrameMs_) nextFrameMs_ = std::max(nextFrameMs_ + kFrameMs, now + 1);
-    if (heard_.ended) return false;
+    if (heard_.ended) {
+      end_ = SessionEnd::Ended;
+      return false;
+    }
   }
   host.waitForInput(heard_.paused ? now + kPausedLookMs : nextFrameMs_);
   return true;
@@ -92,12 +105,12 @@ bool PlayerSession::step() {
 bool PlayerSession::takeKeys() {
   pc::Keyboard& keys = pc::keyboard();
   if (keys.takeBreak()) {
-    stopped_ = true;
+    end_ = SessionEnd::Stopped;
     return true;
   }
   bool any = false;
   // Only what has come: testing an empty buffer would hand the host a wait.
-  while (keys.count() > 0 && !stopped_) {
+  while (keys.count() > 0 && !end_) {
     if (auto press = keys.take()) {
       any = true;
       if (auto command = commandForKey(press->code)) apply(*command);
@@ -108,9 +121,12 @@ bool PlayerSession::takeKeys() {
 
 void PlayerSession::apply(const Command& command) {
   using Kind = Command::Kind;
+  applied_ = true;
   switch (command.kind) {
-    case Kind::Stop: stopped_ = true; break;
+    case Kind::Stop: end_ = SessionEnd::Stopped; break;
     case Kind::TogglePause: playback_->togglePause(); break;
+    case Kind::Play: playback_->setPaused(false); break;
+    case Kind::Pause: playback_->setPaused(true); break;
     case Kind::PreviousOrder: playback_->previousOrder(); break;
     case Kind::NextOrder: playback_->nextOrder(); break;
     case Kind::VolumeUp:
@@ -121,8 +137,76 @@ void PlayerSession::apply(const Command& command) {
       volume_ = std::max(volume_ - kVolumeStep, 0);
       playback_->setVolume(volume_);
       break;
+    case Kind::SeekBy: {
+      // From what is heard, not from what is decoded ahead of it.
+      int64_t target = int64_t{heard_.frame.time} + command.value;
+      playback_->seekTo(static_cast<int>(std::clamp<int64_t>(target, 0, INT32_MAX)));
+      break;
+    }
+    case Kind::SeekTo:
+      playback_->seekTo(static_cast<int>(std::clamp<int64_t>(command.value, 0, INT32_MAX)));
+      break;
+    case Kind::NextSong: end_ = SessionEnd::NextSong; break;
+    case Kind::PreviousSong: end_ = SessionEnd::PreviousSong; break;
+    case Kind::NextSequence: playback_->setSequence(heard_.frame.sequence + 1); break;
+    case Kind::PreviousSequence: playback_->setSequence(heard_.frame.sequence - 1); break;
+    case Kind::ToggleMute: toggleMute(static_cast<int>(command.value)); break;
+    case Kind::Solo: solo(static_cast<int>(command.value)); break;
+    case Kind::UnmuteAll: unmuteAll(); break;
+    case Kind::ToggleLoop: playback_->setLoop(!decoder_.loops()); break;
+    case Kind::SeparationDown: setSeparation(decoder_.separation() - kSeparationStep); break;
+    case Kind::SeparationUp: setSeparation(decoder_.separation() + kSeparationStep); break;
+    case Kind::SetVolume:
+      volume_ = static_cast<int>(std::clamp<int64_t>(command.value, 0, kMaxVolume));
+      playback_->setVolume(volume_);
+      break;
     default: break;
   }
+}
+
+void PlayerSession::toggleMute(int channel) {
+  if (channel < 0 || channel >= facts_.channels) return;
+  playback_->setChannelMuted(channel, !decoder_.channelMuted(channel));
+}
+
+// Solo: only that channel is heard; asked again of the one channel heard, all are.
+void PlayerSession::solo(int channel) {
+  if (channel < 0 || channel >= facts_.channels) return;
+  bool alreadyAlone = !decoder_.channelMuted(channel);
+  for (int other = 0; other < facts_.channels && alreadyAlone; ++other) {
+    if (other != channel && !decoder_.channelMuted(other)) alreadyAlone = false;
+  }
+  for (int other = 0; other < facts_.channels; ++other) {
+    playback_->setChannelMuted(other, !alreadyAlone && other != channel);
+  }
+}
+
+void PlayerSession::unmuteAll() {
+  for (int channel = 0; channel < facts_.channels; ++channel) {
+    if (decoder_.channelMuted(channel)) playback_->setChannelMuted(channel, false);
+  }
+}
+
+void PlayerSession::setSeparation(int percent) {
+  playback_->setSeparation(std::clamp(percent, 0, 100));
+}
+
+std::string PlayerSession::muteSummary() const {
+  std::vector<int> muted;
+  for (int channel = 0; channel < facts_.channels; ++channel) {
+    if (decoder_.channelMuted(channel)) muted.push_back(channel + 1);
+  }
+  if (muted.empty()) return {};
+  int heard = facts_.channels - static_cast<int>(muted.size());
+  if (heard == 1 && facts_.channels > 2) {
+    for (int channel = 0; channel < facts_.channels; ++channel) {
+      if (!decoder_.channelMuted(channel)) return "solo " + std::to_string(channel + 1);
+    }
+  }
+  std::string list = "muted";
+  for (int channel : muted) list += " " + std::to_string(channel);
+  if (list.size() <= kMuteSummaryWidth) return list;
+  return std::to_string(muted.size()) + " muted";
 }
 
 void PlayerSession::drawFrame() {
@@ -132,7 +216,12 @@ void PlayerSession::drawFrame() {
   }
   heardFrame_.frame = &heard_.frame;
   heardFrame_.output = heard_.output;
-  HeaderState state{volume_, heard_.paused};
+  HeaderState state;
+  state.volume = volume_;
+  state.paused = heard_.paused;
+  state.separation = decoder_.separation();
+  state.loop = decoder_.loops();
+  state.mutes = muteSummary();
   drawHeader(facts_, state, heard_.frame);
   drawBody();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "player/channel_view.h"
@@ -21,17 +22,30 @@
 namespace player {
 
 // The time between frames of the screen, and while paused between looks at the sound
-// device (a lost one is said on the screen).
+// device (a lost one is said on the screen) and at the desktop's controls.
 inline constexpr int kFrameMs = 33;
-inline constexpr int kPausedLookMs = 1000;
+inline constexpr int kPausedLookMs = 100;
 inline constexpr int kVolumeStep = 10;
 inline constexpr int kMaxVolume = 200;
+
+inline constexpr int kSeparationStep = 10;
 
 struct SessionSetup {
   Song song;
   InstalledVariant variant;
   bool useDevice = true;  // false: the null output, whatever the machine has
+  // What the listener set for the songs before this one.
+  int volume = 100;
+  int separation = kDefaultSeparation;
+  bool loop = false;
+  // The song's place in the list of songs played, 1-based.
+  int songNumber = 1;
+  int songCount = 1;
 };
+
+// How a session ended: the song played to its end, the listener stopped, or asked for
+// the next or the previous song of the list.
+enum class SessionEnd { Ended, Stopped, NextSong, PreviousSong };
 
 class PlayerSession {
  public:
@@ -50,8 +64,12 @@ class PlayerSession {
   // Carries out what the listener asked for.
   void apply(const Command& command);
 
-  bool stopped() const { return stopped_; }
+  bool stopped() const { return end_ == SessionEnd::Stopped; }
+  // How it ended, once step() has said so.
+  SessionEnd end() const { return end_.value_or(SessionEnd::Ended); }
   int volume() const { return volume_; }
+  int separation() const { return decoder_.separation(); }
+  bool loops() const { return decoder_.loops(); }
   const HeardFrame& heardFrame() const { return heardFrame_; }
   const Heard& heard() const { return heard_; }
   const Playback& playback() const { return *playback_; }
@@ -66,6 +84,13 @@ class PlayerSession {
   bool takeKeys();
   // The header's line for where the sound goes.
   void describeSound();
+  // Channel mute steering: one channel, all but one, none.
+  void toggleMute(int channel);
+  void solo(int channel);
+  void unmuteAll();
+  void setSeparation(int percent);
+  // The mutes, as the header shows them.
+  std::string muteSummary() const;
 
   Decoder& decoder_;
   SessionSetup setup_;
@@ -76,9 +101,10 @@ class PlayerSession {
   Heard heard_;
   HeardFrame heardFrame_;
   int volume_ = 100;
-  bool stopped_ = false;
+  std::optional<SessionEnd> end_;
   uint64_t nextFrameMs_ = 0;
   bool shownLost_ = false;  // the screen says the sound device is lost
+  bool applied_ = false;    // a command was carried out since the last step
 };
 
 }  // namespace player

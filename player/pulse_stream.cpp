@@ -61,12 +61,16 @@ std::string PulseStream::open(int rate, Fill fill, void* context) {
       pa_stream_set_write_callback(stream_, writeWanted, this);
       pa_buffer_attr attributes{};
       attributes.maxlength = static_cast<uint32_t>(-1);
-      attributes.tlength = bytesFor(rate, kBufferMs);
+      // The latency asked for is the whole way to the listener: the server then also
+      // sets its sink's (an idle sink may wait seconds otherwise), and holds about
+      // kBufferMs of it itself.
+      attributes.tlength = bytesFor(rate, kLatencyMs);
       attributes.prebuf = bytesFor(rate, kRequestMs);
       attributes.minreq = bytesFor(rate, kRequestMs);
       attributes.fragsize = static_cast<uint32_t>(-1);
       auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING |
-                                                  PA_STREAM_AUTO_TIMING_UPDATE);
+                                                  PA_STREAM_AUTO_TIMING_UPDATE |
+                                                  PA_STREAM_ADJUST_LATENCY);
       if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         why = pa_strerror(pa_context_errno(context_));
       } else {
@@ -83,9 +87,19 @@ std::string PulseStream::open(int rate, Fill fill, void* context) {
 }
 
 void PulseStream::close() {
+  if (loop_ && stream_ && !failed()) {
+    // The server is told the stream ends (what it holds is not waited for), and has
+    // answered, before the main loop stops: a stream that only vanishes with its
+    // connection can leave a server's sink behind for the next one.
+    lock();
+    pa_stream_disconnect(stream_);
+    while (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) && !failed()) {
+      pa_threaded_mainloop_wait(loop_);
+    }
+    unlock();
+  }
   if (loop_) pa_threaded_mainloop_stop(loop_);
-  // The main loop's thread is gone: nothing else touches the objects now. What the
-  // server holds is not waited for; it goes with the stream.
+  // The main loop's thread is gone: nothing else touches the objects now.
   if (stream_) {
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
@@ -118,7 +132,9 @@ uint64_t PulseStream::played() const {
 }
 
 int PulseStream::bufferFrames() const {
-  return static_cast<int>(bytesFor(rate_, kBufferMs) / kFrameBytes);
+  const pa_buffer_attr* attributes = stream_ ? pa_stream_get_buffer_attr(stream_) : nullptr;
+  uint32_t bytes = attributes ? attributes->tlength : bytesFor(rate_, kBufferMs);
+  return static_cast<int>(bytes / kFrameBytes);
 }
 
 void PulseStream::setCorked(bool corked) {

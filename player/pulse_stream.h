@@ -1,6 +1,6 @@
 #pragma once
 // A playback stream on the PulseAudio server, through libpulse's threaded main loop. The
-// server holds a large buffer (128 ms, as other players ask for) and asks for it to be
+// server holds a large buffer (about 128 ms, as other players ask for) and asks for it to be
 // refilled in large pieces, which costs the server and the player few wake-ups; the
 // stream is corked to pause (the server stops at once and keeps what it holds), and
 // flushed to drop what it holds when the song takes another way. libpulse's thread
@@ -19,7 +19,8 @@ class PulseStream {
   // Gives up to `frames` interleaved stereo frames; how many it gave (0: none for now).
   using Fill = int (*)(void* context, int16_t* samples, int frames);
 
-  static constexpr int kBufferMs = 128;   // what the server holds for the stream
+  static constexpr int kLatencyMs = 200;  // the server's buffer and its sink's together
+  static constexpr int kBufferMs = 128;   // of that, about what the server holds itself
   static constexpr int kRequestMs = 32;   // the least it asks for at a time
 
   PulseStream() = default;

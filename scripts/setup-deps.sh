@@ -14,6 +14,9 @@ demo_packages=(
   libxmp-dev libfftw3-dev
   # The player's sound goes to a PulseAudio server through libpulse where there is one.
   libpulse-dev
+  # The player on the desktop's session bus (MPRIS) through sd-bus; the menu's desktop
+  # entry finds the music folder with xdg-user-dir.
+  libsystemd-dev xdg-user-dirs
 )
 # The tests: GoogleTest, screenshots, tmux and X end to end, man page, desktop entry and
 # package checks, and clang for the fuzzer.
@@ -39,6 +42,11 @@ test_packages+=(openbox x11-utils)
 test_packages+=(screen)
 # Hearing the player on a machine without sound: a private PulseAudio with a null sink.
 test_packages+=(pulseaudio pulseaudio-utils)
+# Reading the header of the player's rendered WAV files.
+test_packages+=(sox)
+# The player on a desktop: a private session bus, playerctl to steer it, the module
+# types' database and the tools a file manager uses to open files and folders.
+test_packages+=(dbus-daemon dbus-bin playerctl shared-mime-info xdg-utils xdg-user-dirs)
 
 case $profile in
   demo) packages=("${demo_packages[@]}") ;;

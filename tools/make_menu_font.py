@@ -8,7 +8,7 @@ code page 437 come from the console font FullGreek-VGA14 (Debian package console
 except those drawn for this package in tools/rom_font_extra.txt (the ones the console
 fonts lack or only stand in for); the menu's own glyphs from
 tools/menu_glyphs.txt. Codes 0, 32 and 255 are blank. Sources and licences:
-third_party/FONTS.md."""
+fonts/FONTS.md."""
 import os
 import sys
 

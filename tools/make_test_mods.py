@@ -84,6 +84,70 @@ def song(title, channels=4, seconds=8.0, seed=1, tag=None, fifteen=False):
     return header + body + b"".join(data for _, data, _, _ in table)
 
 
+def sequences_song():
+    """A 4-channel song of three sequences (subsongs): order 0 loops on itself with a
+    position jump, order 1 likewise, orders 2 and 3 play to the end. Each sequence
+    plays its own sample, so that which one sounds can be told apart."""
+    base = song("Three Sequences", 4, 30, seed=9)
+    header = bytearray(base[:1084])
+    order_list = [0, 1, 2, 3]
+    header[950] = len(order_list)
+    header[952:952 + 128] = bytes(order_list).ljust(128, b"\0")
+    patterns = []
+    for index in range(4):
+        rows = []
+        for row in range(64):
+            cells = []
+            for channel in range(4):
+                cell = bytes(4)
+                if row % 8 == 0 and channel == index % 4:
+                    cell = note(1 + index % 4, PERIODS[(row // 8 + index * 3) % len(PERIODS)])
+                if row == 0 and channel == 3 and index == 0:
+                    cell = cell[:2] + bytes([cell[2] & 0xF0 | 0x0F, 3])  # speed 3
+                if row == 63 and channel == 3 and index in (0, 1):
+                    cell = cell[:2] + bytes([cell[2] & 0xF0 | 0x0B, index])  # jump to itself
+                cells.append(cell)
+            rows.append(b"".join(cells))
+        patterns.append(b"".join(rows))
+    sample_data = base[1084 + 4 * 64 * 4 * 4:]
+    return bytes(header) + b"".join(patterns) + sample_data
+
+
+def s3m_song():
+    """A small Scream Tracker 3 module (not a MOD): four channels, a looped sine, one
+    pattern of notes, so that the player's other formats have a song of their own."""
+    def para(offset):
+        return offset // 16
+    title = b"S3M Test Song".ljust(28, b"\0")
+    orders = bytes([0, 255])
+    header = bytearray(title + b"\x1a\x10\0\0")
+    header += struct.pack("<6H", len(orders), 1, 1, 0, 0x1320, 2) + b"SCRM"
+    header += bytes([64, 6, 125, 0xB0, 0, 0]) + bytes(8) + struct.pack("<H", 0)
+    header += bytes([0, 8, 1, 9] + [255] * 28)  # left, right, left, right
+    header += orders
+    instrument_at = (len(header) + 4 + 15) // 16 * 16
+    pattern_at = instrument_at + 80
+    rows = bytearray()
+    for row in range(64):
+        if row % 4 == 0:
+            channel = (row // 4) % 4
+            octave, semitone = 4 + channel % 2, (row // 4 * 2) % 12
+            rows += bytes([channel | 0x20 | 0x40, octave << 4 | semitone, 1, 48])
+        rows += b"\0"
+    pattern = struct.pack("<H", len(rows) + 2) + bytes(rows)
+    sample_at = (pattern_at + len(pattern) + 15) // 16 * 16
+    sine = bytes(128 + int(100 * math.sin(2 * math.pi * i / 32)) for i in range(32 * 8))
+    memseg = para(sample_at)
+    instrument = (bytes([1]) + b"sine.raw".ljust(12, b"\0") +
+                  bytes([memseg >> 16]) + struct.pack("<H", memseg & 0xFFFF) +
+                  struct.pack("<3I", len(sine), 0, len(sine)) + bytes([64, 0, 0, 1]) +
+                  struct.pack("<I", 8363) + bytes(12) + b"sine wave".ljust(28, b"\0") + b"SCRS")
+    body = bytearray(header + struct.pack("<HH", para(instrument_at), para(pattern_at)))
+    body += bytes(instrument_at - len(body)) + instrument + pattern
+    body += bytes(sample_at - len(body)) + sine
+    return bytes(body)
+
+
 def hostile(base):
     """(name, bytes): broken and hostile forms of a valid 4-channel song."""
     out = []
@@ -139,6 +203,10 @@ def main():
     for seed, (name, title, channels, seconds, tag, fifteen) in enumerate(SET, start=1):
         with open(os.path.join(args.target, name), "wb") as f:
             f.write(song(title, channels, seconds, seed, tag, fifteen))
+    with open(os.path.join(args.target, "sequences.mod"), "wb") as f:
+        f.write(sequences_song())
+    with open(os.path.join(args.target, "tiny.s3m"), "wb") as f:
+        f.write(s3m_song())
     for name, data in hostile(song("Hostile", 4, 3, 5)):
         with open(os.path.join(args.target, "hostile", name), "wb") as f:
             f.write(data)

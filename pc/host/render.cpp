@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "pc/mouse.h"
-#include "pc/host/rom_font.h"
+#include "pc/rom_font.h"
 #include "pc/host/text_look.h"
 
 namespace pc {

@@ -1,6 +1,6 @@
 #include "player/displays/graphics_text.h"
 
-#include "pc/host/rom_font.h"
+#include "pc/rom_font.h"
 
 namespace player {
 

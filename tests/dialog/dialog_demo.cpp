@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kit/kit.h"
-#include "menu/dialog.h"
+#include "menu/dialog/dialog.h"
 #include "menu/program_data.h"
 #include "pc/dos/dos.h"
 #include "pc/program.h"

@@ -5,7 +5,7 @@
 
 #include "kit/draw.h"
 #include "kit/kit.h"
-#include "menu/dialog.h"
+#include "menu/dialog/dialog.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/video.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/dialog_state.h"
+#include "menu/dialog/dialog_state.h"
 #include "pc/host/headless.h"
 
 namespace dialog_test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kit/kit.h"
-#include "menu/dialog.h"
+#include "menu/dialog/dialog.h"
 #include "tests/dialog/dialog_fixture.h"
 
 namespace dialog_test {

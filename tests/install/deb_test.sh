@@ -41,10 +41,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 echo "Depends: $(field Depends)"
 echo "Recommends: $(field Recommends)"
 depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
-# The player decodes with libxmp and sounds through SDL2 itself; no other player.
-for dependency in libc6 libsdl2-2.0-0 libxmp4 libfftw3-single3; do
+# The player decodes with libxmp and sounds through SDL2 itself; no other player. It
+# meets the desktop on the session bus through sd-bus; the menu's entry finds the music
+# folder with xdg-user-dir.
+for dependency in libc6 libsdl2-2.0-0 libxmp4 libfftw3-single3 libsystemd0 xdg-user-dirs; do
   echo "$depends" | grep -qxF "$dependency" || fail "Depends lacks $dependency"
 done
+# Each once (not bare and versioned side by side).
+twice=$(echo "$depends" | sort | uniq -d)
+[ -z "$twice" ] && echo "each dependency once" || fail "Depends names more than once: $twice"
 # The C++ runtime is linked in: no program loads libstdc++.so (a megabyte of pages at
 # every start of a terminal program).
 echo "$depends" | grep -qxF libstdc++6 && fail "Depends has libstdc++6"
@@ -61,12 +66,15 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 module_dir=$(sed -n 's/^SONGPICK_MODULE_DIR:STRING=//p' "$build/CMakeCache.txt")
 for path in ./usr/bin/songpick ./usr/bin/songpick-plain ./usr/bin/pulsinst \
     "./usr/$module_dir/libpc_window.so" ./usr/share/man/man1/songpick.1.gz \
-    ./usr/share/applications/songpick.desktop ./usr/share/doc/songpick/FONTS.md \
+    ./usr/share/applications/songpick.desktop ./usr/share/applications/puls.desktop \
+    ./usr/share/icons/hicolor/scalable/apps/puls.svg ./usr/share/doc/songpick/FONTS.md \
     ./usr/share/doc/songpick/copyright ./usr/share/doc/songpick/changelog.gz \
     ./usr/share/metainfo/io.github.songpick.songpick.metainfo.xml; do
   grep -qx -- "$path" "$work/contents" || fail "the package lacks $path"
 done
 grep -q '^\./usr/local' "$work/contents" && fail "the package installs under /usr/local"
+# The entries' type cache is the system's, made by its trigger, not shipped.
+grep -q 'mimeinfo.cache$' "$work/contents" && fail "the package ships a mimeinfo.cache"
 grep -E '^\./usr/share/man/.+[^/]$' "$work/contents" | grep -v '\.gz$' &&
   fail "uncompressed manual pages"
 # The changelog's latest entry is this version.
@@ -93,6 +101,9 @@ for program in songpick songpick-plain pulsinst; do
   [ "$(/usr/bin/$program --version)" = "$program $(field Version)" ] || fail "/usr/bin/$program --version"
 done
 man -w songpick >/dev/null 2>&1 || fail "man does not find songpick"
+# The system's trigger registered the player's entry for the module types.
+grep -q '^audio/x-mod=.*puls\.desktop' /usr/share/applications/mimeinfo.cache 2>/dev/null ||
+  fail "the installed player's entry is not registered for audio/x-mod"
 zgrep -qF "/usr/$module_dir/libpc_window.so" /usr/share/man/man1/songpick.1.gz ||
   fail "the installed songpick.1 does not name /usr/$module_dir/libpc_window.so"
 

@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and checks what lands there: the programs
 # answer --help and --version from there, the installed song menu opens its window under
 # Xvfb (so it finds its module in the library directory), the manual pages render without
-# warnings, the desktop entry validates and the icon's SVG and PNG show the same picture.
+# warnings, the desktop entries validate, the player's opens the module types the
+# installed shared-mime-info knows, and each icon's SVG and PNG show the same picture.
 #   install_tree_test.sh <build directory> <source directory>
 set -u
 build=$1
@@ -25,7 +26,8 @@ module_dir=$(sed -n 's/^SONGPICK_MODULE_DIR:STRING=//p' "$build/CMakeCache.txt")
 for file in bin/songpick bin/songpick-plain bin/pulsinst "$module_dir/libpc_window.so" \
     share/man/man1/songpick.1 share/man/man1/songpick-plain.1 share/man/man1/pulsinst.1 \
     share/applications/songpick.desktop share/icons/hicolor/scalable/apps/songpick.svg \
-    share/icons/hicolor/48x48/apps/songpick.png \
+    share/icons/hicolor/48x48/apps/songpick.png share/applications/puls.desktop \
+    share/icons/hicolor/scalable/apps/puls.svg share/icons/hicolor/48x48/apps/puls.png \
     share/doc/songpick/README.md share/doc/songpick/FONTS.md share/doc/songpick/copyright \
     share/doc/songpick/changelog.gz share/metainfo/io.github.songpick.songpick.metainfo.xml; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
@@ -121,22 +123,46 @@ fi
 grep -qF '<launchable type="desktop-id">songpick.desktop</launchable>' "$metainfo" ||
   fail "the AppStream record does not name the desktop entry"
 
-# --- Desktop entry and icon --------------------------------------------------------------
-entry=$prefix/share/applications/songpick.desktop
-out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
-[ -z "$out" ] || fail "desktop-file-validate says: $out"
-grep -qx 'TryExec=songpick' "$entry" || fail "the entry does not try songpick"
-grep -qx 'Icon=songpick' "$entry" || fail "the entry does not name the icon"
+# --- Desktop entries and icons -----------------------------------------------------------
 icons=$prefix/share/icons/hicolor
-[ "$(identify -format '%wx%h' "$icons/48x48/apps/songpick.png")" = 48x48 ] || fail "the PNG icon is not 48x48"
-if command -v rsvg-convert >/dev/null; then
-  rsvg-convert "$icons/scalable/apps/songpick.svg" -o "$work/svg.png" || fail "the SVG icon does not render"
-  differ=$(compare -metric AE "$work/svg.png" "$icons/48x48/apps/songpick.png" null: 2>&1)
-  [ "$differ" = 0 ] || fail "the SVG and PNG icons differ in $differ pixels"
-fi
-# Drawn from the font: the note's white and the button face's grey are both there.
-colours=$(convert "$icons/48x48/apps/songpick.png" -unique-colors txt:- | grep -c '#')
-[ "$colours" -ge 4 ] || fail "the icon has only $colours colours"
+for program in songpick puls; do
+  entry=$prefix/share/applications/$program.desktop
+  out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+  [ -z "$out" ] || fail "desktop-file-validate says of $program.desktop: $out"
+  grep -qx "TryExec=$program" "$entry" || fail "the entry does not try $program"
+  grep -qx "Icon=$program" "$entry" || fail "the entry does not name the icon $program"
+  [ "$(identify -format '%wx%h' "$icons/48x48/apps/$program.png")" = 48x48 ] ||
+    fail "the PNG icon $program is not 48x48"
+  if command -v rsvg-convert >/dev/null; then
+    rsvg-convert "$icons/scalable/apps/$program.svg" -o "$work/svg.png" ||
+      fail "the SVG icon $program does not render"
+    differ=$(compare -metric AE "$work/svg.png" "$icons/48x48/apps/$program.png" null: 2>&1)
+    [ "$differ" = 0 ] || fail "the SVG and PNG icons $program differ in $differ pixels"
+  fi
+  # Drawn from the font: the note's white and the button face's grey (the menu's), the
+  # bars' green and the peaks' yellow (the player's) are all there.
+  colours=$(convert "$icons/48x48/apps/$program.png" -unique-colors txt:- | grep -c '#')
+  [ "$colours" -ge 4 ] || fail "the icon $program has only $colours colours"
+done
+# The menu opens a folder it is given, without claiming to be the folders' handler.
+songpick_entry=$prefix/share/applications/songpick.desktop
+grep -qx 'MimeType=inode/directory;' "$songpick_entry" || fail "the menu's entry opens no folder"
+grep -q '^Exec=.* %f$' "$songpick_entry" || fail "the menu's entry takes no folder"
+# The player's entry: every module type it names is one shared-mime-info knows, the four
+# main tracker formats among them, and the AppStream record lists the same types.
+puls_entry=$prefix/share/applications/puls.desktop
+grep -qx 'Exec=puls %F' "$puls_entry" || fail "the player's entry does not take files"
+types=$(sed -n 's/^MimeType=//p' "$puls_entry" | tr ';' '\n' | grep .)
+mime_xml=/usr/share/mime/packages/freedesktop.org.xml
+for type in audio/x-mod audio/x-xm audio/x-s3m audio/x-it; do
+  echo "$types" | grep -qxF "$type" || fail "the player's entry does not open $type"
+done
+for type in $types; do
+  if [ -f "$mime_xml" ]; then
+    grep -qF "<mime-type type=\"$type\">" "$mime_xml" || fail "shared-mime-info knows no $type"
+  fi
+  grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "the AppStream record lacks $type"
+done
 
 # --- The installed menu opens its window ---------------------------------------------------
 start_xvfb 1024x768x24

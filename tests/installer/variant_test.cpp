@@ -96,7 +96,7 @@ TEST_F(ExtractionTest, EveryAnswerCombinationCopiesItsSliceByteForByte) {
   }
 }
 
-TEST_F(ExtractionTest, ReplacesALongerPlayerWholeKeepsItsSpellingAndMakesItExecutable) {
+TEST_F(ExtractionTest, ReplacesALongerPlayerWholeKeepsItsSpellingAndGivesItTheModeOfADataFile) {
   struct Case {
     const char* existing;  // the player's name before the run, "" for none
     const char* expected;  // the name afterwards
@@ -115,7 +115,7 @@ TEST_F(ExtractionTest, ReplacesALongerPlayerWholeKeepsItsSpellingAndMakesItExecu
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(ReadFile(c.expected) == Slice(archive, 0, 11039));
-    EXPECT_EQ(Mode(c.expected), 0750u);
+    EXPECT_EQ(Mode(c.expected), 0640u);  // 0666 less the umask 027: no execute bits
     EXPECT_EQ(ReadFile("puls.$$$"), "someone else's file");
     std::vector<std::string> names = DirectoryNames();
     std::vector<std::string> expected = {c.expected, "demo.bat", "liesmich", "neuerung.txt",

@@ -23,6 +23,8 @@ atexit.register(shutil.rmtree, os.environ["TMUX_TMPDIR"], True)
 PULSINST = os.path.abspath(sys.argv[1])
 PACKAGE_DIR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 ARCHIVE_LENGTH = 254512
+UMASK = os.umask(0)  # the umask the installer inherits, read and put back
+os.umask(UMASK)
 PACKAGE = ["pulsinst.exe", "readme", "liesmich", "neuerung.txt", "demo.bat", "unveiled.mod"]
 failures = []
 
@@ -217,8 +219,8 @@ def full_install(directory):
             player = f.read()
         first, last = 162240, 174223  # variant 11: yes, no, yes, high
         check(player == archive(ARCHIVE_LENGTH)[first:last + 1], "puls.exe is variant 11")
-        check(os.stat(os.path.join(directory, "puls.exe")).st_mode & 0o111 != 0,
-              "puls.exe is executable")
+        mode = os.stat(os.path.join(directory, "puls.exe")).st_mode & 0o777
+        check(mode == 0o666 & ~UMASK, "puls.exe has the mode of a data file: %o" % mode)
     finally:
         terminal.close()
 

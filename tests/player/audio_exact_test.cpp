@@ -18,32 +18,14 @@
 #include <vector>
 
 #include "package/variant_format.h"
+#include "tests/player/libxmp_rendering.h"
 #include "tests/support/scratch_dir.h"
 
 #ifdef PULS_PATH
 namespace {
 
-// The song as libxmp renders it at `rate` with its defaults, to its end, no loop.
-std::vector<int16_t> render(const std::string& path, int rate) {
-  std::vector<int16_t> samples;
-  xmp_context context = xmp_create_context();
-  EXPECT_EQ(xmp_load_module(context, path.c_str()), 0);
-  EXPECT_EQ(xmp_start_player(context, rate, 0), 0);
-  xmp_frame_info frame;
-  while (xmp_play_frame(context) == 0) {
-    xmp_get_frame_info(context, &frame);
-    if (frame.loop_count > 0) break;
-    auto* data = static_cast<const int16_t*>(frame.buffer);
-    samples.insert(samples.end(), data, data + frame.buffer_size / 2);
-  }
-  xmp_end_player(context);
-  xmp_release_module(context);
-  xmp_free_context(context);
-  return samples;
-}
-
 // Runs puls on a pseudo-terminal in the current directory; its exit status.
-int runPuls(const std::string& song, const std::string& soundFile) {
+int runPuls(const std::vector<std::string>& arguments, const std::string& soundFile) {
   int master = -1;
   winsize size{25, 80, 0, 0};
   pid_t child = forkpty(&master, nullptr, nullptr, &size);
@@ -54,7 +36,10 @@ int runPuls(const std::string& song, const std::string& soundFile) {
     setenv("PC_DISPLAY", "colour", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    execl(PULS_PATH, "puls", song.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>("puls")};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(PULS_PATH, argv.data());
     _exit(127);
   }
   if (child < 0) return -1;
@@ -84,8 +69,14 @@ TEST(AudioExact, TheDeviceGetsWhatLibxmpRenders) {
     const char* module;
     int variant;  // -1: no puls.exe
     int rate;
+    std::vector<std::string> options;
+    int separation;
+    int amplification;  // libxmp's factor: 1 up to four channels, 0 above
   };
-  const Case cases[] = {{"short.mod", -1, 44100}, {"six.mod", 0, 22050}};
+  const Case cases[] = {{"short.mod", -1, 44100, {}, 70, 1},
+                        {"six.mod", 0, 22050, {}, 70, 0},
+                        {"short.mod", -1, 44100, {"--separation", "100"}, 100, 1},
+                        {"short.mod", 1, 44100, {"--separation=25"}, 25, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module);
     test_support::ScratchDir dir("puls-exact");
@@ -96,9 +87,11 @@ TEST(AudioExact, TheDeviceGetsWhatLibxmpRenders) {
           .write(reinterpret_cast<const char*>(variant.data()), static_cast<long>(variant.size()));
     }
     std::string soundFile = (dir.path() / "sound.raw").string();
-    ASSERT_EQ(runPuls(c.module, soundFile), 0);
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(c.module);
+    ASSERT_EQ(runPuls(arguments, soundFile), 0);
 
-    std::vector<int16_t> expected = render(c.module, c.rate);
+    std::vector<int16_t> expected = test_support::libxmpRendering(c.module, {c.rate, c.separation, {}, c.amplification});
     std::vector<int16_t> written = readSamples(soundFile);
     ASSERT_GT(expected.size(), static_cast<size_t>(c.rate));  // a second or more
     // A device plays its own silence while it is being set going (SDL writes it for a

@@ -89,14 +89,16 @@ class PulsCommand(unittest.TestCase):
         with open(os.path.join(self.dir, "text.mod"), "w") as f:
             f.write("not a module at all\n" * 10)
         cases = [  # arguments, exit code, in stdout, in stderr
-            (["--help"], 0, "usage: puls [--] SONG", ""),
-            (["-h"], 0, "Space        pause", ""),
+            (["--help"], 0, "Usage: puls [--separation PERCENT] [--] SONG...", ""),
+            (["-h"], 0, "Space           pause", ""),
             (["--version"], 0, "puls 1.1.0", ""),
             (["-V"], 0, "puls ", ""),
             ([], 2, "", "no song given"),
-            (["a", "b"], 2, "", "one song at a time"),
-            (["-x"], 2, "", 'unknown option "-x"'),
-            (["-song.mod"], 2, "", "follows \"--\""),
+            (["--render", "o.wav", "a", "b"], 2, "", "'--render' writes one song"),
+            (["-x"], 2, "", "unknown option '-x'"),
+            (["-song.mod"], 2, "", "follows '--'"),
+            (["--separation", "120", "song"], 2, "", "'--separation' takes a percentage"),
+            (["nosuch", "text"], 1, "", 'puls: "./text.mod": not a module libxmp reads'),
             (["nosuch"], 1, "", 'puls: "nosuch": no such song here'),
             (["--", "-nosuch"], 1, "", 'puls: "-nosuch": no such song here'),
             (["text"], 1, "", 'puls: "./text.mod": not a module libxmp reads (unknown format)'),
@@ -157,6 +159,44 @@ class PulsCommand(unittest.TestCase):
                 pane.tmux("send-keys", "q")
                 self.assertEqual(pane.exit_status(), 0)
                 pane.close()
+
+    def test_a_list_plays_in_turn_and_skips_a_broken_song_with_its_reason(self):
+        make_song(os.path.join(self.dir, "first.mod"), "First Song", seconds=2)
+        with open(os.path.join(self.dir, "broken.mod"), "w") as f:
+            f.write("not a module at all\n" * 10)
+        make_song(os.path.join(self.dir, "second.mod"), "Second Song", seconds=2)
+        pane = self.pane("first", "broken", "second")
+        first = pane.wait_text("First Song")
+        self.assertIn("1 of 3", first.splitlines()[0])
+        broken = pane.wait_text("Cannot be played")
+        self.assertIn("2 of 3", broken.splitlines()[0])
+        self.assertIn("broken.mod", broken)
+        self.assertIn("not a module libxmp reads (unknown format)", broken)
+        second = pane.wait_text("Second Song", timeout=10)
+        self.assertIn("3 of 3", second.splitlines()[0])
+        self.assertEqual(pane.exit_status(timeout=15), 0)
+        self.assertEqual(pane.flag("alternate_on"), "0")
+
+    def test_n_and_p_go_through_the_list_and_none_playable_is_exit_1(self):
+        make_song(os.path.join(self.dir, "one.mod"), "Song One", seconds=30)
+        make_song(os.path.join(self.dir, "two.mod"), "Song Two", seconds=30)
+        pane = self.pane("one", "two")
+        pane.wait_text("Song One")
+        pane.tmux("send-keys", "n")
+        self.assertIn("2 of 2", pane.wait_text("Song Two").splitlines()[0])
+        pane.tmux("send-keys", "p")
+        pane.wait_text("Song One")
+        pane.tmux("send-keys", "n")
+        pane.wait_text("Song Two")
+        pane.tmux("send-keys", "n")  # past the last: the list is over
+        self.assertEqual(pane.exit_status(), 0)
+        with open(os.path.join(self.dir, "text.mod"), "w") as f:
+            f.write("not a module\n")
+        result = self.run_puls("nosuch", "text")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode().splitlines(), [
+            'puls: "nosuch": no such song here',
+            'puls: "./text.mod": not a module libxmp reads (unknown format)'])
 
     def test_signals_end_it_at_once_with_the_terminal_restored(self):
         make_song(os.path.join(self.dir, "song.mod"), "Long Song", seconds=30)

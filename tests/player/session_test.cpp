@@ -15,6 +15,8 @@
 #include "pc/host/headless.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
+#include "player/screen_text.h"
+#include "tests/player/session_steps.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -63,19 +65,11 @@ class SessionTest : public ::testing::Test {
         false);
   }
 
-  // Steps until `ms` milliseconds of the host's clock have passed; false when the song
-  // ended first.
   static bool playFor(player::PlayerSession& session, uint64_t ms) {
-    uint64_t end = pc::host().milliseconds() + ms;
-    while (pc::host().milliseconds() < end) {
-      if (!session.step()) return false;
-    }
-    return true;
+    return test_support::playFor(session, ms);
   }
-
   static bool press(player::PlayerSession& session, uint16_t code) {
-    pc::keyboard().push(pc::KeyPress{code, false});
-    return playFor(session, 100);
+    return test_support::press(session, code);
   }
 
   static std::string row(int r) { return HeadlessHost::rowText(r); }
@@ -176,6 +170,49 @@ TEST_F(SessionTest, KeysPauseSteerVolumeAndStop) {
   });
 }
 
+// What the desktop's controls and the media keys ask: play, pause, a volume, a place.
+TEST_F(SessionTest, CommandsPlayPauseSetTheVolumeAndSeek) {
+  using Kind = player::Command::Kind;
+  addSong("four.mod", "four.mod");
+  play("four", [&](player::PlayerSession& session) {
+    ASSERT_TRUE(playFor(session, 300));
+    for (int twice = 0; twice < 2; ++twice) session.apply({Kind::Pause});
+    ASSERT_TRUE(playFor(session, 100));
+    EXPECT_NE(row(4).find("Paused"), std::string::npos) << row(4);
+    session.apply({Kind::Play});
+    ASSERT_TRUE(playFor(session, 100));
+    EXPECT_NE(row(4).find("Playing"), std::string::npos) << row(4);
+
+    for (auto [asked, shown] : {std::pair{55, "55%"}, {-3, "0%"}, {900, "200%"}}) {
+      session.apply({Kind::SetVolume, asked});
+      ASSERT_TRUE(playFor(session, 100));
+      EXPECT_NE(row(5).find(shown), std::string::npos) << asked << ": " << row(5);
+    }
+
+    // four.mod's second order starts 7.68 s in (64 rows of 6 ticks at 125 BPM).
+    session.apply({Kind::SeekTo, 8000});
+    ASSERT_TRUE(playFor(session, 100));
+    EXPECT_NE(row(3).find("Order    2/2"), std::string::npos) << row(3);
+    session.apply({Kind::SeekBy, -8000});
+    ASSERT_TRUE(playFor(session, 100));
+    EXPECT_NE(row(3).find("Order    1/2"), std::string::npos) << row(3);
+  });
+}
+
+TEST_F(SessionTest, MediaKeysPauseAndStop) {
+  addSong("four.mod", "four.mod");
+  play("four", [&](player::PlayerSession& session) {
+    ASSERT_TRUE(playFor(session, 300));
+    ASSERT_TRUE(press(session, pc::kKeyPlayPause));
+    EXPECT_NE(row(4).find("Paused"), std::string::npos) << row(4);
+    ASSERT_TRUE(press(session, pc::kKeyPlayPause));
+    EXPECT_NE(row(4).find("Playing"), std::string::npos) << row(4);
+    pc::keyboard().push(pc::KeyPress{pc::kKeyStopMedia, false});
+    EXPECT_FALSE(session.step());
+    EXPECT_TRUE(session.stopped());
+  });
+}
+
 TEST_F(SessionTest, EscQAndCtrlBreakStop) {
   addSong("four.mod", "four.mod");
   for (int how : {27, int{'q'}, int{'Q'}, -1}) {
@@ -272,18 +309,19 @@ TEST_F(SessionTest, TheInstalledVariantChoosesTheRate) {
     std::string pulsExe;  // empty: no file
     int rate;
     std::string shown;
+    bool note;  // in the warning colour
   };
   auto variant = [](int number) {
     std::vector<uint8_t> bytes = pkg::encodeVariant(number, 11040);
     return std::string(bytes.begin(), bytes.end());
   };
   const Case cases[] = {
-      {"", 44100, "No variant installed: all displays"},
-      {variant(0), 22050, "Variant 0: no displays, normal rate"},
-      {variant(1), 44100, "Variant 1: no displays, high rate"},
-      {variant(14), 22050, "Variant 14: scope, channel scopes, analyser, normal rate"},
-      {"PULSV", 44100, "puls.exe damaged (truncated header): all displays"},
-      {"MZ this is some other program", 44100, "puls.exe damaged (not a player variant)"},
+      {"", 44100, "All displays (no variant installed)", false},
+      {variant(0), 22050, "Variant 0: no displays, normal rate", false},
+      {variant(1), 44100, "Variant 1: no displays, high rate", false},
+      {variant(14), 22050, "Variant 14: scope, channel scopes, analyser, normal rate", false},
+      {"PULSV", 44100, "puls.exe damaged (truncated header): all displays", true},
+      {"MZ this is some other program", 44100, "puls.exe damaged (not a player variant)", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -294,6 +332,8 @@ TEST_F(SessionTest, TheInstalledVariantChoosesTheRate) {
       ASSERT_TRUE(playFor(session, 1000));
       EXPECT_EQ(session.heardFrame().rate, c.rate);
       EXPECT_NE(row(6).find(c.shown), std::string::npos) << row(6);
+      const player::Style& style = player::currentStyle();
+      EXPECT_EQ(HeadlessHost::cell(3, 6).attr, c.note ? style.note : style.label);
       EXPECT_NE(row(4).find("0:01"), std::string::npos) << row(4);  // in real time at any rate
     });
   }

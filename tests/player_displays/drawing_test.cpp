@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pc/host/headless.h"
-#include "pc/host/rom_font.h"
+#include "pc/rom_font.h"
 #include "player/analysis/spectrum.h"
 #include "player/displays/displays.h"
 #include "player/displays/graphics_text.h"

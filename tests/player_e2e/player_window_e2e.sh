@@ -1,8 +1,8 @@
 #!/bin/bash
 # End to end under Xvfb: the song menu in a window plays a generated song through our
 # puls, whose screen shows inside the window (on its terminal screen): the header's bar,
-# the channel view moving; q typed at the window stops it and the menu comes back. A
-# song puls cannot play leaves its message in the window with the hint until a key.
+# the channel view moving; q typed at the window stops it and the menu comes back, and
+# so does the keyboard's media Stop key. A song puls cannot play leaves its message in the window with the hint until a key.
 #   player_window_e2e.sh <songpick> <puls> <song generator> <directory for screenshots>
 set -u
 songpick=$1
@@ -62,6 +62,19 @@ for _ in $(seq 50); do player_running || break; sleep 0.1; done
 player_running && fail "q did not end the player"
 still_shot after_song
 menu_shown after_song
+
+# The media keys reach the player in the menu's window: Stop ends the song.
+keys Return
+sleep 1
+keys space
+for _ in $(seq 50); do player_running && break; sleep 0.1; done
+player_running || fail "puls did not start again"
+sleep 1
+keys XF86AudioStop
+for _ in $(seq 50); do player_running || break; sleep 0.1; done
+player_running && fail "the media Stop key did not end the player"
+still_shot after_media_stop
+menu_shown after_media_stop
 
 # --- A song puls cannot play: its message and the hint, until a key --------------------
 keys Tab Tab Return  # Quit

@@ -22,12 +22,11 @@ import unittest
 
 PULS, GENERATOR = (os.path.abspath(p) for p in sys.argv[1:3])
 del sys.argv[1:3]
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                                "support"))
-sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from tmux_pane import TmuxPane  # noqa: E402
 SONG_SECONDS = 64 * 3 * 0.02  # one pattern of 64 rows at speed 3, tempo 125
-MONITOR_RATE = 44100
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from pulse_server import MONITOR_RATE, Server  # noqa: E402
+from tmux_pane import TmuxPane  # noqa: E402
 
 
 def variant(number):
@@ -36,39 +35,18 @@ def variant(number):
     return header + b"variant %d\n" % number + bytes(11040 - len(header) - 10)
 
 
-class Server:
-    def __init__(self, root):
-        self.root = root
-        self.socket = os.path.join(root, "native")
-        self.start()
-
-    def start(self):
-        root = self.root
-        if os.path.exists(self.socket):
-            os.unlink(self.socket)
-        env = {**os.environ, "XDG_RUNTIME_DIR": root, "HOME": root}
-        self.process = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm",
-             "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1",
-             "-L", f"module-null-sink sink_name=songpick rate={MONITOR_RATE}"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.env = {**os.environ, "PULSE_SERVER": f"unix:{self.socket}", "HOME": root,
-                    "XDG_RUNTIME_DIR": root}
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            if subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0:
-                return
-            time.sleep(0.1)
-        raise AssertionError("the private PulseAudio did not start")
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
+class RestartableServer(Server):
+    """The private server, which a test can take away at once and start again."""
 
     def kill(self):
         """Gone at once, as a crashed server is."""
         self.process.send_signal(signal.SIGKILL)
         self.process.wait(timeout=10)
+
+    def start(self):
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
+        Server.__init__(self, self.root)
 
     def sink_inputs(self):
         return subprocess.run(["pactl", "list", "sink-inputs"], env=self.env,
@@ -92,7 +70,7 @@ class Pane(TmuxPane):
 class PulsThroughPulseAudio(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="puls-pulse-")
-        self.server = Server(self.root)
+        self.server = RestartableServer(self.root)
 
     def tearDown(self):
         self.server.stop()

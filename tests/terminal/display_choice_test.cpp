@@ -41,6 +41,32 @@ TEST(DisplayChoice, FromSettingAndEnvironment) {
   }
 }
 
+// The player keeps to its terminal: a window of its own only by name or with no
+// terminal to play in; the menu takes the window it is given.
+TEST(DisplayChoice, AProgramThatKeepsToItsTerminal) {
+  struct Case {
+    const char* name;
+    const char* setting;
+    bool display, windowProgram, terminal, insideOurWindow, stays;
+  };
+  const Case cases[] = {
+      {"player in a terminal on a desktop", "", true, false, true, false, true},
+      {"player from a desktop, no terminal", "", true, false, false, false, false},
+      {"player asked for a window in a terminal", "window", true, false, true, false, false},
+      {"player asked for a window without a display", "window", false, false, true, false, false},
+      {"player without a display", "", false, false, true, false, false},
+      {"player told colour", "colour", true, false, false, false, false},
+      {"player in our window, not attached", "window", true, false, true, true, true},
+      {"menu in a terminal on a desktop", "", true, true, true, false, false},
+      {"menu in our window, not attached", "", true, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    DisplayChoice choice = chooseDisplay({c.setting, c.display, true, true});
+    EXPECT_EQ(keepsToTerminal(choice, c.windowProgram, c.terminal, c.insideOurWindow), c.stays)
+        << c.name;
+  }
+}
+
 TEST(DisplayChoice, TerminalFallbackKeepsTheColourClass) {
   EXPECT_EQ(terminalMachine({"window", true, true, true}).adapter, kAdapterEga);
   EXPECT_EQ(terminalMachine({"window", true, true, false}).initialMode, kModeMonoText);

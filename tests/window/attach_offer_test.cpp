@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "pc/host/attached/attach_protocol.h"
-#include "pc/host/attached/attached_host.h"
+#include "pc/host/attach/attach_protocol.h"
+#include "pc/host/attach/attached_host.h"
 #include "pc/video.h"
 
 namespace {

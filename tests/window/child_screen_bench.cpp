@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "pc/host/attached/attach_protocol.h"
-#include "pc/host/window/pty_screen.h"
+#include "pc/host/attach/attach_protocol.h"
+#include "pc/host/child_terminal/pty_screen.h"
 #include "pc/video.h"
 
 namespace {

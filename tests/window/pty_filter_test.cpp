@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "pc/host/window/pty_filter.h"
-#include "pc/host/window/pty_screen.h"
+#include "pc/host/child_terminal/pty_filter.h"
+#include "pc/host/child_terminal/pty_screen.h"
 
 namespace {
 

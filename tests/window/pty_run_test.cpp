@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/window/pty_child.h"
-#include "pc/host/window/pty_run.h"
+#include "pc/host/child_terminal/pty_child.h"
+#include "pc/host/child_terminal/pty_run.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/host/window/pty_keys.h"
-#include "pc/host/window/pty_screen.h"
+#include "pc/host/child_terminal/pty_keys.h"
+#include "pc/host/child_terminal/pty_screen.h"
 #include "sdl_events.h"
 
 namespace {

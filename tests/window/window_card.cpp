@@ -14,7 +14,7 @@
 #include <string>
 
 #include "pc/host/headless.h"
-#include "pc/host/rom_font.h"
+#include "pc/rom_font.h"
 #include "pc/host/window/window_entry.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"

@@ -90,6 +90,12 @@ TEST(WindowKeyMap, KeysGiveTheirBiosCodes) {
       {SDL_SCANCODE_KP_1, KMOD_NUM | KMOD_LSHIFT, KeyKind::Code, 0x4F00, true},
       {SDL_SCANCODE_KP_7, KMOD_LCTRL, KeyKind::Code, 0x7700, false},
       {SDL_SCANCODE_KP_MINUS, KMOD_LALT, KeyKind::Code, 0x4A00, false},
+      // Media keys: codes of their own, also with a modifier held.
+      {SDL_SCANCODE_AUDIOPLAY, KMOD_NONE, KeyKind::Code, kKeyPlayPause, false},
+      {SDL_SCANCODE_AUDIOSTOP, KMOD_NONE, KeyKind::Code, kKeyStopMedia, false},
+      {SDL_SCANCODE_AUDIONEXT, KMOD_LCTRL, KeyKind::Code, kKeyNextTrack, false},
+      {SDL_SCANCODE_AUDIOPREV, KMOD_LSHIFT, KeyKind::Code, kKeyPreviousTrack, true},
+      {SDL_SCANCODE_AUDIOMUTE, KMOD_NONE, KeyKind::None, 0, false},
   };
   for (const KeyCase& c : cases) {
     KeyAction got = mapKey(c.scancode, c.mod);

@@ -8,13 +8,14 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "pc/host.h"
-#include "pc/host/attached/attached_host.h"
+#include "pc/host/attach/attached_host.h"
 #include "pc/host/boot/command_line.h"
 #include "pc/host/boot/display_choice.h"
 #include "pc/host/boot/window_module.h"
@@ -63,12 +64,17 @@ int main(int argc, char** argv) {
   Host* host = nullptr;
   std::unique_ptr<term::TerminalHost> terminal;
   // A program run inside a window of ours shows in that window instead of a second one;
-  // a program that never opens a window of its own (the player) otherwise stays on the
-  // terminal.
+  // a program that keeps to its terminal (the player) otherwise stays there unless a
+  // window is asked for by name or it has no terminal.
+  const char* offer = std::getenv(attach::kOfferVariable);
+  bool insideOurWindow = offer && *offer;
+  // Only such a program asks whether it has a terminal here.
+  bool terminalThere =
+      !info.window && term::TerminalHost::terminalAvailable(term::capsFromEnvironment());
   std::unique_ptr<Host> attached = attach::takeOffer(choice.host == boot::HostKind::Window);
   if (attached) {
     host = attached.get();
-  } else if (!info.window && choice.host == boot::HostKind::Window) {
+  } else if (boot::keepsToTerminal(choice, info.window, terminalThere, insideOurWindow)) {
     choice.host = boot::HostKind::Terminal;
     choice.machine = boot::terminalMachine(env);
   }

@@ -34,6 +34,12 @@ MachineConfig terminalMachine(const DisplayEnvironment& env) {
   return env.terminalColours ? colourMachine() : monoMachine();
 }
 
+bool keepsToTerminal(const DisplayChoice& choice, bool windowProgram, bool terminalThere,
+                     bool insideOurWindow) {
+  if (windowProgram || choice.host != HostKind::Window) return false;
+  return insideOurWindow || (!choice.explicitWindow && terminalThere);
+}
+
 DisplayChoice chooseDisplay(const DisplayEnvironment& env) {
   DisplayChoice choice;
   const std::string& s = env.setting;

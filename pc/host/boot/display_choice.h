@@ -25,6 +25,13 @@ struct DisplayChoice {
 };
 
 DisplayChoice chooseDisplay(const DisplayEnvironment& env);
+// Whether a program that keeps to its terminal (`windowProgram` false: the player)
+// stays there instead of the window chosen: unless the window was asked for by name or
+// there is no terminal to play in (started from a desktop). Run inside a window of ours
+// that it could not attach to, it stays on the terminal that window shows: never a
+// second window.
+bool keepsToTerminal(const DisplayChoice& choice, bool windowProgram, bool terminalThere,
+                     bool insideOurWindow);
 // The terminal's half of the choice when the window cannot be had.
 MachineConfig terminalMachine(const DisplayEnvironment& env);
 

@@ -14,7 +14,7 @@ struct NamedKey {
   uint16_t plain, shift, ctrl, alt;
 };
 
-constexpr std::array<NamedKey, 31> kNamed = {{
+constexpr std::array<NamedKey, 35> kNamed = {{
     {SDL_SCANCODE_RETURN, 13, 13, 10, scan(0x1C)},
     {SDL_SCANCODE_KP_ENTER, 13, 13, 10, scan(0xA6)},
     {SDL_SCANCODE_ESCAPE, 27, 27, 27, scan(0x01)},
@@ -46,6 +46,12 @@ constexpr std::array<NamedKey, 31> kNamed = {{
     {SDL_SCANCODE_KP_MULTIPLY, '*', '*', scan(0x96), scan(0x37)},
     {SDL_SCANCODE_KP_MINUS, '-', '-', scan(0x8E), scan(0x4A)},
     {SDL_SCANCODE_KP_PLUS, '+', '+', scan(0x90), scan(0x4E)},
+    // The media keys give their codes whatever is held with them.
+    {SDL_SCANCODE_AUDIOPLAY, kKeyPlayPause, kKeyPlayPause, kKeyPlayPause, kKeyPlayPause},
+    {SDL_SCANCODE_AUDIOSTOP, kKeyStopMedia, kKeyStopMedia, kKeyStopMedia, kKeyStopMedia},
+    {SDL_SCANCODE_AUDIONEXT, kKeyNextTrack, kKeyNextTrack, kKeyNextTrack, kKeyNextTrack},
+    {SDL_SCANCODE_AUDIOPREV, kKeyPreviousTrack, kKeyPreviousTrack, kKeyPreviousTrack,
+     kKeyPreviousTrack},
 }};
 
 // The keypad's digit keys with Num Lock off act as the cursor keys they are labelled with.

@@ -13,7 +13,9 @@ extern "C" __attribute__((visibility("default"))) pc::Host* pc_create_window_hos
   // names none, the name it was started by.
   const char* title = info && info->command ? info->command : program_invocation_short_name;
   if (!title || !*title) title = info && info->name ? info->name : "";
-  return pc::window::WindowHost::open(title, info ? info->closeNotice : nullptr).release();
+  return pc::window::WindowHost::open(title, info ? info->closeNotice : nullptr,
+                                      info && info->closeBreaks)
+      .release();
 }
 
 // Why the last pc_create_window_host gave no host, as SDL tells it.

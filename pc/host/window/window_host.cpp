@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "pc/cp437.h"
-#include "pc/host/window/pty_run.h"
+#include "pc/host/child_terminal/pty_run.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
@@ -79,7 +79,7 @@ bool startVideo() {
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
-                                             const char* closeNotice) {
+                                             const char* closeNotice, bool closeBreaks) {
   // Signals keep the dispositions the platform gave them; closing the window is the
   // only way SDL ends the program.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -108,12 +108,12 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   SDL_StartTextInput();
-  return std::unique_ptr<WindowHost>(new WindowHost(window, closeNotice));
+  return std::unique_ptr<WindowHost>(new WindowHost(window, closeNotice, closeBreaks));
 }
 
-WindowHost::WindowHost(SDL_Window* window, const char* closeNotice)
+WindowHost::WindowHost(SDL_Window* window, const char* closeNotice, bool closeBreaks)
     : window_(window), closeNotice_(closeNotice ? closeNotice : ""),
-      closeEndsNormally_(closeNotice != nullptr) {
+      closeEndsNormally_(closeNotice != nullptr), closeBreaks_(closeBreaks) {
   updateViewport();
   video().markAll();
   mouse().changed = true;
@@ -175,7 +175,12 @@ bool WindowHost::pump(int waitMs) {
     if (event.type == SDL_WINDOWEVENT) updateViewport();
     if (fullScreenKey(event)) continue;
     switch (input_.apply(event)) {
-      case InputTranslator::Outcome::Close: windowClosed();
+      case InputTranslator::Outcome::Close:
+        if (!closeBreaks_) windowClosed();
+        SDL_HideWindow(window_);
+        keyboard().signalBreak();
+        active = true;
+        break;
       case InputTranslator::Outcome::Redraw: redraw_ = true; [[fallthrough]];
       case InputTranslator::Outcome::Input: active = true; break;
       case InputTranslator::Outcome::Nothing: break;

@@ -22,9 +22,11 @@ class WindowHost final : public Host {
  public:
   // Opens the window titled `title`; nullptr when SDL finds no display to open it on.
   // Closing the window ends the program normally, leaving `closeNotice` on standard
-  // output; without one (nullptr) it ends the program as a hang-up does.
+  // output; without one (nullptr) it ends the program as a hang-up does. With
+  // `closeBreaks` it hides the window and is Ctrl-Break instead: the program ends itself.
   static std::unique_ptr<WindowHost> open(const std::string& title,
-                                          const char* closeNotice = nullptr);
+                                          const char* closeNotice = nullptr,
+                                          bool closeBreaks = false);
   ~WindowHost() override;
 
   void idle() override;
@@ -52,7 +54,7 @@ class WindowHost final : public Host {
   static constexpr int kCharBlinkMs = 467;
 
  private:
-  WindowHost(SDL_Window* window, const char* closeNotice);
+  WindowHost(SDL_Window* window, const char* closeNotice, bool closeBreaks);
   void wait(uint64_t deadline, bool untilInput);
 
   // Waits for an event (up to `waitMs`; negative: as long as it takes; 0: not at all),
@@ -96,6 +98,7 @@ class WindowHost final : public Host {
   SDL_Window* window_;
   std::string closeNotice_;
   bool closeEndsNormally_ = false;
+  bool closeBreaks_ = false;
   // The screen is scaled straight into the window's surface when its pixels have 8-bit
   // channels in 32 bits; otherwise into `canvas_`, which is converted as it is copied.
   SDL_Surface* canvas_ = nullptr;

@@ -1,0 +1,66 @@
+#pragma once
+// The host of a stand-in PC program attached to its parent's window (see
+// attach_protocol.h): it presents by copying the video state into the shared screen and
+// telling the parent, takes keys, Shift, Ctrl-Break and the window's close from the
+// parent, and never opens a window of its own. A program it runs itself gets the
+// pseudo-terminal that the parent shows meanwhile.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/host/attach/attach_protocol.h"
+
+namespace pc::attach {
+
+class AttachedHost final : public Host {
+ public:
+  // Takes the channel to the parent and the mapped shared screen.
+  AttachedHost(int channel, SharedScreen* screen);
+  ~AttachedHost() override;
+
+  void idle() override;
+  void present() override;
+  uint64_t milliseconds() override;
+  void waitUntil(uint64_t deadline) override;
+  void waitForInput(uint64_t deadline) override;
+  void suspend() override;
+  void resume() override;
+  // The program's own child runs on the terminal, which the window shows meanwhile. A
+  // stand-in PC program among its processes gets no offer and no window of its own: it
+  // is told to use the terminal (PC_DISPLAY=colour, unless a terminal class was set),
+  // so that there is never a second window.
+  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
+  [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
+
+  // As the window host: polls in a row without anything happening before idle() waits,
+  // and how long it then waits while the program watches the clock, or otherwise.
+  static constexpr int kQuietPolls = 4;
+  static constexpr int kClockWaitMs = 10;
+  static constexpr int kIdleWaitMs = 100;
+  // The least time between two frames presented while the program keeps polling.
+  static constexpr uint64_t kFrameMs = 8;
+
+ private:
+  void wait(uint64_t deadline, bool untilInput);
+  // Waits up to `waitMs` for messages, then takes all there are; true when input came.
+  bool pump(int waitMs);
+  // The window was closed or has gone: the program ends as a hang-up ends it.
+  [[noreturn]] void hangUp();
+
+  int channel_;
+  SharedScreen* screen_;
+  uint64_t start_;
+  uint64_t lastPublish_ = 0;
+  int quiet_ = 0;
+  bool clockRead_ = false;
+};
+
+// Consumes an offer to attach, if there is one (see attach_protocol.h). The host when
+// the program attaches: only when `wouldOpenWindow` and the parent accepts it.
+std::unique_ptr<Host> takeOffer(bool wouldOpenWindow);
+
+}  // namespace pc::attach
