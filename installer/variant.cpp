@@ -35,17 +35,37 @@ bool PlayerRefused() {
   return (attributes & (pc::kAttrReadOnly | pc::kAttrDirectory)) != 0;
 }
 
-// Creates the new contents' file beside puls.exe under the first of puls.$$$,
-// puls001.$$$ ... puls999.$$$ that can be created new; an entry of that name (a file, a
-// directory, a dangling symbolic link) only moves on to the next name.
+constexpr int kTemporaryNames = 1000;
+// How long a temporary file without a lock stays untouched before it counts as left.
+constexpr int kLeftoverSeconds = 60;
+
+// The temporary file's name of each attempt: puls.$$$, puls001.$$$ ... puls999.$$$.
+std::string TemporaryName(int attempt) {
+  char name[16];
+  if (attempt == 0) {
+    std::snprintf(name, sizeof name, "puls.$$$");
+  } else {
+    std::snprintf(name, sizeof name, "puls%03d.$$$", attempt);
+  }
+  return name;
+}
+
+// Removes what an install that was killed while copying left: the temporary files of
+// those names that no running installer holds (each holds its own with a lock) and that
+// have not changed for a while.
+void RemoveLeftovers() {
+  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+    pc::removeLeftoverTemporary(TemporaryName(attempt), kLeftoverSeconds);
+  }
+}
+
+// Creates the new contents' file beside puls.exe under the first of the temporary names
+// that can be created new; an entry of that name (another installer's file, a directory,
+// a dangling symbolic link) only moves on to the next name.
 int CreateTemporary(std::string& name, int& handle) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    char candidate[16];
-    if (attempt == 0) {
-      std::snprintf(candidate, sizeof candidate, "puls.$$$");
-    } else {
-      std::snprintf(candidate, sizeof candidate, "puls%03d.$$$", attempt);
-    }
+  RemoveLeftovers();
+  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+    const std::string candidate = TemporaryName(attempt);
     const int error = pc::createTemporary(candidate, handle);
     if (error == pc::kDosFileExists) continue;
     if (error == pc::kDosOk) name = candidate;

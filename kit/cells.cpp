@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "pc/text_cell.h"
 #include "pc/video.h"
 
 namespace kit::detail {
 namespace {
 
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 14;
+using pc::kCellHeight;
+using pc::kCellWidth;
 constexpr int kPixelWords = kCellWidth * kCellHeight / 4;
 
 std::array<ShownCell, pc::Video::kCells>& shown() {
@@ -32,16 +33,7 @@ void DrawGlyph(int column, int row, uint8_t ch, uint8_t attribute) {
   if (s.font >= 1 && s.font <= kHighestHandle && s.fontInstalled[s.font]) {
     glyph = fonts()[s.font].data() + 2 + ch * kCellHeight;
   }
-  uint8_t fg = attribute & 15;
-  uint8_t bg = attribute >> 4;
-  pc::Video& video = pc::video();
-  for (int y = 0; y < kCellHeight; ++y) {
-    uint8_t bits = glyph ? glyph[y] : 0;
-    for (int x = 0; x < kCellWidth; ++x) {
-      bool set = bits & (0x80 >> x);
-      video.setPixel(column * kCellWidth + x, row * kCellHeight + y, set ? fg : bg);
-    }
-  }
+  pc::drawTextCell(pc::video(), column, row, glyph, attribute);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <utility>
 
 extern char** environ;
 
@@ -15,6 +16,26 @@ int exitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);  // as the shell reports it
   return 255;
+}
+
+ChildEnvironment::ChildEnvironment(const std::function<bool(std::string_view entry)>& leaveOut) {
+  for (char** entry = environ; *entry; ++entry) {
+    if (!leaveOut(*entry)) entries_.emplace_back(*entry);
+  }
+}
+
+char* const* ChildEnvironment::pointers() {
+  pointers_.clear();
+  for (std::string& entry : entries_) pointers_.push_back(entry.data());
+  pointers_.push_back(nullptr);
+  return pointers_.data();
+}
+
+int waitForExit(pid_t child, int& status) {
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
 }
 
 int spawnChild(const std::vector<std::string>& arguments, const posix_spawn_file_actions_t* actions,
@@ -41,14 +62,13 @@ int spawnChild(const std::vector<std::string>& arguments, const posix_spawn_file
   return error;
 }
 
-int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode) {
+int spawnAndWait(const std::vector<std::string>& arguments, int& exitCode,
+                 char* const* environment) {
   pid_t child = 0;
-  if (int error = spawnChild(arguments, nullptr, 0, nullptr, child); error != 0) return error;
+  if (int error = spawnChild(arguments, nullptr, 0, environment, child); error != 0) return error;
 
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return errno;
-  }
+  if (int error = waitForExit(child, status); error != 0) return error;
   exitCode = exitCodeOf(status);
   return 0;
 }

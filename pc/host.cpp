@@ -1,11 +1,11 @@
 #include "pc/host.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "pc/child_process.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 
 namespace pc {
@@ -16,10 +16,7 @@ class NullHost final : public Host {
  public:
   void idle() override {}
   void present() override {}
-  uint64_t milliseconds() override {
-    using namespace std::chrono;
-    return duration_cast<std::chrono::milliseconds>(steady_clock::now() - start_).count();
-  }
+  uint64_t milliseconds() override { return monotonicMs() - start_; }
   void waitUntil(uint64_t) override {}
   void suspend() override {}
   void resume() override {}
@@ -30,7 +27,7 @@ class NullHost final : public Host {
   }
 
  private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  uint64_t start_ = monotonicMs();
 };
 
 NullHost nullHost;

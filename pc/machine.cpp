@@ -9,6 +9,7 @@ namespace pc {
 
 void powerOn(const MachineConfig& config) {
   video().powerOn(config.adapter, config.display, config.initialMode);
+  video().setDotShape(config.textDots);
   keyboard().powerOn();
   mouse().powerOn(config.mousePresent);
   timer().powerOn();

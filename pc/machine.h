@@ -11,6 +11,8 @@ struct MachineConfig {
   int display = kDisplayAnalogColour;
   int initialMode = kModeColourText;
   bool mousePresent = true;
+  // The dot cells the host shows in the text modes.
+  DotShape textDots = DotShape::None;
 };
 
 // Resets every device (video, keyboard, mouse, timer, DOS files) to its power-on state.

@@ -33,6 +33,7 @@ void Video::setMode(int mode) {
   }
   mode_ = mode;
   cells_.fill(Cell{' ', 7});
+  dots_.fill(0);
   // Cleared only when a pixel was set: a program that stays in text mode never touches
   // the framebuffer's memory.
   if (!pixelsClear_) pixels_.fill(0);
@@ -52,11 +53,24 @@ Cell Video::cell(int column, int row) const {
   return cells_[row * kColumns + column];
 }
 
-void Video::setCell(int column, int row, Cell cell) {
+void Video::setCell(int column, int row, Cell cell) { setDotCell(column, row, cell, 0); }
+
+void Video::setDotShape(DotShape shape) {
+  if (shape == dotShape_) return;
+  dotShape_ = shape;
+  damage_.all = true;
+}
+
+uint8_t Video::dots(int column, int row) const {
+  return onScreen(column, row) ? dots_[row * kColumns + column] : 0;
+}
+
+void Video::setDotCell(int column, int row, Cell cell, uint8_t dots) {
   if (!onScreen(column, row)) return;
-  Cell& target = cells_[row * kColumns + column];
-  if (target == cell) return;
-  target = cell;
+  const int index = row * kColumns + column;
+  if (cells_[index] == cell && dots_[index] == dots) return;
+  cells_[index] = cell;
+  dots_[index] = dots;
   markCell(column, row);
 }
 
@@ -77,15 +91,21 @@ void Video::setPixel(int x, int y, uint8_t colour) {
 
 void Video::setPixels(int x, int y, std::span<const uint8_t> colours) {
   if (y < 0 || y >= kHeight) return;
-  bool changed = false;
   const int first = std::max(x, 0), end = std::min<int>(kWidth, x + static_cast<int>(colours.size()));
+  // Without branches in the loop, so that it runs a vector at a time: drawing that
+  // covers large areas every frame (scopes) and a whole row a frame from an attached
+  // program both come this way.
+  uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth];
+  const uint8_t* from = colours.data() - x;
+  uint8_t differ = 0, set = 0;
   for (int i = first; i < end; ++i) {
-    const uint8_t colour = colours[i - x] & 15;
-    changed |= pixels_[y * kWidth + i] != colour;
-    pixelsClear_ = pixelsClear_ && colour == 0;
-    pixels_[y * kWidth + i] = colour;
+    const uint8_t colour = from[i] & 15;
+    differ |= row[i] ^ colour;
+    set |= colour;
+    row[i] = colour;
   }
-  if (changed) damage_.pixelRows.set(y);
+  if (set) pixelsClear_ = false;
+  if (differ) damage_.pixelRows.set(y);
 }
 
 void Video::setCursor(int column, int row) {
@@ -124,7 +144,7 @@ void Video::clearTextWindow(uint8_t attr) {
 void Video::scrollWindowUp(uint8_t attr) {
   for (int row = windowTop_; row < windowBottom_; ++row) {
     for (int column = windowLeft_; column <= windowRight_; ++column) {
-      setCell(column, row, cell(column, row + 1));
+      setDotCell(column, row, cell(column, row + 1), dots(column, row + 1));
     }
   }
   for (int column = windowLeft_; column <= windowRight_; ++column) {

@@ -29,6 +29,25 @@ struct Cell {
   friend bool operator==(Cell, Cell) = default;
 };
 
+// Dot cells, an addition of this platform to the PC's text modes: a host that can show
+// a text cell as a grid of dots (a terminal's Braille patterns or sextants, dots drawn in
+// a window) says which grid; a program may then give a cell a dot pattern beside its
+// character and attribute. The dots show in the attribute's foreground on its
+// background; a host that shows no dots shows the character instead.
+enum class DotShape : uint8_t {
+  None,
+  Braille,  // 2 x 4 dots a cell
+  Sextant,  // 2 x 3 dots a cell
+};
+inline constexpr int kDotColumns = 2;
+inline constexpr int dotRows(DotShape shape) {
+  return shape == DotShape::Braille ? 4 : shape == DotShape::Sextant ? 3 : 0;
+}
+// The bit of the dot in `column` (0-1) and `row` (0 at the top) of a dot pattern.
+inline constexpr uint8_t dotBit(int column, int row) {
+  return static_cast<uint8_t>(1u << (row * kDotColumns + column));
+}
+
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(Rgb, Rgb) = default;
@@ -67,6 +86,14 @@ class Video {
   // Text cells, 0-based. Outside the screen reads give a blank and writes do nothing.
   Cell cell(int column, int row) const;
   void setCell(int column, int row, Cell cell);
+
+  // The dot cells the host shows (None: none); the host sets it at power-on.
+  void setDotShape(DotShape shape);
+  DotShape dotShape() const { return dotShape_; }
+  // A cell's dot pattern (dotBit), 0 for a cell that shows its character. setCell()
+  // makes a cell a character cell again; a pattern of 0 is a character cell.
+  uint8_t dots(int column, int row) const;
+  void setDotCell(int column, int row, Cell cell, uint8_t dots);
 
   // Graphics pixels (colour index 0-15), 0-based.
   uint8_t pixel(int x, int y) const;
@@ -133,6 +160,8 @@ class Video {
   int display_ = kDisplayAnalogColour;
   int mode_ = kModeColourText;
   std::array<Cell, kCells> cells_{};
+  std::array<uint8_t, kCells> dots_{};
+  DotShape dotShape_ = DotShape::None;
   std::array<uint8_t, kWidth * kHeight> pixels_{};
   bool pixelsClear_ = true;  // every pixel 0
   std::array<uint8_t, 16> palette_{};

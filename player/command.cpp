@@ -1,15 +1,17 @@
 #include "player/command.h"
 
 #include "pc/keyboard.h"
+#include "player/key_codes.h"
 
 namespace player {
 
 namespace {
 
-constexpr uint16_t kEscape = 27;
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
-constexpr uint16_t kHome = 0x4700;
+using keys::kEscape;
+using keys::kHome;
+using keys::kLeft;
+using keys::kRight;
+
 constexpr int64_t kSeekStepMs = 10000;
 
 }  // namespace

@@ -4,12 +4,24 @@
 #include <vector>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_view.h"
+#include "player/file_kind.h"
 
 namespace player {
 
 namespace {
 
 pkg::Answers allOn() { return pkg::Answers{true, true, true, true}; }
+
+// Why the entry puls.exe, which DOS would not open, is no file to read; empty when there
+// is no such entry.
+std::string whyUnopened() {
+  std::string stored;
+  if (pc::findDosEntry("PULS.EXE", stored) != 0) return {};
+  std::string why = whyNotARegularFile("./" + stored);
+  if (nothingThere(why)) return {};
+  return why.empty() ? "cannot be opened" : why;
+}
 
 }  // namespace
 
@@ -19,6 +31,7 @@ InstalledVariant readInstalledVariant() {
   int error = pc::dos().open("puls.exe", pc::kOpenRead, handle);
   if (error != 0) {
     variant.file = pkg::parseVariant({}, false);
+    variant.unusable = whyUnopened();
   } else {
     std::vector<uint8_t> bytes(256);
     uint16_t done = 0;
@@ -36,6 +49,7 @@ InstalledVariant readInstalledVariant() {
 std::string InstalledVariant::description() const {
   switch (file.status) {
     case pkg::VariantStatus::Missing:
+      if (!unusable.empty()) return "puls.exe unusable (" + unusable + "): all displays";
       return "All displays (no variant installed)";
     case pkg::VariantStatus::Damaged:
       return "puls.exe damaged (" + file.why + "): all displays";

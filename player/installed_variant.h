@@ -1,7 +1,8 @@
 #pragma once
 // What the installer put in puls.exe of the current directory: the four answers that
-// decide the displays and the sampling rate. No file, or one that is not a variant of
-// ours, gives every display and the high rate, with a note for the screen.
+// decide the displays and the sampling rate. No file, one that is not a variant of ours,
+// or an entry that is no file to read, gives every display and the high rate, with a
+// note for the screen.
 
 #include <string>
 
@@ -14,6 +15,9 @@ inline constexpr int kNormalRate = 22050;
 
 struct InstalledVariant {
   pkg::VariantFile file;
+  // With no file to read: why the entry puls.exe is none (a directory, a FIFO, a device,
+  // a symbolic link loop); empty when there is no such entry.
+  std::string unusable;
   pkg::Answers answers;  // what the player does: the file's, or all on
   int rate() const { return answers.highSamplingRate ? kHighRate : kNormalRate; }
   // One line for the screen: which variant, or why none.

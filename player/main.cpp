@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "pc/dos/dos.h"
-#include "pc/host.h"
 #include "pc/program.h"
 #include "pc/program_arguments.h"
 #include "pc/video.h"
@@ -78,10 +77,12 @@ constexpr const char* kAbout =
     "\n"
     "It runs in the terminal, also inside the song menu's window; started without a\n"
     "terminal on a graphical display, or with PC_DISPLAY=window, in a window of its own.\n"
-    "PC_DISPLAY=mono or colour picks the display class. SDL_AUDIODRIVER picks the sound\n"
-    "driver (disk writes the samples to the file SDL_DISKAUDIOFILE names). On the\n"
-    "session bus it is the media player org.mpris.MediaPlayer2.puls (MPRIS 2), which\n"
-    "the desktop's now-playing controls and playerctl show and steer.\n";
+    "PC_DISPLAY=mono or colour picks the display class. In a terminal the displays are\n"
+    "drawn in Braille dots where it writes UTF-8; PC_DOTS=sextants or blocks picks\n"
+    "sextants or half blocks instead. SDL_AUDIODRIVER picks the sound driver (disk\n"
+    "writes the samples to the file SDL_DISKAUDIOFILE names). On the session bus it is\n"
+    "the media player org.mpris.MediaPlayer2.puls (MPRIS 2), which the desktop's\n"
+    "now-playing controls and playerctl show and steer.\n";
 
 constexpr const char* kUsage =
     "Usage: puls [--separation PERCENT] [--] SONG...\n"

@@ -84,6 +84,16 @@ void Playback::setChannelMuted(int channel, bool muted) {
   steer([channel, muted](Decoder& decoder) { decoder.setChannelMuted(channel, muted); });
 }
 
+std::bitset<XMP_MAX_CHANNELS> Playback::mutedChannels() {
+  std::bitset<XMP_MAX_CHANNELS> muted;
+  output_.lock();
+  for (int channel = 0; channel < std::min(decoder_.channels(), XMP_MAX_CHANNELS); ++channel) {
+    muted.set(channel, decoder_.channelMuted(channel));
+  }
+  output_.unlock();
+  return muted;
+}
+
 void Playback::setLoop(bool on) {
   steer([on](Decoder& decoder) { decoder.setLoop(on); }, Queued::Keep);
 }

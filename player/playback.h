@@ -8,6 +8,7 @@
 
 #include <xmp.h>
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,8 @@ class Playback {
   void setVolume(int percent);
   void setSeparation(int percent);
   void setChannelMuted(int channel, bool muted);
+  // The channels muted now.
+  std::bitset<XMP_MAX_CHANNELS> mutedChannels();
   void setLoop(bool on);
   // These change where the song goes; a song that had run out of ticks goes on.
   void seekTo(int ms);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/timer.h"
 #include "pc/video.h"
 #include "player/screen_text.h"
 #include "player/shown_name.h"
@@ -54,8 +54,15 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
 
   displays_ = std::make_unique<Displays>(setup_.variant.answers, kBody, facts_.channels);
   pc::Video& v = pc::video();
-  // On a VGA the displays draw in the graphics mode, the header in the 8 x 14 font.
+  // On a VGA the displays draw in the graphics mode, the header and the views in the
+  // 8 x 14 font.
   if (displays_->any() && v.adapter() == pc::kAdapterVga) v.setMode(pc::kModeGraphics);
+  split_ = splitBody(setup_.variant.answers, kBody, v.graphics());
+  if (displays_->any()) {
+    displaysBeside_ =
+        std::make_unique<Displays>(setup_.variant.answers, split_.displays, facts_.channels);
+  }
+  views_ = std::make_unique<ViewSet>(module, facts_.channels, displays_->any());
   forgetGraphicsCells();
   v.setCursorVisible(false);
   for (int row = 0; row < pc::Video::kRows; ++row) {
@@ -63,7 +70,7 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
   }
 
   // The song starts now, everything else being ready.
-  uint64_t now = pc::host().milliseconds();
+  uint64_t now = pc::timer().milliseconds();
   playback_->start(now);
   nextFrameMs_ = now;
   describeSound();
@@ -81,8 +88,8 @@ PlayerSession::~PlayerSession() = default;
 
 bool PlayerSession::step() {
   if (!playback_ || end_) return false;
-  pc::Host& host = pc::host();
-  uint64_t now = host.milliseconds();
+  pc::Timer& clock = pc::timer();
+  uint64_t now = clock.milliseconds();
   playback_->pump(now);
   bool changed = takeKeys() || applied_ || playback_->output().lost() != shownLost_;
   applied_ = false;
@@ -98,7 +105,7 @@ bool PlayerSession::step() {
       return false;
     }
   }
-  host.waitForInput(heard_.paused ? now + kPausedLookMs : nextFrameMs_);
+  clock.waitForInput(heard_.paused ? now + kPausedLookMs : nextFrameMs_);
   return true;
 }
 
@@ -113,10 +120,23 @@ bool PlayerSession::takeKeys() {
   while (keys.count() > 0 && !end_) {
     if (auto press = keys.take()) {
       any = true;
-      if (auto command = commandForKey(press->code)) apply(*command);
+      takeKey(press->code);
     }
   }
   return any;
+}
+
+// The views take their keys first; the rest are the player's commands.
+void PlayerSession::takeKey(uint16_t code) {
+  if (views_->key(code)) {
+    if (auto command = views_->takeCommand()) apply(*command);
+    return;
+  }
+  if (auto command = commandForKey(code)) apply(*command);
+}
+
+const Displays& PlayerSession::displays() const {
+  return views_->shown() == View::Displays || !displaysBeside_ ? *displays_ : *displaysBeside_;
 }
 
 void PlayerSession::apply(const Command& command) {
@@ -227,12 +247,25 @@ void PlayerSession::drawFrame() {
 }
 
 void PlayerSession::drawBody() {
-  if (displays_->any()) {
-    displays_->draw(pc::video(), heardFrame_);
-  } else {
-    drawChannelView(BodyArea{kBody.top, kBody.rows}, decoder_.module(), heard_.frame,
-                    facts_.channels);
+  pc::Video& v = pc::video();
+  const View view = views_->shown();
+  if (drawnView_ != view) {
+    // Another view: the body is blanked once, and in the graphics mode what the
+    // displays drew over the text cells is forgotten.
+    forgetGraphicsCells();
+    for (int row = kBody.top; row < kBody.top + kBody.rows; ++row) {
+      putText(0, row, currentStyle().body, "", pc::Video::kColumns);
+    }
+    drawnView_ = view;
   }
+  if (view == View::Displays) {
+    displays_->draw(v, heardFrame_);
+    return;
+  }
+  const ViewInput input{decoder_.module(), heard_.frame, facts_.channels,
+                        playback_->mutedChannels()};
+  views_->draw(displaysBeside_ ? split_.view : kBody, input);
+  if (displaysBeside_) displaysBeside_->draw(v, heardFrame_);
 }
 
 }  // namespace player

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "player/channel_view.h"
 #include "player/command.h"
 #include "player/decoder.h"
 #include "player/displays/displays.h"
@@ -18,6 +17,7 @@
 #include "player/installed_variant.h"
 #include "player/playback.h"
 #include "player/song_finder.h"
+#include "player/views/view_set.h"
 
 namespace player {
 
@@ -74,16 +74,19 @@ class PlayerSession {
   const Heard& heard() const { return heard_; }
   const Playback& playback() const { return *playback_; }
   const InstalledVariant& variant() const { return setup_.variant; }
-  const Displays& displays() const { return *displays_; }
+  // The displays as drawn now: filling the body, or below a view.
+  const Displays& displays() const;
+  const ViewSet& views() const { return *views_; }
 
  private:
-  // The body below the header: the installed variant's displays, or with none of
-  // them the channel view.
+  // The body below the header: the view shown, and the installed variant's displays
+  // below it or, with no view shown, in the whole body.
   void drawBody();
   // Whether any key was taken.
   bool takeKeys();
   // The header's line for where the sound goes.
   void describeSound();
+  void takeKey(uint16_t code);
   // Channel mute steering: one channel, all but one, none.
   void toggleMute(int channel);
   void solo(int channel);
@@ -95,7 +98,11 @@ class PlayerSession {
   Decoder& decoder_;
   SessionSetup setup_;
   std::unique_ptr<Playback> playback_;
-  std::unique_ptr<Displays> displays_;
+  std::unique_ptr<Displays> displays_;        // in the whole body
+  std::unique_ptr<Displays> displaysBeside_;  // below a view
+  BodySplit split_;
+  std::unique_ptr<ViewSet> views_;
+  std::optional<View> drawnView_;  // the view the body shows, once drawn
   std::string failure_;
   HeaderFacts facts_;
   Heard heard_;

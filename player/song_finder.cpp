@@ -1,28 +1,37 @@
 #include "player/song_finder.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "pc/dos/dos_alias.h"
 #include "pc/dos/dos_view.h"
+#include "player/file_kind.h"
 #include "player/shown_name.h"
 
 namespace player {
 
 namespace {
 
-bool regularFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
+// The candidates looked at one after another: the first regular file wins; of the
+// others, the first that is there keeps why it is no song.
+class Candidates {
+ public:
+  bool regular(const std::string& path) {
+    std::string why = whyNotARegularFile(path);
+    if (why.empty()) return true;
+    if (why_.empty() && !nothingThere(why)) {
+      why_ = why == "a directory" ? "a directory, not a song" : why;
+    }
+    return false;
+  }
+  // Why what was there is no song, or `otherwise`.
+  std::string why(const char* otherwise) const { return why_.empty() ? otherwise : why_; }
 
-bool directoryExists(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
+ private:
+  std::string why_;
+};
 
 bool endsWithModInAnyCase(std::string_view name) {
   if (name.size() < 4) return false;
@@ -48,8 +57,9 @@ Song songAt(const std::string& directory, const std::string& hostName) {
 // A path: the file as given, else with ".mod" added.
 SongSearch findPath(const std::string& path) {
   SongSearch search;
+  Candidates candidates;
   for (const std::string& candidate : spellings(path, ".mod")) {
-    if (!regularFile(candidate)) continue;
+    if (!candidates.regular(candidate)) continue;
     size_t slash = candidate.rfind('/');
     std::string directory = slash == 0 ? "/" : candidate.substr(0, slash);
     search.found = true;
@@ -57,7 +67,7 @@ SongSearch findPath(const std::string& path) {
     search.song.path = candidate;
     return search;
   }
-  search.why = directoryExists(path) ? "a directory, not a song" : "no such file";
+  search.why = candidates.why("no such file");
   return search;
 }
 
@@ -89,8 +99,9 @@ SongSearch findSong(std::string_view argument, std::string_view home) {
 
   // The exact host spelling, as given and with ".mod".
   SongSearch search;
+  Candidates candidates;
   for (const std::string& candidate : spellings(name, ".mod")) {
-    if (regularFile("./" + candidate)) {
+    if (candidates.regular("./" + candidate)) {
       search.found = true;
       search.song = songAt(".", candidate);
       return search;
@@ -101,13 +112,13 @@ SongSearch findSong(std::string_view argument, std::string_view home) {
   std::string dos = dosSpelling(name);
   for (const std::string& candidate : spellings(dos, ".MOD")) {
     std::string stored;
-    if (pc::findDosEntry(candidate, stored) == 0 && regularFile("./" + stored)) {
+    if (pc::findDosEntry(candidate, stored) == 0 && candidates.regular("./" + stored)) {
       search.found = true;
       search.song = songAt(".", stored);
       return search;
     }
   }
-  search.why = "no such song here";
+  search.why = candidates.why("no such song here");
   return search;
 }
 

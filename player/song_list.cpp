@@ -1,6 +1,6 @@
 #include "player/song_list.h"
 
-#include "pc/host.h"
+#include "pc/timer.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
 #include "player/command.h"
@@ -66,10 +66,10 @@ SessionEnd showUnplayable(const ListedSong& song, size_t index, size_t count) {
   putText(0, 4, s.note, "Cannot be played: " + screenName(song.why), pc::Video::kColumns);
   putText(0, 6, s.label, index + 1 < count ? "The next song follows in a moment." : "", pc::Video::kColumns);
 
-  pc::Host& host = pc::host();
+  pc::Timer& clock = pc::timer();
   pc::Keyboard& keys = pc::keyboard();
-  uint64_t until = host.milliseconds() + kShownMs;
-  while (host.milliseconds() < until) {
+  uint64_t until = clock.milliseconds() + kShownMs;
+  while (clock.milliseconds() < until) {
     if (keys.takeBreak()) return SessionEnd::Stopped;
     while (keys.count() > 0) {
       auto press = keys.take();
@@ -80,7 +80,7 @@ SessionEnd showUnplayable(const ListedSong& song, size_t index, size_t count) {
       if (command->kind == Command::Kind::NextSong) return SessionEnd::NextSong;
       if (command->kind == Command::Kind::PreviousSong) return SessionEnd::PreviousSong;
     }
-    host.waitUntil(std::min(until, host.milliseconds() + 20));
+    clock.waitUntil(std::min(until, clock.milliseconds() + 20));
   }
   return SessionEnd::NextSong;
 }

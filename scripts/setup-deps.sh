@@ -31,6 +31,8 @@ test_packages=(
   mtools dosfstools
   # A real xterm for quick clicks and an 8-bit locale.
   xterm
+  # The C++ files' format check (scripts/check-format.sh).
+  clang-format
   # libxmp for the package's demo song check.
   libxmp-dev
   # The second FFT library, measured against the first by the displays' benchmark.
@@ -40,6 +42,11 @@ test_packages=(
 test_packages+=(openbox x11-utils)
 # The terminal host's line drawing under another terminal multiplexer.
 test_packages+=(screen)
+# Pictures in terminals: sixel through libsixel, the kitty protocol's pictures packed
+# with zlib; terminals that draw them (xterm as a VT340 with its 10x20 font, mlterm,
+# kitty) for the end-to-end test.
+demo_packages+=(libsixel-dev zlib1g-dev)
+test_packages+=(xfonts-base mlterm kitty)
 # Hearing the player on a machine without sound: a private PulseAudio with a null sink.
 test_packages+=(pulseaudio pulseaudio-utils)
 # Reading the header of the player's rendered WAV files.

@@ -33,3 +33,11 @@ cmake --build build-tsan -j"$jobs" --target player_sound_tests player_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 build-tsan/player_sound_tests
 build-tsan/player_tests
+
+# The libFuzzer targets: a clang build of them alone (every library instrumented, see
+# cmake/fuzz.cmake), then each target for a short time over its corpus and fresh inputs.
+# A crash, a sanitizer report, a timeout or a failed check fails the run.
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DBUILD_TESTING=ON >/dev/null
+cmake --build build-fuzz --target fuzz_targets -j"$jobs"
+tests/fuzz/run_fuzz_targets.sh build-fuzz 20

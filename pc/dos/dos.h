@@ -126,6 +126,8 @@ class Dos {
   // The attribute byte of an open file, as attributes() gives it for its name; saves a
   // second look through the directory when the file is open anyway.
   int fileAttributes(int handle, uint8_t& attributes);
+  // The host's file descriptor behind an open handle (-1 for none), for a lock on it.
+  int hostDescriptor(int handle);
   // Attributes of a named file or directory (43h).
   int attributes(std::string_view name, uint8_t& attributes);
 

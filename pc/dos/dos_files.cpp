@@ -61,6 +61,11 @@ Dos::OpenFile* Dos::file(int handle) {
   return open.fd >= 0 ? &open : nullptr;
 }
 
+int Dos::hostDescriptor(int handle) {
+  OpenFile* open = file(handle);
+  return open ? open->fd : -1;
+}
+
 bool Dos::hasFreeHandle() const {
   for (int slot = kFirstFileHandle; slot < kMaxHandles; ++slot) {
     if (files_[slot].fd < 0) return true;

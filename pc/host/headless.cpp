@@ -9,6 +9,7 @@
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/host/dot_text.h"
 #include "pc/host/render.h"
 
 namespace pc {
@@ -114,7 +115,10 @@ Cell HeadlessHost::cell(int column, int row) { return video().cell(column, row);
 std::string HeadlessHost::rowText(int row) {
   std::string out;
   for (int column = 0; column < Video::kColumns; ++column) {
-    out += cp437GlyphUtf8(video().cell(column, row).ch);
+    const uint8_t dots = video().dots(column, row);
+    out += dots && video().dotShape() != DotShape::None
+               ? dotCharacterUtf8(video().dotShape(), dots)
+               : cp437GlyphUtf8(video().cell(column, row).ch);
   }
   return out;
 }

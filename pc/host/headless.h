@@ -59,7 +59,7 @@ class HeadlessHost final : public Host {
 
   // Reading back.
   static Cell cell(int column, int row);
-  static std::string rowText(int row);  // UTF-8, every cell as its glyph
+  static std::string rowText(int row);  // UTF-8, every cell as its glyph or dots
   static uint8_t pixel(int x, int y);
   // Writes the screen (text modes through the adapter's font) as a 640x350 PNG.
   static bool savePng(const std::string& path);

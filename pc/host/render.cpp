@@ -41,6 +41,23 @@ bool touchesTextRow(const PixelRows& rows, int row) {
   return false;
 }
 
+// A dot cell's dots in its 8 x 14 pixels: Braille as separate dots (each 3 pixels wide,
+// with a gap of one), sextants as the blocks they are.
+void renderDots(Rgb* cellTopLeft, DotShape shape, uint8_t dots, Rgb fore, Rgb back) {
+  const int rows = dotRows(shape);
+  const bool gaps = shape == DotShape::Braille;
+  for (int y = 0; y < kGlyphHeight; ++y) {
+    const int row = y * rows / kGlyphHeight;
+    const bool rowGap = gaps && (y + 1) * rows / kGlyphHeight != row;  // a dot's last line
+    Rgb* out = cellTopLeft + y * Video::kWidth;
+    for (int x = 0; x < 8; ++x) {
+      const int column = x / 4;
+      const bool on = (dots & dotBit(column, row)) && !(gaps && (rowGap || x % 4 == 3));
+      out[x] = on ? fore : back;
+    }
+  }
+}
+
 PixelRows renderText(Frame& frame, const Video& v, const PixelRows& rows, bool blinkOn) {
   PixelRows rendered;
   for (int row = 0; row < Video::kRows; ++row) {
@@ -49,6 +66,11 @@ PixelRows renderText(Frame& frame, const Video& v, const PixelRows& rows, bool b
     for (int column = 0; column < Video::kColumns; ++column) {
       Cell cell = v.cell(column, row);
       auto [fore, back, underline] = cellColours(v, cell, blinkOn);
+      if (const uint8_t dots = v.dots(column, row); dots && v.dotShape() != DotShape::None) {
+        renderDots(&frame[row * kGlyphHeight * Video::kWidth + column * 8], v.dotShape(), dots,
+                   fore, back);
+        continue;
+      }
       for (int y = 0; y < kGlyphHeight; ++y) {
         uint8_t bits = (underline && y == kUnderlineRow) ? 0xFF
                                                          : kRomFont[cell.ch * kGlyphHeight + y];

@@ -30,8 +30,8 @@ void drawAnalyser(Canvas& canvas, const FallingLevels& levels) {
     const int bar = static_cast<int>(std::lround(levels.bars()[b] * height));
     for (int d = 0; d < bar; ++d) {
       const int y = height - 1 - d;
-      // Text cells take one colour for both their dots: the colour changes a cell at a time.
-      const int step = graphics ? d : d & ~1;
+      // Text cells take one colour for all their dots: the colour changes a cell at a time.
+      const int step = graphics ? d : d - d % canvas.cellRows();
       canvas.hline(x0, x0 + barWidth - 1, y, barInk(static_cast<float>(step) / height));
     }
     const float peak = levels.peaks()[b];

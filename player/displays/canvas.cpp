@@ -11,12 +11,19 @@ constexpr int kCellWidth = 8, kCellHeight = 14;
 
 }  // namespace
 
-void Canvas::reset(CellRect area, DisplayClass display) {
+void Canvas::reset(CellRect area, DisplayClass display, pc::DotShape dotCells) {
   area_ = area;
   display_ = display;
-  const bool graphics = display == DisplayClass::Graphics;
-  width_ = std::max(0, area.columns) * (graphics ? kCellWidth : 1);
-  height_ = std::max(0, area.rows) * (graphics ? kCellHeight : 2);
+  dotCells_ = display == DisplayClass::Graphics ? pc::DotShape::None : dotCells;
+  if (display == DisplayClass::Graphics) {
+    cellColumns_ = kCellWidth, cellRows_ = kCellHeight;
+  } else if (dotCells_ != pc::DotShape::None) {
+    cellColumns_ = pc::kDotColumns, cellRows_ = pc::dotRows(dotCells_);
+  } else {
+    cellColumns_ = 1, cellRows_ = 2;
+  }
+  width_ = std::max(0, area.columns) * cellColumns_;
+  height_ = std::max(0, area.rows) * cellRows_;
   dots_.assign(static_cast<size_t>(width_) * height_, Ink::Blank);
 }
 
@@ -60,6 +67,40 @@ pc::Cell halfBlockCell(Ink top, Ink bottom, DisplayClass display) {
   return {ch, static_cast<uint8_t>(fg | shade << 4)};
 }
 
+DotCell dotCellOf(const Ink* inks, int rows, DisplayClass display) {
+  const int count = rows * pc::kDotColumns;
+  Ink strongest = Ink::Blank;
+  for (int i = 0; i < count; ++i) strongest = std::max(strongest, inks[i]);
+  if (strongest == Ink::Blank) return {{' ', 0x07}, 0};
+  // Frames and centre lines are guides: they show only in cells of their own.
+  const Ink weakest = strongest > Ink::Centre ? Ink::Peak : Ink::Frame;
+  uint8_t dots = 0;
+  bool upper = false, lower = false;
+  for (int i = 0; i < count; ++i) {
+    if (inks[i] < weakest) continue;
+    const int row = i / pc::kDotColumns;
+    dots |= pc::dotBit(i % pc::kDotColumns, row);
+    (2 * row < rows ? upper : lower) = true;
+  }
+  const uint8_t ch = upper && lower ? kFullBlock : upper ? kUpperHalf : kLowerHalf;
+  return {{ch, inkColour(strongest, display)}, dots};
+}
+
+void Canvas::showDotCells(pc::Video& video) const {
+  Ink inks[pc::kDotColumns * 4];
+  for (int row = 0; row < area_.rows; ++row) {
+    for (int column = 0; column < area_.columns; ++column) {
+      for (int y = 0; y < cellRows_; ++y) {
+        for (int x = 0; x < pc::kDotColumns; ++x) {
+          inks[y * pc::kDotColumns + x] = at(column * pc::kDotColumns + x, row * cellRows_ + y);
+        }
+      }
+      const DotCell cell = dotCellOf(inks, cellRows_, display_);
+      video.setDotCell(area_.left + column, area_.top + row, cell.cell, cell.dots);
+    }
+  }
+}
+
 void Canvas::show(pc::Video& video) const {
   if (display_ == DisplayClass::Graphics) {
     uint8_t colours[kInks];
@@ -71,6 +112,10 @@ void Canvas::show(pc::Video& video) const {
       for (int x = 0; x < width_; ++x) row[x] = colours[static_cast<int>(dots[x])];
       video.setPixels(x0, y0 + y, row);
     }
+    return;
+  }
+  if (dotCells_ != pc::DotShape::None) {
+    showDotCells(video);
     return;
   }
   for (int row = 0; row < area_.rows; ++row) {

@@ -22,11 +22,12 @@ Displays::Displays(const pkg::Answers& answers, CellRect body, int channels)
 
 Displays::~Displays() = default;
 
-void Displays::resetCanvases(DisplayClass display) {
+void Displays::resetCanvases(DisplayClass display, pc::DotShape dotCells) {
   class_ = display;
-  oscilloscope_.reset(layout_.oscilloscope, display);
-  channels_.reset(layout_.channels, display);
-  analyser_.reset(layout_.analyser, display);
+  dotCells_ = dotCells;
+  oscilloscope_.reset(layout_.oscilloscope, display, dotCells);
+  channels_.reset(layout_.channels, display, dotCells);
+  analyser_.reset(layout_.analyser, display, dotCells);
 }
 
 float Displays::secondsSinceLast(const HeardFrame& heard) {
@@ -41,7 +42,7 @@ float Displays::secondsSinceLast(const HeardFrame& heard) {
 void Displays::draw(pc::Video& video, const HeardFrame& heard) {
   if (!any()) return;
   const DisplayClass display = displayClassOf(video);
-  if (class_ != display) resetCanvases(display);
+  if (class_ != display || dotCells_ != video.dotShape()) resetCanvases(display, video.dotShape());
   if (!layout_.oscilloscope.empty()) {
     drawOscilloscope(oscilloscope_, heard.output, heard.rate);
     oscilloscope_.show(video);

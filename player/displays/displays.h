@@ -1,8 +1,9 @@
 #pragma once
 // The player's displays, as the installed variant's answers choose them: the output's
 // oscilloscope, a scope for each channel and the spectrum analyser, in the body of the
-// player's screen. Drawn in pixels in the graphics mode and with CP437 half blocks in the
-// text modes, from what the listener hears at this moment.
+// player's screen. Drawn in pixels in the graphics mode and in the text modes with the
+// host's dot cells (Braille or sextants) where it has them, else with CP437 half blocks,
+// from what the listener hears at this moment.
 
 #include <memory>
 #include <optional>
@@ -33,12 +34,13 @@ class Displays {
   void draw(pc::Video& video, const HeardFrame& heard);
 
  private:
-  void resetCanvases(DisplayClass display);
+  void resetCanvases(DisplayClass display, pc::DotShape dotCells);
   float secondsSinceLast(const HeardFrame& heard);
 
   pkg::Answers on_;
   DisplayLayout layout_;
   std::optional<DisplayClass> class_;
+  pc::DotShape dotCells_ = pc::DotShape::None;
   Canvas oscilloscope_, channels_, analyser_;
   std::unique_ptr<Spectrum> spectrum_;
   FallingLevels falling_;

@@ -59,6 +59,18 @@ std::vector<CellRect> grid(CellRect area, int channels) {
 
 }  // namespace
 
+BodySplit splitBody(const pkg::Answers& answers, CellRect body, bool graphics) {
+  const int displays = int{answers.oscilloscope} + int{answers.channelOscilloscopes} +
+                       int{answers.spectrumAnalyser};
+  if (displays == 0) return {body, {}};
+  // Rows for one, two and three displays.
+  static constexpr int kTextRows[] = {5, 7, 8};
+  static constexpr int kGraphicsRows[] = {4, 6, 7};
+  const int rows = std::min(body.rows / 2, (graphics ? kGraphicsRows : kTextRows)[displays - 1]);
+  return {{body.left, body.top, body.columns, body.rows - rows},
+          {body.left, body.top + body.rows - rows, body.columns, rows}};
+}
+
 DisplayLayout layoutDisplays(const pkg::Answers& answers, CellRect body, int channels) {
   DisplayLayout layout;
   channels = std::clamp(channels, 0, kMaxChannels);

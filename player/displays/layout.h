@@ -24,6 +24,14 @@ struct DisplayLayout {
   std::vector<CellRect> channelBoxes;         // one a channel, left to right, top down
 };
 
+// The body shared by a view and the displays: the view on top, the displays in the rows
+// below it, as many as the displays answered need (fewer in the graphics mode, whose
+// pixels show more in a row). `displays` empty where no display is answered.
+struct BodySplit {
+  CellRect view, displays;
+};
+BodySplit splitBody(const pkg::Answers& answers, CellRect body, bool graphics);
+
 // The layout for `channels` channels (at most 64 get a box). Nothing where all three
 // answers are 0.
 DisplayLayout layoutDisplays(const pkg::Answers& answers, CellRect body, int channels);

@@ -18,7 +18,7 @@ struct NowPlaying {
   std::string url;           // file:// URL of the song
   int64_t lengthUs = 0;
   int64_t positionUs = 0;
-  uint64_t sampledMs = 0;    // when the position was read (the host's clock)
+  uint64_t sampledMs = 0;    // when the position was read (the timer's clock)
   Status status = Status::Playing;
   double volume = 1.0;       // 1.0 is 100 %
   bool canGoNext = false;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "pc/host.h"
+#include "pc/timer.h"
 #include "player/mpris/module_types.h"
 
 namespace player::mpris {
@@ -39,7 +39,7 @@ void SessionLink::exchange(PlayerSession& session) {
   NowPlaying now = track_;
   if (heard.frame.total_time > 0) now.lengthUs = int64_t{heard.frame.total_time} * 1000;
   now.positionUs = int64_t{heard.frame.time} * 1000;
-  now.sampledMs = pc::host().milliseconds();
+  now.sampledMs = pc::timer().milliseconds();
   now.status = session.stopped() ? Status::Stopped : heard.paused ? Status::Paused : Status::Playing;
   now.volume = session.volume() / 100.0;
   server_.publish(now);

@@ -2,8 +2,11 @@
 // bytes chosen by the data itself, each read a little later than the one before, so
 // that split sequences and ESC timing are explored as well as the bytes.
 //
+// The first byte's top bit turns pixel mouse reports (?1016) on.
+//
 // Checks: no crash or sanitizer report, every mouse report within the terminal's
-// reach, and the same bytes fed in one read give the same events as fed at once.
+// reach (in pixels only when they were asked for), every reply of a kind it knows, and
+// the same bytes fed in one read give the same events as fed at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t chunk = 1 + data[0] % 16;
   std::span<const uint8_t> rest(data + 1, size - 1);
 
+  const bool pixels = data[0] & 0x80;
   InputDecoder split;
+  split.setPixelMouse(pixels);
   uint64_t now = 0;
   std::vector<InputEvent> events;
   while (!rest.empty()) {
@@ -38,13 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (split.deadline()) __builtin_trap();  // everything resolves in time
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::Mouse &&
-        (e.column < 0 || e.row < 0 || e.column > 99999 || (e.buttons & ~7))) {
+        (e.column < 0 || e.row < 0 || e.column > 99999 || (e.buttons & ~7) || (e.pixels && !pixels))) {
+      __builtin_trap();
+    }
+    if (e.kind == InputEvent::Kind::Reply && e.reply.kind == pc::term::Reply::Kind::None) {
       __builtin_trap();
     }
   }
 
   // Without time passing, the way bytes are cut into reads makes no difference.
   InputDecoder whole, pieces;
+  whole.setPixelMouse(pixels);
+  pieces.setPixelMouse(pixels);
   std::span<const uint8_t> all(data + 1, size - 1);
   auto a = whole.feed(all, 0);
   auto at = whole.tick(1000);

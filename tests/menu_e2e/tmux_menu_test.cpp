@@ -55,7 +55,7 @@ void CheckMenuScreen(const PaneScreen& s) {
   EXPECT_EQ(s.text(14, 19, 52), "<TAB> to highlight Buttons. Cursor keys select song.");
   EXPECT_EQ(s.text(14, 20, 19), "<ENTER> Plays song.");
   EXPECT_EQ(s.at(14, 19).attribute(), 16);
-  EXPECT_EQ(s.at(60, 18).attribute(), 16);
+  EXPECT_EQ(s.at(60, 18).bg, 1);  // a blank: its foreground does not show
   // The list box in 11, the first song highlighted, the others white on black.
   EXPECT_EQ(s.at(18, 4).ch, 201);
   EXPECT_EQ(s.at(61, 4).ch, 187);
@@ -141,7 +141,12 @@ TEST(TerminalMenu, ThirtySongsInfoPlayCreditsClickAndQuit) {
   for (int r = 0; r < PaneScreen::kRows; ++r) {
     for (int c = 0; c < PaneScreen::kColumns; ++c) {
       ASSERT_EQ(after.at(c, r).ch, focused.at(c, r).ch) << c << "," << r;
-      ASSERT_EQ(after.at(c, r).attribute(), focused.at(c, r).attribute()) << c << "," << r;
+      // A blank's foreground does not show, and the terminal may keep another.
+      if (after.at(c, r).ch == ' ') {
+        ASSERT_EQ(after.at(c, r).bg, focused.at(c, r).bg) << c << "," << r;
+      } else {
+        ASSERT_EQ(after.at(c, r).attribute(), focused.at(c, r).attribute()) << c << "," << r;
+      }
     }
   }
 

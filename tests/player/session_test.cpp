@@ -267,17 +267,92 @@ TEST_F(SessionTest, WhatIsSeenIsWhatIsHeard) {
   });
 }
 
-TEST_F(SessionTest, ManyChannelsShareTheBodyInColumns) {
+TEST_F(SessionTest, ManyChannelsScrollWithTheCursor) {
   addSong("thirty2.mod", "thirty2.mod");
   play("thirty2", [&](player::PlayerSession& session) {
     ASSERT_TRUE(playFor(session, 500));
     EXPECT_NE(row(1).find("32 channels"), std::string::npos) << row(1);
     EXPECT_EQ(cells(0, 7, 3), " 1 ");
-    EXPECT_EQ(cells(40, 7, 3), "17 ");
-    EXPECT_EQ(cells(0, 22, 3), "16 ");
-    EXPECT_EQ(cells(40, 22, 3), "32 ");
-    EXPECT_EQ(row(23).find_first_not_of(' '), std::string::npos) << row(23);
+    EXPECT_EQ(cells(0, 24, 3), "18 ");
+    for (int i = 0; i < 25; ++i) {
+      pc::keyboard().push(pc::KeyPress{0x5000, false});  // Down
+      ASSERT_TRUE(playFor(session, 10));
+    }
+    ASSERT_TRUE(playFor(session, 100));
+    EXPECT_EQ(session.views().cursor(), 25);
+    EXPECT_EQ(cells(0, 7, 3), " 9 ");
+    EXPECT_EQ(cells(0, 24, 3), "26 ");
   });
+}
+
+// The views' keys through the session: each view takes the body, and the channel at
+// the cursor is muted and soloed through the session's commands, the screen saying so.
+TEST_F(SessionTest, ViewKeysShowTheViewsAndMuteTheChannelAtTheCursor) {
+  addSong("four.mod", "four.mod");
+  play("four", [&](player::PlayerSession& session) {
+    ASSERT_TRUE(playFor(session, 300));
+    ASSERT_TRUE(press(session, 't'));
+    EXPECT_NE(row(7).find("Channel 1"), std::string::npos) << row(7);
+    EXPECT_NE(row(16).find("│"), std::string::npos) << row(16);
+    ASSERT_TRUE(press(session, 'i'));
+    EXPECT_NE(row(7).find("Name"), std::string::npos) << row(7);
+    EXPECT_NE(body().find("sine wave"), std::string::npos) << body();
+    ASSERT_TRUE(press(session, '?'));
+    EXPECT_NE(body().find("these keys"), std::string::npos) << body();
+    ASSERT_TRUE(press(session, 'm'));
+    EXPECT_NE(row(7).find("This song has no message."), std::string::npos) << row(7);
+    ASSERT_TRUE(press(session, 'c'));
+    EXPECT_EQ(cells(0, 7, 3), " 1 ");
+
+    ASSERT_TRUE(press(session, 0x5000));  // Down: channel 2
+    ASSERT_TRUE(press(session, 13));      // Enter: mute it
+    EXPECT_EQ(row(7).find("muted"), std::string::npos) << row(7);
+    EXPECT_NE(row(8).find("muted"), std::string::npos) << row(8);
+    ASSERT_TRUE(press(session, 13));  // and unmute it
+    EXPECT_EQ(row(8).find("muted"), std::string::npos) << row(8);
+    ASSERT_TRUE(press(session, 's'));  // solo: every other channel muted
+    for (int channel = 0; channel < 4; ++channel) {
+      EXPECT_EQ(row(7 + channel).find("muted") != std::string::npos, channel != 1) << channel;
+    }
+  });
+}
+
+// With displays, the first view is the displays alone; a view key puts the view on top
+// and the displays in the rows below it, in text and in the graphics mode.
+TEST_F(SessionTest, AViewSharesTheBodyWithTheDisplays) {
+  addSong("four.mod", "four.mod");
+  installVariant(14);  // all three displays
+  play("four", [&](player::PlayerSession& session) {
+    ASSERT_TRUE(playFor(session, 500));
+    EXPECT_EQ(session.displays().layout().oscilloscope.top, 7);
+    ASSERT_TRUE(press(session, 't'));
+    const player::DisplayLayout& layout = session.displays().layout();
+    EXPECT_EQ(layout.oscilloscope.top, 7 + 10);
+    EXPECT_EQ(layout.analyser.top + layout.analyser.rows, 25);
+    EXPECT_NE(row(7).find("Channel 1"), std::string::npos) << row(7);
+    EXPECT_NE(row(16).find("│"), std::string::npos) << row(16);
+    EXPECT_EQ(row(17).find("│"), std::string::npos) << row(17);
+    ASSERT_TRUE(press(session, 't'));  // back to the displays alone
+    EXPECT_EQ(session.displays().layout().oscilloscope.top, 7);
+    EXPECT_EQ(row(12).find("│"), std::string::npos) << row(12);
+  });
+
+  pc::MachineConfig vga;  // the window's adapter
+  play(
+      "four",
+      [&](player::PlayerSession& session) {
+        ASSERT_TRUE(playFor(session, 500));
+        ASSERT_TRUE(pc::video().graphics());
+        ASSERT_TRUE(press(session, 't'));
+        EXPECT_EQ(session.displays().layout().oscilloscope.top, 7 + 11);
+        // The pattern's rows in the 8 x 14 font: the playing row's highlight is blue, in
+        // the middle of the ten rows below the view's header.
+        int blue = 0;
+        for (int x = 0; x < 640; ++x) blue += HeadlessHost::pixel(x, (7 + 1 + 5) * 14 + 7) == 1;
+        EXPECT_GT(blue, 300);
+        HeadlessHost::savePng(::testing::TempDir() + "player_vga_pattern.png");
+      },
+      vga);
 }
 
 TEST_F(SessionTest, MonochromeClassUsesMonochromeAttributes) {

@@ -1,6 +1,7 @@
 #include "player/song_finder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,47 @@ TEST(SongFinder, FindsEachKindOfName) {
     std::string content;
     std::getline(in, content, '\0');
     EXPECT_EQ(content, c.hostName) << c.argument << " opened " << search.song.path;
+  }
+}
+
+// An entry that is there but is no file to play says what it is, looked at without
+// opening it (a FIFO opened for reading would wait for a writer).
+TEST(SongFinder, AnEntryThatIsNoFileSaysWhatItIs) {
+  test_support::ScratchDir dir("puls-find-special");
+  ASSERT_EQ(::mkfifo("fifo.mod", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.mod");
+  std::filesystem::create_symlink("loop.mod", "loop.mod");
+  std::filesystem::create_symlink("nowhere.mod", "dangling.mod");
+  std::filesystem::create_directory("folder.mod");
+  std::filesystem::create_directory("sub");
+  ASSERT_EQ(::mkfifo("sub/pipe.mod", 0600), 0);
+  struct Case {
+    const char* argument;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"fifo", "not a regular file"},
+      {"fifo.mod", "not a regular file"},
+      {"FIFO", "not a regular file"},  // by its DOS name
+      {"zero", "not a regular file"},
+      {"loop", "too many levels of symbolic links"},
+      {"LOOP.MOD", "too many levels of symbolic links"},
+      {"folder", "a directory, not a song"},
+      {"dangling", "no such song here"},
+      {"missing", "no such song here"},
+      {"sub/pipe", "not a regular file"},  // a path
+      {"./loop.mod", "too many levels of symbolic links"},
+      {"./zero", "not a regular file"},
+      {"/dev/stdin", "not a regular file"},
+      {"/dev/null", "not a regular file"},
+      {"sub", "a directory, not a song"},
+      {"sub/missing", "no such file"},
+      {"./dangling.mod", "no such file"},
+  };
+  for (const Case& c : cases) {
+    player::SongSearch search = player::findSong(c.argument, "");
+    EXPECT_FALSE(search.found) << c.argument;
+    EXPECT_EQ(search.why, c.why) << c.argument;
   }
 }
 

@@ -1,5 +1,6 @@
 // The displays drawn on the headless host: in the graphics mode as pixels, in colour and
-// monochrome text as half blocks, from tones and from songs rendered with libxmp.
+// monochrome text as half blocks or as the host's dot cells (Braille, sextants), from
+// tones and from songs rendered with libxmp.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,14 @@
 #include <vector>
 
 #include "pc/host/headless.h"
+#include "pc/host/render.h"
 #include "pc/rom_font.h"
+#include "player/analysis/scope.h"
 #include "player/analysis/spectrum.h"
 #include "player/displays/displays.h"
 #include "player/displays/graphics_text.h"
 #include "player/displays/inks.h"
+#include "player/displays/views.h"
 #include "tests/player_displays/tiny_mod.h"
 
 namespace player {
@@ -22,9 +26,10 @@ namespace {
 // The PC in `mode`, with the screen filled with a marker in the header rows.
 class Screen {
  public:
-  explicit Screen(int mode) {
+  explicit Screen(int mode, pc::DotShape dots = pc::DotShape::None) {
     pc::MachineConfig config;
     config.initialMode = mode;
+    config.textDots = dots;
     config.display = mode == pc::kModeMonoText ? pc::kDisplayAnalogMono : pc::kDisplayAnalogColour;
     host_.powerOn(config);
     pc::video().setMode(mode);
@@ -393,6 +398,209 @@ TEST(Drawing, EachAnswerSetDrawsInItsOwnAreasOnly) {
       }
     }
     EXPECT_EQ(outside, 0);
+  }
+}
+
+}  // namespace
+}  // namespace player
+
+namespace player {
+namespace {
+
+// The dots of the screen's dot cells as a picture: `rows` dots a cell down, two across;
+// each dot with the colour of its cell (0 where it is off).
+struct DotPicture {
+  int rows = 0;
+  uint8_t at(int x, int y) const {
+    const pc::Video& v = pc::video();
+    const int column = x / pc::kDotColumns, row = y / rows;
+    const uint8_t dots = v.dots(column, row);
+    return (dots & pc::dotBit(x % pc::kDotColumns, y % rows)) ? v.cell(column, row).attr & 15 : 0;
+  }
+};
+
+class DotCells : public ::testing::TestWithParam<pc::DotShape> {};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DotCells,
+                         ::testing::Values(pc::DotShape::Braille, pc::DotShape::Sextant),
+                         [](const auto& info) {
+                           return info.param == pc::DotShape::Braille ? "braille" : "sextants";
+                         });
+
+TEST_P(DotCells, ScopeCrossesTheCentreAtTheTonesPeriodAtTheFinerResolution) {
+  Screen screen(pc::kModeColourText, GetParam());
+  Displays displays(answers(true, false, false), kBody, 4);
+  const CellRect area = displays.layout().oscilloscope;
+  const DotPicture dots{pc::dotRows(GetParam())};
+  // 441 Hz on the left (100 frames a period), silence on the right.
+  const std::vector<int16_t> out = stereoTone(441, 0, 4096);
+  displays.draw(screen.video(), heardOf(out));
+  const uint8_t left = inkColour(Ink::Left, DisplayClass::ColourText);
+  const uint8_t right = inkColour(Ink::Right, DisplayClass::ColourText);
+  const int y0 = area.top * dots.rows, rows = area.rows * dots.rows;
+  const int centre = y0 + static_cast<int>(std::lround((rows - 1) / 2.0));
+  // The left trace: a dot in every dot column of its half (160 / 2, less the gap),
+  // crossing the centre row upwards once a period.
+  std::vector<int> rising;
+  std::set<int> reached;
+  int previousTop = -1;
+  for (int x = 0; x < 79; ++x) {
+    int top = -1;
+    for (int y = y0; y < y0 + rows; ++y) {
+      if (dots.at(x, y) == left) {
+        if (top < 0) top = y;
+        reached.insert(y);
+      }
+    }
+    ASSERT_GE(top, 0) << "dot column " << x;
+    if (previousTop > centre && top <= centre) rising.push_back(x);
+    previousTop = top;
+  }
+  const double columnsPerPeriod = 79 * 100.0 / scopeWindowFrames(44100);
+  ASSERT_GE(rising.size(), 4u);
+  for (size_t i = 1; i < rising.size(); ++i) {
+    EXPECT_NEAR(rising[i] - rising[i - 1], columnsPerPeriod, 1.5);
+  }
+  // At the finer resolution: the tone, at half of full scale, reaches about half of the
+  // scope's dot rows (72 in Braille, 54 in sextants, where half blocks have 36).
+  EXPECT_GE(static_cast<int>(reached.size()), rows * 2 / 5);
+  // The silent right trace: a flat line of dots on the centre row, nothing above it.
+  for (int x = 80; x < 159; ++x) {
+    EXPECT_EQ(dots.at(x, centre), right) << x;
+    EXPECT_EQ(dots.at(x, centre - 1), 0) << x;
+  }
+  // Every body cell is a blank or a dot cell that stands as a half block elsewhere.
+  for (int row = kBody.top; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const pc::Cell cell = screen.video().cell(column, row);
+      if (screen.video().dots(column, row) == 0) {
+        EXPECT_EQ(cell, (pc::Cell{' ', 7})) << column << "," << row;
+      } else {
+        EXPECT_TRUE(cell.ch == 219 || cell.ch == 220 || cell.ch == 223) << column << "," << row;
+      }
+    }
+  }
+}
+
+TEST_P(DotCells, AnalyserPeaksInTheTonesBar) {
+  Screen screen(pc::kModeColourText, GetParam());
+  Displays displays(answers(false, false, true), kBody, 4);
+  const CellRect area = displays.layout().analyser;
+  const DotPicture dots{pc::dotRows(GetParam())};
+  const std::vector<int16_t> out = stereoTone(2000, 2000, 4096);
+  displays.draw(screen.video(), heardOf(out));
+  // The tallest bar in dots, a band a cell.
+  int best = -1, bestHeight = 0;
+  for (int c = 0; c < area.columns; ++c) {
+    int height = 0;
+    for (int y = area.top * dots.rows; y < (area.top + area.rows) * dots.rows; ++y) {
+      height += dots.at(2 * c, y) != 0;
+    }
+    if (height > bestHeight) best = c, bestHeight = height;
+  }
+  EXPECT_EQ(best, bandOf(2000, 80, 44100));
+  // The bar's top is not bound to a cell's edge: it ends on a dot row within a cell.
+  EXPECT_GT(bestHeight, dots.rows);
+}
+
+TEST(DotCells, ACellTakesTheStrongestInksColourAndGuidesGiveWay) {
+  using I = Ink;
+  constexpr I _ = I::Blank;
+  constexpr uint8_t kAll = 0xFF;
+  struct Case {
+    const char* what;
+    std::array<Ink, 8> inks;  // two a row, top down
+    DotCell cell;
+  };
+  const Case cases[] = {
+      {"blank", {_, _, _, _, _, _, _, _}, {{' ', 0x07}, 0}},
+      {"a trace dot", {I::Left, _, _, _, _, _, _, _}, {{223, 10}, pc::dotBit(0, 0)}},
+      {"a trace over the centre line: the line gives way",
+       {_, _, I::Left, _, I::Centre, I::Centre, _, _}, {{223, 10}, pc::dotBit(0, 1)}},
+      {"the centre line alone", {_, _, _, _, I::Centre, I::Centre, _, _},
+       {{220, 8}, static_cast<uint8_t>(pc::dotBit(0, 2) | pc::dotBit(1, 2))}},
+      {"a peak above a bar: both, in the bar's colour",
+       {I::Peak, I::Peak, _, _, I::BarLow, I::BarLow, I::BarLow, I::BarLow},
+       {{219, 10}, static_cast<uint8_t>(kAll & ~(pc::dotBit(0, 1) | pc::dotBit(1, 1)))}},
+      {"a frame line", {I::Frame, _, I::Frame, _, I::Frame, _, I::Frame, _},
+       {{219, 1}, 0x55}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dotCellOf(c.inks.data(), 4, DisplayClass::ColourText), c.cell) << c.what;
+  }
+  // Monochrome: white and light grey only.
+  const std::array<Ink, 8> trace{I::Right, _, _, _, _, _, _, _};
+  EXPECT_EQ(dotCellOf(trace.data(), 4, DisplayClass::MonoText).cell.attr, 15);
+}
+
+TEST(DotCells, AMovingTraceChangesOnlyTheCellsWhoseDotsMoved) {
+  for (pc::DotShape shape : {pc::DotShape::Braille, pc::DotShape::Sextant, pc::DotShape::None}) {
+    SCOPED_TRACE(static_cast<int>(shape));
+    Screen screen(pc::kModeColourText, shape);
+    pc::Video& video = screen.video();
+    Canvas canvas;
+    canvas.reset({0, 10, 80, 6}, DisplayClass::ColourText, shape);
+    std::vector<float> values(canvas.width());
+    for (size_t i = 0; i < values.size(); ++i) values[i] = std::sin(0.2 * static_cast<double>(i));
+    auto draw = [&] {
+      canvas.clear();
+      drawCentre(canvas, 0, canvas.width() - 1, 0, canvas.height());
+      drawTrace(canvas, 0, 0, canvas.height(), values, values, Ink::Left);
+      canvas.show(video);
+    };
+    draw();
+    std::vector<Ink> before(static_cast<size_t>(canvas.width()) * canvas.height());
+    for (int y = 0; y < canvas.height(); ++y) {
+      for (int x = 0; x < canvas.width(); ++x) before[y * canvas.width() + x] = canvas.at(x, y);
+    }
+    video.clearDamage();
+    // The wave moves in a few columns only.
+    for (int i = 50; i < 56; ++i) values[i] = -values[i];
+    draw();
+    std::set<int> moved;  // cell columns with a dot that changed
+    for (int y = 0; y < canvas.height(); ++y) {
+      for (int x = 0; x < canvas.width(); ++x) {
+        if (before[y * canvas.width() + x] != canvas.at(x, y)) moved.insert(x / canvas.cellColumns());
+      }
+    }
+    ASSERT_FALSE(moved.empty());
+    EXPECT_LE(moved.size(), 8u / canvas.cellColumns() + 2);
+    int damaged = 0;
+    for (int i = 0; i < pc::Video::kCells; ++i) {
+      if (!video.damage().cells.test(i)) continue;
+      ++damaged;
+      EXPECT_TRUE(moved.count(i % pc::Video::kColumns)) << "cell " << i % pc::Video::kColumns;
+    }
+    EXPECT_GT(damaged, 0);
+  }
+}
+
+TEST(DotCells, TheWindowAndThePicturesDrawTheDotsInTheCell) {
+  for (pc::DotShape shape : {pc::DotShape::Braille, pc::DotShape::Sextant}) {
+    SCOPED_TRACE(static_cast<int>(shape));
+    Screen screen(pc::kModeColourText, shape);
+    // Light green on black: the top-left and the bottom-right dot.
+    const int rows = pc::dotRows(shape);
+    const uint8_t dots = pc::dotBit(0, 0) | pc::dotBit(1, rows - 1);
+    screen.video().setDotCell(3, 2, {220, 0x0A}, dots);
+    auto frame = std::make_unique<pc::Frame>();
+    pc::renderScreen(*frame, false);
+    const pc::Rgb green = screen.video().colour(10), black = screen.video().colour(0);
+    auto at = [&](int x, int y) { return (*frame)[(2 * 14 + y) * pc::Video::kWidth + 3 * 8 + x]; };
+    EXPECT_EQ(at(1, 1), green);    // inside the top-left dot
+    EXPECT_EQ(at(5, 1), black);    // the top-right dot is off
+    EXPECT_EQ(at(5, 12), green);   // inside the bottom-right dot
+    EXPECT_EQ(at(1, 12), black);   // the bottom-left dot is off
+    if (shape == pc::DotShape::Braille) {
+      EXPECT_EQ(at(3, 1), black);  // a gap between the dots of a row
+    }
+    // The headless host reads the cell as its dot character.
+    const std::string text = pc::HeadlessHost::rowText(2);
+    EXPECT_EQ(text.substr(3, shape == pc::DotShape::Braille ? 3 : 4),
+              shape == pc::DotShape::Braille ? "\u2881" : "\U0001FB1F");
+    // A character written over it makes it a character cell again.
+    screen.video().setCell(3, 2, {'A', 7});
+    EXPECT_EQ(screen.video().dots(3, 2), 0);
   }
 }
 

@@ -19,6 +19,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from tmux_pane import TmuxPane  # noqa: E402
 
 SONGPICK, PULS, GENERATOR = (os.path.abspath(p) for p in sys.argv[1:4])
+TEST_MODS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                         "make_test_mods.py")
 del sys.argv[1:4]
 # No sound device: puls plays through its null output.
 QUIET = "SDL_AUDIODRIVER=none-here"
@@ -135,9 +137,63 @@ class PlayerE2e(unittest.TestCase):
             views.add("\n".join(pane.text().splitlines()[7:12]))
             time.sleep(0.1)
         self.assertGreaterEqual(len(views), 5, "the channel view did not move")
-        self.assertTrue(any("█" in v for v in views))
+        # Drawn in Braille dots, the default in a UTF-8 terminal.
+        self.assertTrue(any(0x2801 <= ord(c) <= 0x28FF for v in views for c in v))
         pane.keys("q")
         self.assert_menu_back(pane, menu, flags)  # status 0: no hold
+
+    def test_the_views_come_with_their_keys(self):
+        """No variant installed: every display, and a view above them at a key."""
+        shutil.copy(PULS, os.path.join(self.bin, "puls"))
+        for name in os.listdir(self.songs):  # a minute-long song of known samples alone
+            if name.lower().endswith(".mod"):
+                os.remove(os.path.join(self.songs, name))
+        subprocess.run([sys.executable, TEST_MODS, os.path.join(self.songs, "views.mod"),
+                        "--channels", "4", "--seconds", "60"], check=True)
+        pane = self.pane(QUIET)
+        pane.menu()
+        self.play_first(pane)
+        pane.wait_text(" PULS  ")
+        pane.keys("t")
+        shown = pane.wait_text("Channel 4")
+        rows = shown.splitlines()
+        self.assertIn("Channel 1", rows[7])
+        # Row numbers at both sides of the pattern rows, the displays below them.
+        pattern = [r for r in rows[8:17] if r.count("│") == 5]  # four channels
+        self.assertGreaterEqual(len(pattern), 5, shown)  # rows before the start are blank
+        self.assertEqual(rows[12].count("│"), 5, shown)  # the playing row
+        self.assertTrue(all(r.strip()[:2] == r.strip()[-2:] for r in pattern), shown)
+        below = "".join(rows[17:25])  # Braille dots or blocks
+        self.assertTrue(any(c in "▀▄█" or 0x2801 <= ord(c) <= 0x28FF for c in below), shown)
+        pane.keys("i")
+        shown = pane.wait_text("Length")
+        self.assertIn("sine wave", shown)
+        pane.keys("?")
+        pane.wait_text("these keys")
+        pane.keys("c")
+        pane.wait(lambda t: t.splitlines()[7].startswith(" 1 "), "the channel view")
+        pane.keys("Enter")
+        shown = pane.wait(lambda t: "muted" in t.splitlines()[7], "channel 1 muted")
+        self.assertNotIn("muted", shown.splitlines()[8])
+        pane.keys("c")  # the key of the view shown again: the displays alone
+        pane.wait(lambda t: "muted" not in "".join(t.splitlines()[7:]) and
+                  not t.splitlines()[7].startswith(" 1 "), "the displays alone")
+        pane.keys("q")
+        pane.menu()
+
+    def test_pc_dots_blocks_draws_the_displays_in_half_blocks(self):
+        shutil.copy(PULS, os.path.join(self.bin, "puls"))
+        pane = self.pane(QUIET + " PC_DOTS=blocks")
+        menu = pane.menu()
+        flags = pane.flags()
+        self.play_first(pane)
+        pane.wait_text(" PULS  ")
+        time.sleep(0.5)
+        body = "\n".join(pane.text().splitlines()[7:25])
+        self.assertTrue(any(c in body for c in "█▀▄"), body)
+        self.assertFalse(any(0x2800 <= ord(c) <= 0x28FF for c in body), body)
+        pane.keys("q")
+        self.assert_menu_back(pane, menu, flags)
 
     def test_a_song_that_is_no_module_holds_the_screen(self):
         songs = os.path.join(self.root, "broken")

@@ -57,6 +57,16 @@ snap playing_later
 [ "$(colour_count playing 0 1 '#FFFFFF')" -gt 200 ] || fail "no title in the header bar"
 [ "$(colour_count playing 7 12 '#55FF55')" -gt 500 ] || fail "no channel bars"
 [ "$(rows_sum playing 7 12)" != "$(rows_sum playing_later 7 12)" ] || fail "the channel view did not move"
+# The pattern view (t) above the three displays: the playing row on blue in the middle of
+# the ten rows below its header, row 13; the song's rows scroll past it.
+keys t
+sleep 0.7
+snap pattern
+sleep 0.5
+snap pattern_later
+[ "$(colour_count pattern 13 14 '#0000AA')" -gt 3000 ] || fail "no playing row in the pattern view"
+[ "$(colour_count pattern 12 13 '#0000AA')" -lt 100 ] || fail "the row above the playing row is highlighted"
+[ "$(rows_sum pattern 8 13)" != "$(rows_sum pattern_later 8 13)" ] || fail "the pattern view did not scroll"
 keys q
 for _ in $(seq 50); do player_running || break; sleep 0.1; done
 player_running && fail "q did not end the player"

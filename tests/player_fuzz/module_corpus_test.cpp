@@ -57,6 +57,19 @@ TEST_F(ModuleCorpus, ALoopedSampleWithoutDataIsMendedAndPlays) {
   EXPECT_LT(ticks, 100000);
 }
 
+// An XM whose header says 0 channels: libxmp loads it and the player plays it (silence);
+// the checks take it as the player does.
+TEST_F(ModuleCorpus, AnXmOfNoChannelsLoadsAndPlays) {
+  std::vector<uint8_t> data = readFile(CORPUS_DIR "/zero_channels.xm");
+  player::Decoder decoder;
+  ASSERT_EQ(decoder.loadBytes(data), "");
+  EXPECT_EQ(decoder.channels(), 0);
+  ASSERT_EQ(decoder.start(44100), "");
+  for (int tick = 0; tick < 100 && decoder.renderTick(); ++tick) {
+  }
+  LLVMFuzzerTestOneInput(data.data(), data.size());
+}
+
 TEST_F(ModuleCorpus, SeededMutationsOfAValidSongPassTheChecks) {
   std::vector<uint8_t> song = readFile(TEST_MODS "/six.mod");
   ASSERT_GT(song.size(), 1084u);

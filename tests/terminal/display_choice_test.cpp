@@ -79,7 +79,9 @@ TEST(DisplayChoice, ReadsTheEnvironment) {
     const char* value;  // null: unset
   };
   auto with = [](std::initializer_list<Var> vars, bool fullScreen) {
-    for (const char* n : {"PC_DISPLAY", "DISPLAY", "WAYLAND_DISPLAY", "NO_COLOR", "TERM"}) unsetenv(n);
+    for (const char* n : {"PC_DISPLAY", "DISPLAY", "WAYLAND_DISPLAY", "NO_COLOR", "TERM", "TMUX", "STY"}) {
+      unsetenv(n);
+    }
     for (const Var& v : vars) {
       if (v.value) setenv(v.name, v.value, 1);
     }
@@ -99,6 +101,50 @@ TEST(DisplayChoice, ReadsTheEnvironment) {
   EXPECT_FALSE(with({}, true).terminalColours);
   EXPECT_TRUE(with({{"TERM", "linux"}}, true).terminalColours);
   EXPECT_TRUE(with({{"TERM", "tmux-256color"}}, true).terminalColours);
+  // Multiplexers and terminals that draw no pictures are not asked about them.
+  EXPECT_FALSE(with({{"TERM", "xterm-256color"}}, true).noPictures);
+  EXPECT_TRUE(with({{"TERM", "xterm-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true).noPictures);
+  EXPECT_TRUE(with({{"TERM", "xterm-256color"}, {"STY", "1.pts-0.host"}}, true).noPictures);
+  EXPECT_TRUE(with({{"TERM", "screen-256color"}}, true).noPictures);
+  EXPECT_TRUE(with({{"TERM", "tmux-256color"}}, true).noPictures);
+  EXPECT_TRUE(with({{"TERM", "linux"}}, true).noPictures);
+  EXPECT_TRUE(with({{"TERM", "dumb"}}, true).noPictures);
+}
+
+TEST(DisplayChoice, PicturesInTheTerminal) {
+  struct Case {
+    const char* name;
+    DisplayEnvironment env;
+    Pictures pictures;
+  };
+  const Case cases[] = {
+      {"auto asks", {"", false, true, true}, Pictures::Ask},
+      {"auto named asks", {"auto", false, true, true}, Pictures::Ask},
+      {"unknown setting asks as auto", {"sparkly", false, true, true}, Pictures::Ask},
+      {"vga forces", {"vga", false, true, true}, Pictures::Always},
+      {"vga forces even in tmux", {"vga", false, true, true, true}, Pictures::Always},
+      {"colour keeps text", {"colour", false, true, true}, Pictures::Never},
+      {"mono keeps text", {"mono", false, true, true}, Pictures::Never},
+      {"vga-text keeps text", {"vga-text", false, true, true}, Pictures::Never},
+      {"inside tmux: text", {"", false, true, true, true}, Pictures::Never},
+      {"line-mode program: text", {"", false, false, true}, Pictures::Never},
+      {"no colours still asks", {"", false, true, false}, Pictures::Ask},
+  };
+  for (const Case& c : cases) {
+    DisplayChoice choice = chooseDisplay(c.env);
+    EXPECT_EQ(choice.host, HostKind::Terminal) << c.name;
+    EXPECT_EQ(choice.pictures, c.pictures) << c.name;
+    EXPECT_EQ(terminalPictures(c.env), c.pictures) << c.name;
+  }
+  // vga is a known setting; with a display it is still the terminal's picture.
+  DisplayChoice vga = chooseDisplay({"vga", true, true, true});
+  EXPECT_FALSE(vga.unknownSetting);
+  EXPECT_EQ(vga.host, HostKind::Terminal);
+  EXPECT_EQ(vga.machine.adapter, kAdapterVga);
+  EXPECT_EQ(vga.machine.display, kDisplayAnalogColour);
+  EXPECT_EQ(pictureMachine().adapter, kAdapterVga);
+  // The window host's own choice has no terminal pictures.
+  EXPECT_EQ(chooseDisplay({"", true, true, true}).pictures, Pictures::Never);
 }
 
 }  // namespace

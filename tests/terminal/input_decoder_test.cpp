@@ -2,6 +2,8 @@
 
 #include "pc/host/terminal/input_decoder.h"
 
+#include "pc/host/terminal/bios_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,10 @@ namespace pc::term {
 // Readable failure output.
 void PrintTo(const InputEvent& e, std::ostream* os) {
   *os << "{kind " << int(e.kind) << " code " << std::hex << e.key.code << std::dec << " shift "
-      << e.key.shift << " at " << e.column << "," << e.row << " buttons " << e.buttons << "}";
+      << e.key.shift << " at " << e.column << "," << e.row << (e.pixels ? " pixels" : "")
+      << " buttons " << e.buttons << " reply " << int(e.reply.kind) << " " << e.reply.item << ";"
+      << e.reply.status << ";" << e.reply.a << ";" << e.reply.b << (e.reply.sixel ? " sixel" : "")
+      << (e.reply.ok ? " ok" : "") << "}";
 }
 
 namespace {
@@ -22,6 +27,12 @@ using Events = std::vector<InputEvent>;
 InputEvent K(uint16_t code, bool shift = false) { return InputEvent::keyEvent({code, shift}); }
 InputEvent Brk() { return InputEvent::breakEvent(); }
 InputEvent M(int column, int row, int buttons) { return InputEvent::mouseEvent(column, row, buttons); }
+InputEvent R(Reply::Kind kind, int item, int status = 0, int a = 0, int b = 0, bool flag = false) {
+  Reply r{kind, item, status, a, b, false, false};
+  (kind == Reply::Kind::Kitty ? r.ok : r.sixel) = flag;
+  return InputEvent::replyEvent(r);
+}
+using RK = Reply::Kind;
 
 std::span<const uint8_t> bytesOf(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
@@ -154,7 +165,7 @@ const std::vector<Case>& cases() {
       {"esc bracket alone is alt [", "\x1b[", {K(0x1A00)}},
       {"esc O alone is alt O", "\x1bO", {K(0x1800, true)}},
       // Unknown sequences are swallowed whole.
-      {"device attributes", "\x1b[?1;2c", {}},
+      {"device attributes", "\x1b[?1;2c", {R(RK::Attributes, 1)}},
       {"paste start", "\x1b[200~", {}},
       {"focus in", "\x1b[I", {}},
       {"unknown tilde", "\x1b[99~", {}},
@@ -199,6 +210,25 @@ const std::vector<Case>& cases() {
       {"sgr extra buttons ignored", "\x1b[<128;1;1M\x1b[<129;1;1M", {}},
       {"sgr large position", "\x1b[<0;300;200M", {M(299, 199, 1)}},
       {"sgr short report", "\x1b[<0;1M", {}},
+      // The terminal's answers to the host's questions: replies, never keys.
+      {"attributes with sixel", "\x1b[?63;1;2;4;6;9c", {R(RK::Attributes, 63, 0, 0, 0, true)}},
+      {"attributes without sixel", "\x1b[?62;1;22c", {R(RK::Attributes, 62)}},
+      {"class 4 is no sixel", "\x1b[?4;1c", {R(RK::Attributes, 4)}},
+      {"colour registers", "\x1b[?1;0;1024S", {R(RK::Graphics, 1, 0, 1024)}},
+      {"largest picture", "\x1b[?2;0;800;500S", {R(RK::Graphics, 2, 0, 800, 500)}},
+      {"graphics refused", "\x1b[?2;3S", {R(RK::Graphics, 2, 3)}},
+      {"cell size", "\x1b[6;20;10t", {R(RK::Window, 6, 0, 20, 10)}},
+      {"text area size", "\x1b[4;500;800t", {R(RK::Window, 4, 0, 500, 800)}},
+      {"mode report", "\x1b[?1016;2$y", {R(RK::Mode, 1016, 2)}},
+      {"picture protocol ok", "\x1b_Gi=31;OK\x1b\\", {R(RK::Kitty, 0, 0, 0, 0, true)}},
+      {"picture protocol error", "\x1b_Gi=31;ENOENT:no such\x1b\\", {R(RK::Kitty, 0)}},
+      {"reply then typing", "\x1b[?62;4cab", {R(RK::Attributes, 62, 0, 0, 0, true), K('a'), K('b')}},
+      {"colour answer swallowed", "\x1b]11;rgb:0000/0000/0000\x07x", {K('x')}},
+      {"colour answer with ST", "\x1b]11;rgb:0/0/0\x1b\\x", {K('x')}},
+      {"status string swallowed", "\x1bP1$r0m\x1b\\y", {K('y')}},
+      {"cancelled string", "\x1bP1$r0\x18z", {K('z')}},
+      {"long string swallowed", "\x1b_G" + std::string(500, 'x') + ";OK\x1b\\q",
+       {R(RK::Kitty, 0), K('q')}},
       // Mouse: X10 reports.
       {"x10 press", "\x1b[M !!", {M(0, 0, 1)}},
       {"x10 press and release", "\x1b[M *%\x1b[M#*%", {M(9, 4, 1), M(9, 4, 0)}},
@@ -272,6 +302,26 @@ TEST(InputDecoder, LateRestIsEscapeThenTyping) {
 TEST(InputDecoder, EscapeBeforeAKeyInOneReadIsAlt) {
   InputDecoder d;
   EXPECT_EQ(d.feed(bytesOf("\x1bx"), 0), Events{K(0x2D00)});
+}
+
+TEST(InputDecoder, StringIntroducersAloneAreAltKeys) {
+  // ESC P, ESC ] and ESC _ are also Alt with a key: alone, or before what no reply
+  // starts with, they stay keys.
+  for (char introducer : {'P', ']', '_'}) {
+    KeyPress alt = *typedKey(static_cast<uint8_t>(introducer), kModAlt);
+    std::string sequence = std::string("\x1b") + introducer;
+    EXPECT_EQ(decodeWhole(sequence), Events{InputEvent::keyEvent(alt)}) << introducer;
+    EXPECT_EQ(decodeWhole(sequence + "a"), (Events{InputEvent::keyEvent(alt), K('a')})) << introducer;
+  }
+}
+
+TEST(InputDecoder, PixelMouseReportsArePixels) {
+  InputDecoder d;
+  d.setPixelMouse(true);
+  EXPECT_EQ(d.feed(bytesOf("\x1b[<0;641;351M\x1b[<0;641;351m"), 0),
+            (Events{InputEvent::mouseEvent(640, 350, 1, true), InputEvent::mouseEvent(640, 350, 0, true)}));
+  // X10 reports are always cells.
+  EXPECT_EQ(d.feed(bytesOf("\x1b[M !!"), 1), Events{M(0, 0, 1)});
 }
 
 TEST(InputDecoder, ResetForgetsHalfSequencesAndButtons) {

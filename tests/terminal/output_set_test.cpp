@@ -1,6 +1,6 @@
 // The output set chosen from the terminal's terminfo entry, the locale and the colour
-// settings: a table of TERM and LANG cases (terminfo read for real), and the characters
-// written in an 8-bit locale.
+// and dot settings: a table of TERM and LANG cases (terminfo read for real), and the
+// characters written in an 8-bit locale.
 
 #include "pc/host/terminal/output_set.h"
 
@@ -80,6 +80,39 @@ TEST(OutputSet, LineDrawingEnabledWhereTheEntryAsks) {
     env.codeset = localeCodeset(c.lang);
     EXPECT_EQ(chooseOutputSet(env).glyphs->enableLineDrawing, c.enable) << c.term << " " << c.lang;
   }
+}
+
+TEST(OutputSet, DotCellsAsPcDotsAndTheLocaleAllow) {
+  struct Case {
+    const char* setting;
+    const char* codeset;
+    bool linuxConsole;
+    DotShape dots;
+  };
+  const Case cases[] = {
+      {"", "UTF-8", false, DotShape::Braille},
+      {"auto", "UTF-8", false, DotShape::Braille},
+      {"", "UTF-8", true, DotShape::None},  // console fonts seldom have Braille
+      {"braille", "UTF-8", true, DotShape::Braille},
+      {"sextants", "UTF-8", false, DotShape::Sextant},
+      {"blocks", "UTF-8", false, DotShape::None},
+      {"nonsense", "UTF-8", false, DotShape::Braille},  // as auto
+      {"braille", "ISO-8859-1", false, DotShape::None},
+      {"", "ANSI_X3.4-1968", false, DotShape::None},
+  };
+  for (const Case& c : cases) {
+    OutputEnvironment env;
+    env.terminal = readTerminalInfo("xterm-256color");
+    env.codeset = c.codeset;
+    env.dotsSetting = c.setting;
+    env.linuxConsole = c.linuxConsole;
+    EXPECT_EQ(chooseOutputSet(env).dots, c.dots) << c.setting << " " << c.codeset;
+  }
+  EXPECT_TRUE(knownDotsSetting("sextants"));
+  EXPECT_FALSE(knownDotsSetting("sextant"));
+  // REP where the entry has it in the ECMA-48 form, not where it has none.
+  EXPECT_TRUE(readTerminalInfo("xterm-256color").repeat);
+  EXPECT_FALSE(readTerminalInfo("vt100").repeat);
 }
 
 TEST(OutputSet, CodesetNames) {

@@ -3,7 +3,11 @@
 the menu ends on that very signal (as the default would) with the terminal put back as
 it was: the alternate screen left, mouse reports off, the line discipline cooked again.
 A signal the menu was started with ignored (as nohup does) stays ignored. A program that
-overflows its stack ends on SIGSEGV with the terminal put back just the same.
+overflows its stack ends on SIGSEGV with the terminal put back just the same. Two ending
+signals back to back (SIGTERM then SIGHUP, as a closing terminal emulator sends; SIGINT
+then SIGTERM) end it on one of them, the terminal put back, many times over; also when
+the second comes while the first is still writing the terminal's modes back (the
+terminal's output queue is filled first, so that the write waits).
 
 Usage: pty_signal_test.py SONGPICK SONG_GENERATOR STACK_OVERFLOW
 """
@@ -71,7 +75,8 @@ class Program:
 
 
 def check(menu, sig):
-    """What is wrong with how the menu ended on `sig`, or None."""
+    """What is wrong with how the menu ended on `sig` (or any of a tuple), or None."""
+    sigs = sig if isinstance(sig, tuple) else (sig,)
     deadline = time.time() + 10
     while not menu.ended() and time.time() < deadline:
         menu.read(0.05)
@@ -80,11 +85,13 @@ def check(menu, sig):
     if not menu.ended():
         return "still running"
     status = menu.status
-    if not os.WIFSIGNALED(status) or os.WTERMSIG(status) != sig:
+    if not os.WIFSIGNALED(status) or os.WTERMSIG(status) not in sigs:
         how = (f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status)
                else f"exit {os.WEXITSTATUS(status)}")
         return f"ended by {how}: " + bytes(menu.output[-300:]).decode("utf-8", "replace")
-    after = bytes(menu.output[menu.output.rfind(b"\x1b[?1049h"):])
+    # From the menu's entering the screen on (the last 20,000 bytes kept, where filler
+    # came after it).
+    after = bytes(menu.output[max(menu.output.rfind(b"\x1b[?1049h"), 0):])
     for sequence, what in ((b"\x1b[?1049l", "the alternate screen left"),
                            (b"\x1b[?1000l", "mouse reports off")):
         if sequence not in after:
@@ -93,6 +100,45 @@ def check(menu, sig):
     if not lflag & termios.ICANON or not lflag & termios.ECHO:
         return "the terminal left raw"
     return None
+
+
+PAIRS = [("SIGTERM", "SIGHUP"), ("SIGINT", "SIGTERM")]
+PAIR_ROUNDS = 12
+
+
+def fill_output_queue(menu):
+    """Fills the menu's terminal output queue (written from its side, the pseudo-terminal's
+    slave) until a write would wait."""
+    slave = os.open(os.readlink(f"/proc/{menu.pid}/fd/1"),
+                    os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        for chunk in (4096, 256, 16, 1):
+            try:
+                while True:
+                    os.write(slave, b"x" * chunk)
+            except BlockingIOError:
+                pass
+    finally:
+        os.close(slave)
+
+
+def send_pair(program, env, work, first, second, queue_full):
+    """What is wrong after `first` and `second` sent back to back, or None."""
+    menu = Menu(program, env, work)
+    try:
+        if not any("<TAB> to highlight Buttons" in r for r in menu.screen.text()):
+            return "the menu did not come up"
+        if queue_full:
+            fill_output_queue(menu)
+        os.kill(menu.pid, first)
+        if queue_full:
+            time.sleep(0.2)  # the first handler now waits in its write
+        os.kill(menu.pid, second)
+        if queue_full:
+            time.sleep(0.2)
+        return check(menu, (first, second))
+    finally:
+        menu.close()
 
 
 def main():
@@ -138,6 +184,16 @@ def main():
                 menu.close()
             print(f"{'FAIL' if problem else 'ok  '} {name}" + (f": {problem}" if problem else ""))
             failed += problem is not None
+        for first, second in PAIRS:
+            a, b = getattr(signal, first), getattr(signal, second)
+            for queue_full in (False, True):
+                problems = [send_pair(program, env, work, a, b, queue_full)
+                            for _ in range(PAIR_ROUNDS if not queue_full else 3)]
+                bad = [p for p in problems if p]
+                how = " while the first writes" if queue_full else ""
+                print(f"{'FAIL' if bad else 'ok  '} {first}+{second}{how}, {len(problems)} times"
+                      + (f": {len(bad)} failed, {bad[0]}" if bad else ""))
+                failed += bool(bad)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0

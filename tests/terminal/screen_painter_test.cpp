@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,8 +17,9 @@
 namespace pc::term {
 namespace {
 
-// A terminal that understands what the painter writes: cursor moves, clears, SGR
-// colours (true colour and the 16 ANSI colours), cursor visibility, UTF-8 text.
+// A terminal that understands what the painter writes: cursor moves (absolute and
+// relative, carriage return), clears, SGR colours (true colour and the 16 ANSI colours),
+// cursor visibility, UTF-8 text and REP.
 class TerminalModel {
  public:
   // Stands for the terminal's own default colour (SGR 39 and 49).
@@ -43,19 +46,29 @@ class TerminalModel {
         i = j + 1;
         continue;
       }
+      if (b == '\r') {
+        column_ = 0;
+        ++i;
+        continue;
+      }
       ASSERT_GE(b, 0x20) << "no control bytes in a frame";
       // One UTF-8 character.
       int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
       char32_t ch = length == 1 ? b : b & (0x3F >> (length - 1));
       for (int k = 1; k < length; ++k) ch = (ch << 6) | (bytes[i + k] & 0x3F);
       i += length;
-      ASSERT_TRUE(column_ >= 0 && column_ < columns_ && row_ >= 0 && row_ < rows_);
-      Cell& cell = cells_[row_ * columns_ + column_];
-      cell = pen_;
-      cell.ch = ch;
-      if (column_ < columns_ - 1) ++column_;  // auto-wrap is off
-      ++written_;
+      put(ch);
     }
+  }
+
+  void put(char32_t ch) {
+    ASSERT_TRUE(column_ >= 0 && column_ < columns_ && row_ >= 0 && row_ < rows_);
+    Cell& cell = cells_[row_ * columns_ + column_];
+    cell = pen_;
+    cell.ch = ch;
+    last_ = ch;
+    if (column_ < columns_ - 1) ++column_;  // auto-wrap is off
+    ++written_;
   }
 
   const Cell& at(int column, int row) const { return cells_[row * columns_ + column]; }
@@ -111,6 +124,14 @@ class TerminalModel {
       case 'H':
         row_ = get(0, 1) - 1;
         column_ = get(1, 1) - 1;
+        break;
+      case 'A': row_ = std::max(0, row_ - get(0, 1)); break;
+      case 'B': row_ = std::min(rows_ - 1, row_ + get(0, 1)); break;
+      case 'C': column_ = std::min(columns_ - 1, column_ + get(0, 1)); break;
+      case 'D': column_ = std::max(0, column_ - get(0, 1)); break;
+      case 'b':
+        ASSERT_GE(last_, U' ') << "REP after no character";
+        for (int k = get(0, 1); k > 0; --k) put(last_);
         break;
       case 'J':
         for (Cell& c : cells_) c = Cell{' ', pen_.fg, pen_.bg};
@@ -169,6 +190,7 @@ class TerminalModel {
   bool cursorVisible_ = true;
   int written_ = 0;
   int colourCodes_ = 0;
+  char32_t last_ = 0;
 };
 
 TerminalCaps Caps(ColourSupport colours, bool defaultColours = false) {
@@ -223,7 +245,10 @@ class ScreenPainterTest : public ::testing::Test {
         Rgb fg = video().colour(cell.attr & 15), bg = video().colour(cell.attr >> 4);
         if (column == pointerColumn && row == pointerRow) std::swap(fg, bg);
         ASSERT_EQ(shown.ch, glyph) << column << "," << row;
-        ASSERT_EQ(shown.fg, fg) << column << "," << row;
+        // A blank's foreground does not show: the painter keeps whichever it has.
+        if (glyph != U' ') {
+          ASSERT_EQ(shown.fg, fg) << column << "," << row;
+        }
         ASSERT_EQ(shown.bg, bg) << column << "," << row;
       }
     }
@@ -493,6 +518,141 @@ TEST_F(ScreenPainterTest, AsciiLocaleDrawsFramesInTheLineDrawingSet) {
   std::string lines = painter.rowsAsLines(video(), 0, 80);
   EXPECT_NE(lines.find("\x1b(0lqqk"), std::string::npos);
   EXPECT_EQ(lines.substr(lines.size() - 3), "\x1b(B");
+}
+
+}  // namespace
+}  // namespace pc::term
+
+namespace pc::term {
+namespace {
+
+TEST(CursorMoves, TheShortestSequenceForEachMove) {
+  struct Case {
+    int fromColumn, fromRow, column, row;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {-1, -1, 9, 4, "\x1b[5;10H"},     // from an unknown place: absolute
+      {-1, -1, 0, 0, "\x1b[H"},
+      {10, 5, 10, 5, ""},               // there already
+      {10, 5, 11, 5, "\x1b[C"},         // forward one
+      {10, 5, 30, 5, "\x1b[20C"},
+      {10, 5, 9, 5, "\x1b[D"},          // back one
+      {40, 5, 0, 5, "\r"},              // to the row's start
+      {40, 5, 2, 5, "\x1b[38D"},        // as short as a return and two forward
+      {10, 5, 10, 6, "\x1b[B"},         // down one, same column
+      {10, 9, 10, 6, "\x1b[3A"},
+      {10, 5, 11, 6, "\x1b[B\x1b[C"},   // shorter than absolute
+      {10, 5, 12, 6, "\x1b[7;13H"},     // as short: absolute
+      {70, 3, 5, 20, "\x1b[21;6H"},     // absolute is shorter
+      {70, 13, 0, 14, "\x1b[B\r"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScreenPainter::cursorMove(c.fromColumn, c.fromRow, c.column, c.row), c.bytes)
+        << c.fromColumn << "," << c.fromRow << " to " << c.column << "," << c.row;
+  }
+}
+
+// The painter on a screen painted once (blank but for a's in columns 0-7 and 20-27 of row
+// 0), without a cursor; each case then changes cells and expects the exact bytes of the
+// next frame.
+class PainterFrames : public ScreenPainterTest {
+ protected:
+  std::string frame(bool repeat, const std::function<void()>& change) {
+    TerminalCaps caps = Caps(ColourSupport::Sixteen);
+    caps.repeat = repeat;
+    ScreenPainter painter(caps);
+    TerminalModel model(80, 25);
+    painter.resize(80, 25);
+    video().setCursorVisible(false);
+    for (int column : {0, 1, 2, 3, 4, 5, 6, 7, 20, 21, 22, 23, 24, 25, 26, 27}) {
+      video().setCell(column, 0, Cell{'a', 0x07});
+    }
+    paint(painter, model);
+    change();
+    std::string out = paint(painter, model);
+    expectModelMatches(model, painter);
+    return out;
+  }
+};
+
+TEST_F(PainterFrames, CheapestSequenceForEachRun) {
+  auto put = [](int column, int row, uint8_t ch, uint8_t attr = 0x07) {
+    video().setCell(column, row, Cell{ch, attr});
+  };
+  struct Case {
+    const char* what;
+    bool repeat;
+    std::function<void()> change;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"an unchanged cell between two changes is written again (1 byte, not a move)", false,
+       [&] { put(0, 0, 'X'), put(2, 0, 'Y'); }, "\x1b[HXaY"},
+      {"a longer gap is a move", false, [&] { put(0, 0, 'X'), put(7, 0, 'Y'); },
+       "\x1b[HX\x1b[6CY"},
+      {"a gap in another colour is a move even where short", false,
+       [&] { put(1, 0, 'X'), put(2, 0, 'b', 0x0E), put(4, 0, 'Y'); },
+       "\x1b[;2HX\x1b[93mb\x1b[C\x1b[37mY"},
+      {"the colour is written only where it changes; a blank takes any foreground", false,
+       [&] { put(3, 4, 'X', 0x0A), put(5, 4, 'Y', 0x0A), put(6, 4, ' ', 0x0C); },
+       "\x1b[5;4H\x1b[92mX Y "},
+      {"a run of one ASCII character with REP", true,
+       [&] { for (int c = 10; c < 30; ++c) put(c, 3, 'x'); }, "\x1b[4;11Hx\x1b[19b"},
+      {"the same run without REP", false,
+       [&] { for (int c = 10; c < 30; ++c) put(c, 3, 'x'); },
+       "\x1b[4;11Hxxxxxxxxxxxxxxxxxxxx"},
+      {"a short run is cheaper written out", true,
+       [&] { for (int c = 10; c < 13; ++c) put(c, 3, 'x'); }, "\x1b[4;11Hxxx"},
+      {"no REP after a character beyond ASCII", true,
+       [&] { for (int c = 10; c < 20; ++c) put(c, 3, 205); },
+       "\x1b[4;11H══════════"},
+      {"REP over unchanged cells of the same look up to the last change", true,
+       [&] { for (int c = 8; c <= 28; c += c == 19 ? 9 : 1) put(c, 0, 'a'); },
+       "\x1b[;9Ha\x1b[20b"},
+      {"without REP the unchanged cells are skipped", false,
+       [&] { for (int c = 8; c <= 28; c += c == 19 ? 9 : 1) put(c, 0, 'a'); },
+       "\x1b[;9Haaaaaaaaaaaa\x1b[8Ca"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(frame(c.repeat, c.change), c.bytes) << c.what;
+  }
+}
+
+TEST_F(ScreenPainterTest, DotCellsAsBrailleOrSextantsInUtf8AndTheirCharacterElsewhere) {
+  struct Case {
+    DotShape shape;
+    bool utf8;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {DotShape::Braille, true, "\xe2\xa2\x81"},       // U+2881
+      {DotShape::Sextant, true, "\xf0\x9f\xac\x9f"},   // U+1FB1F
+      {DotShape::Braille, false, nullptr},  // the cell's own character (a full block)
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    video().setDotShape(c.shape);
+    TerminalCaps caps = Caps(ColourSupport::Sixteen);
+    if (!c.utf8) caps.glyphs = std::make_shared<GlyphSet>(narrowGlyphs("ANSI_X3.4-1968", "", "", ""));
+    ScreenPainter painter(caps);
+    painter.resize(80, 25);
+    video().setCursorVisible(false);
+    std::string out;
+    painter.paint(video(), mouse(), out);
+    video().clearDamage();
+    const int rows = dotRows(c.shape);
+    video().setDotCell(5, 5, Cell{219, 0x0A}, dotBit(0, 0) | dotBit(1, rows - 1));
+    out.clear();
+    painter.paint(video(), mouse(), out);
+    if (c.shown) {
+      EXPECT_NE(out.find(c.shown), std::string::npos) << static_cast<int>(c.shape) << " " << out;
+    } else {
+      for (unsigned char b : out) EXPECT_LT(b, 0x80) << out;
+      EXPECT_NE(out.find("\x1b[6;6H"), std::string::npos) << out;
+    }
+  }
 }
 
 }  // namespace

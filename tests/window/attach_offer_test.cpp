@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -53,8 +54,9 @@ class OnTerminal {
   unsigned long long device_ = 0;
 };
 
-// The parent's side of the meeting: how it answers a hello.
-enum class Parent { Gone, Refuses, Accepts };
+// The parent's side of the meeting: how it answers a hello. A parent that offers memory
+// it could still shrink or grow, or memory of the wrong size, is not attached to.
+enum class Parent { Gone, Refuses, Accepts, Unsealed, Growable, WrongSize };
 
 void answer(int meeting, Parent parent) {
   pollfd fd{meeting, POLLIN, 0};
@@ -63,9 +65,13 @@ void answer(int meeting, Parent parent) {
   int channel = -1;
   if (pc::attach::receiveMessage(meeting, hello, &channel) != 0 || channel < 0) return;
   if (parent == Parent::Refuses) pc::attach::sendMessage(channel, Message{MessageType::Refused});
-  if (parent == Parent::Accepts) {
-    int memory = memfd_create("test-screen", MFD_CLOEXEC);
-    if (memory < 0 || ftruncate(memory, sizeof(pc::attach::SharedScreen)) != 0) return;
+  if (parent != Parent::Refuses && parent != Parent::Gone) {
+    int memory = memfd_create("test-screen", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    size_t size = sizeof(pc::attach::SharedScreen) + (parent == Parent::WrongSize ? 4096 : 0);
+    if (memory < 0 || ftruncate(memory, static_cast<off_t>(size)) != 0) return;
+    int seals = F_SEAL_SHRINK | F_SEAL_GROW;
+    if (parent == Parent::Growable) seals = F_SEAL_SHRINK;
+    if (parent != Parent::Unsealed) fcntl(memory, F_ADD_SEALS, seals);
     pc::attach::sendMessage(channel, Message{MessageType::Accepted}, memory);
     close(memory);
   }
@@ -86,6 +92,9 @@ TEST(AttachOffer, TakenOnceAndOnlyWhereItFits) {
       {"no window wanted (a terminal was asked for)", false, true, true, Parent::Accepts, false},
       {"another terminal (started inside a terminal emulator)", true, false, true, Parent::Accepts, false},
       {"not an offer", true, true, false, Parent::Accepts, false},
+      {"memory not sealed", true, true, true, Parent::Unsealed, false},
+      {"memory that can still grow", true, true, true, Parent::Growable, false},
+      {"memory of another size", true, true, true, Parent::WrongSize, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +169,54 @@ TEST(AttachOffer, TheSharedScreenCarriesTheVideoStateAndIsCheckedAsItIsRead) {
   // A copy half written (the sequence odd) is not taken.
   shared->sequence = 7;
   EXPECT_FALSE(pc::attach::receive(*shared, parent));
+}
+
+// The parent reads what changed alone: the header and the stamps, then the rows the
+// child wrote since; nothing at all while the child publishes nothing.
+TEST(AttachOffer, TheParentCopiesOnlyWhatChangedAndNothingWhileNothingDoes) {
+  auto shared = std::make_unique<pc::attach::SharedScreen>();
+  pc::Video child, parent;
+  child.powerOn(pc::kAdapterVga, pc::kDisplayAnalogColour, pc::kModeGraphics);
+  parent.powerOn(pc::kAdapterVga, pc::kDisplayAnalogColour, pc::kModeColourText);
+  pc::attach::ScreenReader reader;
+  constexpr size_t kHead = offsetof(pc::attach::SharedScreen, cells);
+  constexpr size_t kWhole = kHead + sizeof shared->cells + sizeof shared->pixels;
+
+  pc::attach::publish(child, *shared);
+  child.clearDamage();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), kWhole);
+  EXPECT_TRUE(parent.graphics());
+
+  // Nothing published since: nothing copied, nothing damaged.
+  parent.clearDamage();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), 0u);
+  EXPECT_FALSE(parent.damage().any());
+
+  // A frame that changes one pixel row and one cell row.
+  child.setPixel(5, 200, 9);
+  child.setCell(3, 4, pc::Cell{'A', 0x1E});
+  pc::attach::publish(child, *shared);
+  child.clearDamage();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), kHead + sizeof(pc::Cell) * pc::Video::kColumns + pc::Video::kWidth);
+  EXPECT_EQ(parent.pixel(5, 200), 9);
+  EXPECT_EQ(parent.cell(3, 4), (pc::Cell{'A', 0x1E}));
+  EXPECT_EQ(parent.damage().pixelRows.count(), 1u);
+  EXPECT_TRUE(parent.damage().pixelRows[200]);
+
+  // A frame published with nothing changed copies the header alone.
+  pc::attach::publish(child, *shared);
+  parent.clearDamage();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), kHead);
+  EXPECT_FALSE(parent.damage().any());
+
+  // Another program's screen (after forget()) is read whole.
+  reader.forget();
+  ASSERT_TRUE(reader.read(*shared, parent));
+  EXPECT_EQ(reader.lastCopied(), kWhole);
 }
 
 }  // namespace

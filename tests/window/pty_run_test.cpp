@@ -53,7 +53,7 @@ class FakeWindow {
   explicit FakeWindow(std::vector<Step> steps) : steps_(std::move(steps)) {}
 
   PtyRunHooks hooks() {
-    return PtyRunHooks{[this] { present(); },
+    return PtyRunHooks{[this](pc::Video& screen) { present(screen); },
                        [this](const SDL_Event& e) {
                          ++windowEvents_;
                          return e.type != SDL_QUIT;
@@ -61,9 +61,9 @@ class FakeWindow {
                        [] { return 50; },
                        [](const SDL_Event&) { return false; },
                        // Keys as BIOS codes of their characters, for an attached program.
-                       [](const SDL_Event& e) {
+                       [](const SDL_Event& e, pc::KeySink& keys) {
                          if (e.type == SDL_KEYDOWN) {
-                           pc::keyboard().push({static_cast<uint16_t>(e.key.keysym.sym)});
+                           keys.push({static_cast<uint16_t>(e.key.keysym.sym)});
                          }
                          return true;
                        }};
@@ -92,8 +92,7 @@ class FakeWindow {
   }
 
  private:
-  void present() {
-    const pc::Video& v = pc::video();
+  void present(const pc::Video& v) {
     // Only an attached program shows graphics.
     if (v.graphics()) ++graphicsPresents_;
     EXPECT_FALSE(pc::mouse().visible());

@@ -98,6 +98,22 @@ TEST(PtyScreen, FollowsTheCursorLinesAndScrolling) {
   EXPECT_TRUE(video.cursorVisible());
 }
 
+TEST(PtyScreen, BrailleBecomesDotCellsWithAHalfBlockBeside) {
+  pc::window::PtyScreen screen(80, 25);
+  // Dots 1 and 8 (top left, bottom right), dots 1 and 4 (the top row), and a letter.
+  screen.write("\033[32m\xe2\xa2\x81\xe2\xa0\x89" "A");
+  pc::Video video;
+  video.setMode(pc::kModeColourText);
+  screen.copyTo(video);
+  EXPECT_EQ(video.dots(0, 0), pc::dotBit(0, 0) | pc::dotBit(1, 3));
+  EXPECT_EQ(video.cell(0, 0).ch, 219);
+  EXPECT_EQ(video.cell(0, 0).attr & 15, 2);  // green
+  EXPECT_EQ(video.dots(1, 0), pc::dotBit(0, 0) | pc::dotBit(1, 0));
+  EXPECT_EQ(video.cell(1, 0).ch, 223);
+  EXPECT_EQ(video.dots(2, 0), 0);
+  EXPECT_EQ(video.cell(2, 0).ch, 'A');
+}
+
 TEST(PtyScreen, AnswersTheChildsQueries) {
   PtyScreen screen(80, 25);
   screen.write("ab\033[6n");  // where is the cursor?

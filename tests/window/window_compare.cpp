@@ -9,8 +9,6 @@
 // along one window line: screen rows (or columns) from..to at screen column (or row)
 // `across`, and prints how many window pixels each screen line shows most of, how many
 // it shows pure, and the most blended window pixels between two of them.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,27 +16,11 @@
 #include <vector>
 
 #include "pc/host/window/screen_geometry.h"
+#include "tests/support/png_image.h"
 
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* at(int x, int y) const {
-    return &rgb[(static_cast<size_t>(y) * width + x) * 3];
-  }
-};
-
-bool load(const char* path, Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path)) return false;
-  png.format = PNG_FORMAT_RGB;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
-}
+using Image = PngImage;
 
 constexpr int kTolerance = 10;
 
@@ -107,7 +89,7 @@ int stripes(const Image& shot, int left, int top, int width, int height, bool ro
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--pixel") {
     Image shot;
-    if (!load(argv[2], shot)) return 2;
+    if (!loadPng(argv[2], shot)) return 2;
     int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
     if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return 2;
     const unsigned char* p = shot.at(x, y);
@@ -116,7 +98,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 11 && std::string(argv[1]) == "--stripes") {
     Image shot;
-    if (!load(argv[2], shot)) return 2;
+    if (!loadPng(argv[2], shot)) return 2;
     return stripes(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                    std::atoi(argv[6]), std::string(argv[7]) == "rows", std::atoi(argv[8]),
                    std::atoi(argv[9]), std::atoi(argv[10]));
@@ -126,7 +108,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Image shot, ref;
-  if (!load(argv[1], shot) || !load(argv[6], ref)) {
+  if (!loadPng(argv[1], shot) || !loadPng(argv[6], ref)) {
     std::fprintf(stderr, "window_compare: cannot read the images\n");
     return 2;
   }

@@ -2,10 +2,13 @@
 # Alt+Enter under a window manager (Xvfb with openbox): the test card's window goes to
 # desktop full screen, covering the whole screen with the picture letterboxed at 4:3, and
 # comes back to its size with Alt+Enter again; the key never reaches the program.
-#   window_fullscreen.sh <directory of the test programs> <directory for screenshots>
+# With "bare", on an X server without a window manager: whatever full screen looks like
+# there, Alt+Enter twice gives the window back at its size with the whole picture in it.
+#   window_fullscreen.sh <directory of the test programs> <directory for screenshots> [bare]
 set -u
 bin=$1
 shots=$2
+bare=${3:-}
 mkdir -p "$shots"
 work=$(mktemp -d)
 source "$(dirname "$0")/../support/e2e.sh"
@@ -17,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb
-start_openbox
+[ -n "$bare" ] || start_openbox
 
 "$bin/window_card" graphics "$work/ref.png" >"$work/log.txt" 2>"$work/err.txt" &
 card=$!
@@ -62,17 +65,25 @@ width=$WIDTH height=$HEIGHT
 shot_and_compare windowed
 
 xdotool key alt+Return
-wait_size 1280 1024 || fail "Alt+Enter: the window is ${WIDTH}x$HEIGHT, not 1280x1024"
-[ "$X" = 0 ] && [ "$Y" = 0 ] || fail "Alt+Enter: the window is at $X,$Y, not 0,0"
-xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
-  fail "Alt+Enter: not in the full-screen state: $(xprop -id "$wid" _NET_WM_STATE)"
-# 1280x1024 letterboxed: 1280x960 with bars of 32 rows above and below.
-shot_and_compare fullscreen
+if [ -n "$bare" ]; then
+  sleep 1
+  geometry
+  echo "full screen without a window manager: ${WIDTH}x$HEIGHT at $X,$Y"
+else
+  wait_size 1280 1024 || fail "Alt+Enter: the window is ${WIDTH}x$HEIGHT, not 1280x1024"
+  [ "$X" = 0 ] && [ "$Y" = 0 ] || fail "Alt+Enter: the window is at $X,$Y, not 0,0"
+  xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
+    fail "Alt+Enter: not in the full-screen state: $(xprop -id "$wid" _NET_WM_STATE)"
+  # 1280x1024 letterboxed: 1280x960 with bars of 32 rows above and below.
+  shot_and_compare fullscreen
+fi
 
 xdotool key alt+Return
 wait_size "$width" "$height" || fail "Alt+Enter again: ${WIDTH}x$HEIGHT, not ${width}x$height"
-xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN &&
-  fail "Alt+Enter again: still in the full-screen state"
+if [ -z "$bare" ]; then
+  xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN &&
+    fail "Alt+Enter again: still in the full-screen state"
+fi
 shot_and_compare windowed_again
 
 # The program saw none of it; an ordinary key still arrives.
@@ -83,4 +94,4 @@ got=$(grep -E '^(key|break)' "$work/log.txt")
 
 [ -s "$work/err.txt" ] && { echo "card's stderr:"; cat "$work/err.txt"; }
 echo "screenshots in $shots"
-finish "window full screen"
+finish "window full screen${bare:+ without a window manager}"

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "pc/video.h"
 
@@ -45,35 +46,70 @@ struct Message {
 };
 
 inline constexpr uint32_t kScreenMagic = 0x50435343;  // "PCSC"
-inline constexpr uint32_t kScreenVersion = 1;
+inline constexpr uint32_t kScreenVersion = 2;
 
 // The video state as the child last presented it. The child writes it under `sequence`
 // (odd while it writes); the parent copies it when the sequence is even and unchanged
-// across the copy. Every field is checked by the parent as it reads it.
+// across the copy. The child writes only what changed, and stamps each text row and
+// each pixel row it wrote with the number of the frame (`frame`, counted by the child)
+// that wrote it, so the parent copies only rows whose stamps it has not seen. Every
+// field is checked by the parent as it reads it.
 struct SharedScreen {
   uint32_t magic;
   uint32_t version;
   std::atomic<uint32_t> sequence;
+  uint32_t frame;
   uint8_t mode;
   uint8_t brightBackground;
   uint8_t cursorVisible;
   uint8_t cursorColumn, cursorRow;
   uint8_t palette[16];
+  uint32_t cellRowFrame[Video::kRows];
+  uint32_t pixelRowFrame[Video::kHeight];
   Cell cells[Video::kCells];
   uint8_t pixels[Video::kWidth * Video::kHeight];
 };
 
-// Copies `video` into the shared screen (the child's side).
+// Copies what changed in `video` (its damage) into the shared screen (the child's side).
 void publish(const Video& video, SharedScreen& screen);
-// Copies the shared screen into `video` (the parent's side), marking what changed; false
-// when the child never published or kept writing meanwhile.
+
+// The parent's side: reads what the child published since the last read into a video
+// of the parent's own, whose damage then tells the renderer what changed. It copies
+// into one buffer made once, and copies nothing when nothing was published since.
+class ScreenReader {
+ public:
+  ScreenReader();
+  ~ScreenReader();
+  // False when the child never published or kept writing meanwhile (nothing changes
+  // then; the next read tries again).
+  bool read(const SharedScreen& shared, Video& video);
+  // The next read is of another program's screen: everything is read again.
+  void forget() { known_ = false; }
+  // Bytes copied out of the shared memory by the last read.
+  size_t lastCopied() const { return copied_; }
+
+ private:
+  std::unique_ptr<SharedScreen> staging_;
+  uint32_t cellSeen_[Video::kRows] = {};
+  uint32_t pixelSeen_[Video::kHeight] = {};
+  uint32_t lastSequence_ = 0;
+  bool known_ = false;  // a read has succeeded: the staging holds every row
+  size_t copied_ = 0;
+};
+
+// The whole shared screen into `video`, marking what changed; false when the child
+// never published or kept writing meanwhile.
 bool receive(const SharedScreen& screen, Video& video);
 
 // A message with at most one descriptor. 0 or an errno value.
 int sendMessage(int socket, Message message, int descriptor = -1);
-// The next message, non-blocking: 0, EAGAIN when none waits, or an errno value (EPIPE
-// when the other side has gone). `descriptor` gets a descriptor that came with it (or
-// -1); others are closed.
+// The next message, non-blocking: 0, EAGAIN when none waits, EPIPE when the other side
+// has hung up (nothing more can come), EBADMSG for a message of the wrong size (an empty
+// one among them), to be skipped, or another errno value. `descriptor` gets a descriptor
+// that came with it (or -1); others are closed.
 int receiveMessage(int socket, Message& message, int* descriptor = nullptr);
+// True when nothing more can come on `socket`: every holder of the other end has closed
+// it or shut its sending down.
+bool peerGone(int socket);
 
 }  // namespace pc::attach

@@ -1,69 +1,52 @@
 #include "pc/host/attach/attached_host.h"
 
 #include <poll.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "pc/child_process.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
 
-extern char** environ;
-
 namespace pc::attach {
 
-namespace {
-
-uint64_t steadyMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-}  // namespace
-
-AttachedHost::AttachedHost(int channel, SharedScreen* screen)
-    : channel_(channel), screen_(screen), start_(steadyMs()) {
+AttachedHost::AttachedHost(UniqueFd channel, Mapping screen)
+    : channel_(std::move(channel)), screen_(std::move(screen)), start_(monotonicMs()) {
   video().markAll();
 }
 
-AttachedHost::~AttachedHost() {
-  ::munmap(screen_, sizeof *screen_);
-  ::close(channel_);
-}
-
 uint64_t AttachedHost::milliseconds() {
-  clockRead_ = true;
-  return steadyMs() - start_;
+  pacer_.clockRead();
+  return monotonicMs() - start_;
 }
 
 void AttachedHost::present() {
   if (!video().damage().any()) return;
-  publish(video(), *screen_);
+  publish(video(), *screen_.as<SharedScreen>());
   video().clearDamage();
-  lastPublish_ = steadyMs();
+  lastPublish_ = monotonicMs();
   // A notice still unread says the same; the parent reads the latest screen anyway.
-  int error = sendMessage(channel_, Message{MessageType::Changed});
+  int error = sendMessage(channel_.get(), Message{MessageType::Changed});
   if (error == EPIPE || error == ECONNRESET) hangUp();
 }
 
 bool AttachedHost::pump(int waitMs) {
   if (waitMs != 0) {
-    pollfd fd{channel_, POLLIN, 0};
+    pollfd fd{channel_.get(), POLLIN, 0};
     while (::poll(&fd, 1, waitMs) < 0 && errno == EINTR) {
     }
   }
   bool input = false;
   for (;;) {
     Message message{};
-    int error = receiveMessage(channel_, message);
+    int error = receiveMessage(channel_.get(), message);
     if (error == EAGAIN) return input;
+    if (error == EBADMSG) continue;  // not a message: skipped
     if (error != 0) hangUp();
     switch (message.type) {
       case MessageType::Key: keyboard().push(KeyPress{message.code, message.flag != 0}); break;
@@ -78,15 +61,10 @@ bool AttachedHost::pump(int waitMs) {
 
 void AttachedHost::idle() {
   // A program that polls between every few things it draws is shown a frame at a time.
-  if (steadyMs() - lastPublish_ >= kFrameMs) present();
-  if (pump(0)) {
-    quiet_ = 0;
-    return;
-  }
-  if (++quiet_ < kQuietPolls) return;
+  if (monotonicMs() - lastPublish_ >= Pacing::kSettleMs) present();
+  if (!pacer_.blockNow(pump(0))) return;
   present();
-  pump(clockRead_ ? kClockWaitMs : kIdleWaitMs);
-  clockRead_ = false;
+  pump(pacer_.blockMs(kIdleWaitMs));
 }
 
 void AttachedHost::waitUntil(uint64_t deadline) { wait(deadline, false); }
@@ -104,42 +82,29 @@ void AttachedHost::wait(uint64_t deadline, bool untilInput) {
 
 void AttachedHost::suspend() {
   // The program's own child writes to the terminal, which the window shows meanwhile.
-  sendMessage(channel_, Message{MessageType::Hide});
+  sendMessage(channel_.get(), Message{MessageType::Hide});
 }
 
 void AttachedHost::resume() {
-  sendMessage(channel_, Message{MessageType::Show});
+  sendMessage(channel_.get(), Message{MessageType::Show});
   video().markAll();
   present();
 }
 
 int AttachedHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  std::vector<std::string> environment;
   std::string display = "colour";
-  for (char** entry = environ; *entry; ++entry) {
-    std::string_view text = *entry;
-    if (!text.starts_with("PC_DISPLAY=")) {
-      environment.emplace_back(text);
-      continue;
-    }
-    std::string_view value = text.substr(11);
+  ChildEnvironment environment([&display](std::string_view entry) {
+    if (!entry.starts_with("PC_DISPLAY=")) return false;
+    std::string_view value = entry.substr(11);
     if (value == "colour" || value == "color" || value == "mono" || value == "vga-text") {
       display = value;
     }
-  }
-  environment.push_back("PC_DISPLAY=" + display);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+    return true;
+  });
+  environment.add("PC_DISPLAY=" + display);
 
   suspend();
-  pid_t child = 0;
-  int error = spawnChild(arguments, nullptr, 0, envp.data(), child);
-  int status = 0;
-  while (error == 0 && ::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) error = errno;
-  }
-  if (error == 0) exitCode = exitCodeOf(status);
+  int error = spawnAndWait(arguments, exitCode, environment.pointers());
   resume();
   return error;
 }
@@ -149,7 +114,7 @@ void AttachedHost::endProgram(int exitCode, std::string_view message) {
   // The message goes to the terminal, which the window shows once the program is gone.
   if (!message.empty()) std::fwrite(message.data(), 1, message.size(), stdout);
   std::fflush(stdout);
-  sendMessage(channel_, Message{MessageType::Detach});
+  sendMessage(channel_.get(), Message{MessageType::Detach});
   std::exit(exitCode);
 }
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/host/mapping.h"
+#include "pc/host/pacer.h"
+#include "pc/host/unique_fd.h"
 #include "pc/host/attach/attach_protocol.h"
 
 namespace pc::attach {
@@ -19,8 +22,7 @@ namespace pc::attach {
 class AttachedHost final : public Host {
  public:
   // Takes the channel to the parent and the mapped shared screen.
-  AttachedHost(int channel, SharedScreen* screen);
-  ~AttachedHost() override;
+  AttachedHost(UniqueFd channel, Mapping screen);
 
   void idle() override;
   void present() override;
@@ -36,13 +38,10 @@ class AttachedHost final : public Host {
   int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
-  // As the window host: polls in a row without anything happening before idle() waits,
-  // and how long it then waits while the program watches the clock, or otherwise.
-  static constexpr int kQuietPolls = 4;
-  static constexpr int kClockWaitMs = 10;
+  // Paced as every host (pc/host/pacer.h); a frame is published at most every
+  // Pacing::kSettleMs while the program keeps polling. A program that waits without
+  // watching the clock is blocked this long at a time (messages wake it sooner).
   static constexpr int kIdleWaitMs = 100;
-  // The least time between two frames presented while the program keeps polling.
-  static constexpr uint64_t kFrameMs = 8;
 
  private:
   void wait(uint64_t deadline, bool untilInput);
@@ -51,12 +50,11 @@ class AttachedHost final : public Host {
   // The window was closed or has gone: the program ends as a hang-up ends it.
   [[noreturn]] void hangUp();
 
-  int channel_;
-  SharedScreen* screen_;
+  UniqueFd channel_;
+  Mapping screen_;  // the SharedScreen
   uint64_t start_;
   uint64_t lastPublish_ = 0;
-  int quiet_ = 0;
-  bool clockRead_ = false;
+  Pacer<bool> pacer_;
 };
 
 // Consumes an offer to attach, if there is one (see attach_protocol.h). The host when

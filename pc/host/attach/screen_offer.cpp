@@ -7,23 +7,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "pc/clock.h"
 
 namespace pc::window {
 
 using attach::Message;
 using attach::MessageType;
 
-namespace {
-constexpr int kMessagesPerService = 256;
-}  // namespace
-
 int ScreenOffer::open(std::function<void()> notify) {
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) return errno;
-  meeting_ = ends[0];
-  childEnd_ = ends[1];
-  if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return errno;
+  if (int error = makeSocketPair(SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, meeting_, childEnd_);
+      error != 0) {
+    return error;
+  }
+  if (int error = makePipe(wakeRead_, wakeWrite_, O_CLOEXEC | O_NONBLOCK); error != 0) return error;
   notify_ = std::move(notify);
   watcher_ = std::thread([this] { watch(); });
   return 0;
@@ -37,30 +36,24 @@ ScreenOffer::~ScreenOffer() {
     }
     serviced_.notify_all();
     char byte = 0;
-    [[maybe_unused]] ssize_t n = ::write(wake_[1], &byte, 1);
+    [[maybe_unused]] ssize_t n = ::write(wakeWrite_.get(), &byte, 1);
     watcher_.join();
   }
   detach();
-  for (int fd : {meeting_, childEnd_, wake_[0], wake_[1]}) {
-    if (fd >= 0) ::close(fd);
-  }
 }
 
-void ScreenOffer::closeChildEnd() {
-  if (childEnd_ >= 0) ::close(childEnd_);
-  childEnd_ = -1;
-}
+void ScreenOffer::closeChildEnd() { childEnd_.reset(); }
 
 void ScreenOffer::watch() {
   for (;;) {
     uint64_t seen;
-    pollfd fds[3] = {{wake_[0], POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+    pollfd fds[3] = {{wakeRead_.get(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
       seen = generation_;
-      fds[1].fd = meeting_;
-      fds[2].fd = channel_;
+      fds[1].fd = meeting_.get();
+      fds[2].fd = channel_.get();
     }
     if (::poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
@@ -68,7 +61,7 @@ void ScreenOffer::watch() {
     }
     if (fds[0].revents) {
       char buffer[16];
-      while (::read(wake_[0], buffer, sizeof buffer) > 0) {
+      while (::read(wakeRead_.get(), buffer, sizeof buffer) > 0) {
       }
       continue;
     }
@@ -86,30 +79,30 @@ void ScreenOffer::service() {
   // the window from its other work; the watcher tells again when more wait.
   int budget = kMessagesPerService;
   // A program that says hello brings its own channel.
-  while (meeting_ >= 0 && budget-- > 0) {
-    int error = attach::receiveMessage(meeting_, message, &descriptor);
+  while (meeting_.valid() && budget-- > 0) {
+    int error = attach::receiveMessage(meeting_.get(), message, &descriptor);
     if (error == EAGAIN) break;
     if (error == EPIPE) {
       // No one holds the child's end any more: no program can come.
       std::lock_guard lock(mutex_);
-      ::close(meeting_);
-      meeting_ = -1;
+      meeting_.reset();
       break;
     }
-    if (error == 0 && message.type == MessageType::Hello && descriptor >= 0) {
-      if (attached()) {
-        attach::sendMessage(descriptor, Message{MessageType::Refused});
-        ::close(descriptor);
+    UniqueFd brought(descriptor);
+    if (error == 0 && message.type == MessageType::Hello && brought.valid()) {
+      std::optional<attach::PeerFacts> peer = attach::peerFacts(brought.get());
+      if (attached() || !peer ||
+          !attach::peerAllowed(*peer, rules_, attach::foregroundGroup(rules_.terminalMaster))) {
+        attach::sendMessage(brought.get(), Message{MessageType::Refused});
       } else {
-        accept(descriptor);
+        accept(std::move(brought));
       }
-    } else if (descriptor >= 0) {
-      ::close(descriptor);
     }
   }
-  while (channel_ >= 0 && budget-- > 0) {
-    int error = attach::receiveMessage(channel_, message);
+  while (channel_.valid() && budget-- > 0) {
+    int error = attach::receiveMessage(channel_.get(), message);
     if (error == EAGAIN) break;
+    if (error == EBADMSG) continue;  // not a message: skipped
     if (error != 0) {
       detach();
       break;
@@ -129,38 +122,32 @@ void ScreenOffer::service() {
   serviced_.notify_all();
 }
 
-void ScreenOffer::accept(int channel) {
+void ScreenOffer::accept(UniqueFd channel) {
   // The shared screen, sealed at its size so the child can never make it shorter under
   // the window's reading.
-  int memory = ::memfd_create("pc-screen", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  void* mapped = MAP_FAILED;
-  if (memory >= 0 && ::ftruncate(memory, sizeof(attach::SharedScreen)) == 0 &&
-      ::fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0) {
-    mapped = ::mmap(nullptr, sizeof(attach::SharedScreen), PROT_READ, MAP_SHARED, memory, 0);
+  UniqueFd memory(::memfd_create("pc-screen", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  Mapping mapped;
+  if (memory.valid() && ::ftruncate(memory.get(), sizeof(attach::SharedScreen)) == 0 &&
+      ::fcntl(memory.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0) {
+    mapped = Mapping::shared(memory.get(), sizeof(attach::SharedScreen), PROT_READ);
   }
-  if (mapped == MAP_FAILED ||
-      attach::sendMessage(channel, Message{MessageType::Accepted}, memory) != 0) {
-    if (mapped != MAP_FAILED) ::munmap(mapped, sizeof(attach::SharedScreen));
-    if (memory >= 0) ::close(memory);
-    ::close(channel);
+  if (!mapped.valid() ||
+      attach::sendMessage(channel.get(), Message{MessageType::Accepted}, memory.get()) != 0) {
     return;
   }
-  ::close(memory);
-  ::fcntl(channel, F_SETFL, ::fcntl(channel, F_GETFL) | O_NONBLOCK);
-  screen_ = static_cast<attach::SharedScreen*>(mapped);
+  ::fcntl(channel.get(), F_SETFL, ::fcntl(channel.get(), F_GETFL) | O_NONBLOCK);
+  screen_ = std::move(mapped);
   std::lock_guard lock(mutex_);
-  channel_ = channel;
+  channel_ = std::move(channel);
   shown_ = true;
   changed_ = false;  // nothing to show until it presents
 }
 
 void ScreenOffer::detach() {
-  if (screen_) ::munmap(screen_, sizeof(attach::SharedScreen));
-  screen_ = nullptr;
+  screen_.reset();
   shown_ = changed_ = false;
   std::lock_guard lock(mutex_);
-  if (channel_ >= 0) ::close(channel_);
-  channel_ = -1;
+  channel_.reset();
 }
 
 bool ScreenOffer::takeChanged() {
@@ -170,16 +157,15 @@ bool ScreenOffer::takeChanged() {
 }
 
 void ScreenOffer::send(Message message) {
-  if (channel_ >= 0) attach::sendMessage(channel_, message);
+  if (channel_.valid()) attach::sendMessage(channel_.get(), message);
 }
 
 void ScreenOffer::waitForDetach(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const uint64_t end = monotonicMs() + static_cast<uint64_t>(ms);
   while (attached()) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now()).count();
+    const int64_t left = static_cast<int64_t>(end - monotonicMs());
     if (left <= 0) return;
-    pollfd fd{channel_, POLLIN, 0};
+    pollfd fd{channel_.get(), POLLIN, 0};
     ::poll(&fd, 1, static_cast<int>(left));
     service();
   }

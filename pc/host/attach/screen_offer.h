@@ -12,6 +12,9 @@
 #include <thread>
 
 #include "pc/host/attach/attach_protocol.h"
+#include "pc/host/attach/peer_check.h"
+#include "pc/host/mapping.h"
+#include "pc/host/unique_fd.h"
 
 namespace pc::window {
 
@@ -24,20 +27,27 @@ class ScreenOffer {
 
   // Opens the meeting socket. `notify` must be quick and thread-safe. 0 or an errno.
   int open(std::function<void()> notify);
+  // Who may attach (peer_check.h): set before the child can say hello. Without rules
+  // (the terminal unknown) no program is accepted.
+  void setPeerRules(attach::PeerRules rules) { rules_ = std::move(rules); }
   // The child's end of the meeting socket, to be inherited; close it once the child runs.
-  int childEnd() const { return childEnd_; }
+  int childEnd() const { return childEnd_.get(); }
   void closeChildEnd();
+
+  // At most so many messages a service(), so that a program sending without end cannot
+  // keep the window from its other work; the watcher tells again when more wait.
+  static constexpr int kMessagesPerService = 256;
 
   // Takes what waits: a program attaching (it is accepted when none is attached), its
   // notices, its end.
   void service();
 
-  bool attached() const { return channel_ >= 0; }
+  bool attached() const { return channel_.valid(); }
   // Its screen is to be shown (it is attached and not running a program of its own).
   bool showing() const { return attached() && shown_; }
   // The attached program presented since the last call (or began to show).
   bool takeChanged();
-  const attach::SharedScreen& screen() const { return *screen_; }
+  const attach::SharedScreen& screen() const { return *screen_.as<const attach::SharedScreen>(); }
 
   // To the attached program; lost when it has gone.
   void send(attach::Message message);
@@ -46,13 +56,14 @@ class ScreenOffer {
 
  private:
   void watch();
-  void accept(int channel);
+  void accept(UniqueFd channel);
   void detach();
 
-  int meeting_ = -1, childEnd_ = -1, channel_ = -1;
-  int wake_[2] = {-1, -1};
-  attach::SharedScreen* screen_ = nullptr;
+  UniqueFd meeting_, childEnd_, channel_;
+  UniqueFd wakeRead_, wakeWrite_;
+  Mapping screen_;
   bool shown_ = false, changed_ = false;
+  attach::PeerRules rules_;
   std::function<void()> notify_;
   std::thread watcher_;
   std::mutex mutex_;

@@ -11,8 +11,11 @@
 #include <charconv>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "pc/host/attach/attached_host.h"
+#include "pc/host/mapping.h"
+#include "pc/host/unique_fd.h"
 
 namespace pc::attach {
 
@@ -49,34 +52,41 @@ bool onOfferedTerminal(const Offer& offer) {
          static_cast<unsigned long long>(input.st_rdev) == offer.terminal;
 }
 
+// Memory of the shared screen's size that no one can make shorter or longer any more: a
+// parent that shrank memory the program writes into would end it with SIGBUS.
+bool sealedScreen(int memory) {
+  struct stat size{};
+  if (::fstat(memory, &size) != 0 || size.st_size != static_cast<off_t>(sizeof(SharedScreen))) {
+    return false;
+  }
+  int seals = ::fcntl(memory, F_GET_SEALS);
+  constexpr int kNeeded = F_SEAL_SHRINK | F_SEAL_GROW;
+  return seals >= 0 && (seals & kNeeded) == kNeeded;
+}
+
 // Says hello and waits for the answer: the attached host, or null.
 std::unique_ptr<Host> attach(int meeting) {
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
-  int channel = ends[0];
-  int error = sendMessage(meeting, Message{MessageType::Hello}, ends[1]);
-  ::close(ends[1]);
+  UniqueFd channel, childEnd;
+  if (makeSocketPair(SOCK_SEQPACKET | SOCK_CLOEXEC, channel, childEnd) != 0) return nullptr;
+  int error = sendMessage(meeting, Message{MessageType::Hello}, childEnd.get());
+  childEnd.reset();
   Message answer{};
-  int memory = -1;
+  int received = -1;
   if (error == 0) {
-    pollfd fd{channel, POLLIN, 0};
+    pollfd fd{channel.get(), POLLIN, 0};
     int ready;
     while ((ready = ::poll(&fd, 1, kAnswerMs)) < 0 && errno == EINTR) {
     }
-    error = ready == 1 ? receiveMessage(channel, answer, &memory) : ETIMEDOUT;
+    error = ready == 1 ? receiveMessage(channel.get(), answer, &received) : ETIMEDOUT;
   }
-  void* mapped = MAP_FAILED;
-  struct stat size{};
-  if (error == 0 && answer.type == MessageType::Accepted && memory >= 0 &&
-      ::fstat(memory, &size) == 0 && size.st_size >= static_cast<off_t>(sizeof(SharedScreen))) {
-    mapped = ::mmap(nullptr, sizeof(SharedScreen), PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0);
+  UniqueFd memory(received);
+  Mapping mapped;
+  if (error == 0 && answer.type == MessageType::Accepted && memory.valid() &&
+      sealedScreen(memory.get())) {
+    mapped = Mapping::shared(memory.get(), sizeof(SharedScreen), PROT_READ | PROT_WRITE);
   }
-  if (memory >= 0) ::close(memory);
-  if (mapped == MAP_FAILED) {
-    ::close(channel);
-    return nullptr;
-  }
-  return std::make_unique<AttachedHost>(channel, static_cast<SharedScreen*>(mapped));
+  if (!mapped.valid()) return nullptr;
+  return std::make_unique<AttachedHost>(std::move(channel), std::move(mapped));
 }
 
 }  // namespace
@@ -89,11 +99,10 @@ std::unique_ptr<Host> takeOffer(bool wouldOpenWindow) {
   ::unsetenv(kOfferVariable);
   Offer offer;
   if (!parseOffer(text, offer)) return nullptr;
-  ::fcntl(offer.socket, F_SETFD, FD_CLOEXEC);
-  std::unique_ptr<Host> host;
-  if (wouldOpenWindow && onOfferedTerminal(offer)) host = attach(offer.socket);
-  ::close(offer.socket);
-  return host;
+  UniqueFd meeting(offer.socket);
+  ::fcntl(meeting.get(), F_SETFD, FD_CLOEXEC);
+  if (!wouldOpenWindow || !onOfferedTerminal(offer)) return nullptr;
+  return attach(meeting.get());
 }
 
 }  // namespace pc::attach

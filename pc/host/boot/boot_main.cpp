@@ -20,6 +20,7 @@
 #include "pc/host/boot/display_choice.h"
 #include "pc/host/boot/window_module.h"
 #include "pc/host/terminal/terminal_host.h"
+#include "pc/host/terminal/terminal_query.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/program_arguments.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
   boot::DisplayChoice choice = boot::chooseDisplay(env);
   if (choice.unknownSetting) {
-    std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, colour, mono, vga-text, auto\n",
+    std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, vga, colour, mono, vga-text, auto\n",
                  command, env.setting.c_str());
   }
 
@@ -77,15 +78,19 @@ int main(int argc, char** argv) {
   } else if (boot::keepsToTerminal(choice, info.window, terminalThere, insideOurWindow)) {
     choice.host = boot::HostKind::Terminal;
     choice.machine = boot::terminalMachine(env);
+    choice.pictures = boot::terminalPictures(env);
   }
   if (!host && choice.host == boot::HostKind::Window) {
     std::string why;
     host = boot::loadWindowHost(info, why);
+    // The window draws dot cells in its text modes (a child's Braille among them).
+    choice.machine.textDots = DotShape::Braille;
     if (!host) {
       if (choice.explicitWindow) {
         std::fprintf(stderr, "%s: no window (%s); using the terminal\n", command, why.c_str());
       }
       choice.machine = boot::terminalMachine(env);
+      choice.pictures = boot::terminalPictures(env);
     }
   }
   if (!host) {
@@ -97,8 +102,24 @@ int main(int argc, char** argv) {
                    command);
       return 1;
     }
+    // A terminal that draws pictures shows the VGA's graphics screen as one.
+    std::optional<term::PictureAbilities> pictures;
+    term::QueryResult answers;
+    if (choice.pictures != boot::Pictures::Never && info.fullScreen) {
+      answers = term::askTerminal(0, 1);
+      pictures = answers.pictures;
+      if (!pictures && choice.pictures == boot::Pictures::Always) pictures = term::PictureAbilities{};
+      if (pictures) choice.machine = boot::pictureMachine();
+    }
     choice.machine.mousePresent = info.fullScreen;
+    choice.machine.textDots = output.dots;
+    if (const char* dots = std::getenv("PC_DOTS"); dots && !term::knownDotsSetting(dots)) {
+      std::fprintf(stderr, "%s: PC_DOTS=%s is not one of braille, sextants, blocks, auto\n",
+                   command, dots);
+    }
     terminal = std::make_unique<term::TerminalHost>(info.fullScreen, std::move(output));
+    if (pictures) terminal->usePictures(*pictures);
+    terminal->takeTyped(std::move(answers.typed));
     host = terminal.get();
   }
 

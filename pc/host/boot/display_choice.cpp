@@ -27,7 +27,21 @@ bool set(const char* name) {
 
 }  // namespace
 
+MachineConfig pictureMachine() { return vgaMachine(); }
+
+Pictures terminalPictures(const DisplayEnvironment& env) {
+  const std::string& s = env.setting;
+  if (s == "vga") return Pictures::Always;
+  bool automatic = s.empty() || s == "auto" || s == "window";
+  if (!automatic && s != "colour" && s != "color" && s != "mono" && s != "vga-text") {
+    automatic = true;  // an unknown setting is auto
+  }
+  if (!automatic || !env.fullScreen || env.noPictures) return Pictures::Never;
+  return Pictures::Ask;
+}
+
 MachineConfig terminalMachine(const DisplayEnvironment& env) {
+  if (env.setting == "vga") return vgaMachine();
   if (env.setting == "mono") return monoMachine();
   if (env.setting == "colour" || env.setting == "color") return colourMachine();
   if (env.setting == "vga-text") return vgaMachine();
@@ -44,7 +58,7 @@ DisplayChoice chooseDisplay(const DisplayEnvironment& env) {
   DisplayChoice choice;
   const std::string& s = env.setting;
   bool known = s.empty() || s == "auto" || s == "window" || s == "colour" || s == "color" ||
-               s == "mono" || s == "vga-text";
+               s == "mono" || s == "vga-text" || s == "vga";
   choice.unknownSetting = !known;
   if (s == "window") {
     choice.host = HostKind::Window;
@@ -56,6 +70,7 @@ DisplayChoice chooseDisplay(const DisplayEnvironment& env) {
     choice.machine = vgaMachine();
   } else {
     choice.machine = terminalMachine(env);
+    choice.pictures = terminalPictures(env);
   }
   return choice;
 }
@@ -67,6 +82,9 @@ DisplayEnvironment readDisplayEnvironment(bool fullScreen) {
   env.fullScreen = fullScreen;
   // The terminal's own colours, as its terminfo entry gives them.
   env.terminalColours = !set("NO_COLOR") && term::readOutputEnvironment().terminal.colours >= 8;
+  std::string term = std::getenv("TERM") ? std::getenv("TERM") : "";
+  env.noPictures = set("TMUX") || set("STY") || term.starts_with("screen") ||
+                   term.starts_with("tmux") || term == "linux" || term == "dumb" || term.empty();
   return env;
 }
 

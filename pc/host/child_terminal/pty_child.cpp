@@ -7,7 +7,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,9 +16,8 @@
 #include <cstdlib>
 
 #include "pc/child_process.h"
+#include "pc/clock.h"
 #include "pc/host/attach/attach_protocol.h"
-
-extern char** environ;
 
 namespace pc::window {
 
@@ -39,53 +37,43 @@ constexpr int kGroupPollMs = 10;
 // said of itself (type, size, colours) is not true of this one.
 // An offer this program was given itself is not passed on; the child gets the window's
 // own, when there is one.
-std::vector<std::string> childEnvironment(const std::string& offer) {
+ChildEnvironment childEnvironment(const std::string& offer) {
   const std::string offerPrefix = std::string(attach::kOfferVariable) + "=";
-  std::vector<std::string> result;
-  for (char** entry = environ; *entry; ++entry) {
-    std::string_view text = *entry;
-    if (text.starts_with("TERM=") || text.starts_with("COLUMNS=") ||
-        text.starts_with("LINES=") || text.starts_with("COLORTERM=") ||
-        text.starts_with(offerPrefix)) {
-      continue;
-    }
-    result.emplace_back(text);
-  }
-  result.push_back(std::string("TERM=") + PtyChild::kTerminalType);
-  if (!offer.empty()) result.push_back(offerPrefix + offer);
-  return result;
-}
-
-std::vector<char*> pointers(const std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (const std::string& s : strings) result.push_back(const_cast<char*>(s.c_str()));
-  result.push_back(nullptr);
+  ChildEnvironment result([&offerPrefix](std::string_view entry) {
+    return entry.starts_with("TERM=") || entry.starts_with("COLUMNS=") ||
+           entry.starts_with("LINES=") || entry.starts_with("COLORTERM=") ||
+           entry.starts_with(offerPrefix);
+  });
+  result.add(std::string("TERM=") + PtyChild::kTerminalType);
+  if (!offer.empty()) result.add(offerPrefix + offer);
   return result;
 }
 
 // Opens a new pseudo-terminal of the given size: the master, and the slave's path.
-int openTerminal(int columns, int rows, int& master, std::string& slavePath, int& slave) {
-  master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0) return errno;
+int openTerminal(int columns, int rows, UniqueFd& master, std::string& slavePath,
+                 UniqueFd& slave) {
+  master.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!master.valid()) return errno;
   char name[128];
-  if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+  if (grantpt(master.get()) != 0 || unlockpt(master.get()) != 0 ||
+      ptsname_r(master.get(), name, sizeof name) != 0) {
     return errno;
   }
   slavePath = name;
-  slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave < 0) return errno;
+  slave.reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!slave.valid()) return errno;
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
-  ioctl(slave, TIOCSWINSZ, &size);
+  ioctl(slave.get(), TIOCSWINSZ, &size);
   // The emulation decodes UTF-8, so line editing should too.
   termios modes{};
-  if (tcgetattr(slave, &modes) == 0) {
+  if (tcgetattr(slave.get(), &modes) == 0) {
     modes.c_iflag |= IUTF8;
-    tcsetattr(slave, TCSANOW, &modes);
+    tcsetattr(slave.get(), TCSANOW, &modes);
   }
-  int flags = fcntl(master, F_GETFL);
-  fcntl(master, F_SETFL, flags | O_NONBLOCK);
+  int flags = fcntl(master.get(), F_GETFL);
+  fcntl(master.get(), F_SETFL, flags | O_NONBLOCK);
   return 0;
 }
 
@@ -94,35 +82,29 @@ int spawnOn(const std::string& slavePath, int slave, const std::vector<std::stri
   // The offered socket becomes descriptor 3; a copy above the low numbers first, so that
   // no action below overwrites it before it is in place.
   std::string offerText;
-  int offerCopy = -1;
+  UniqueFd offerCopy;
   if (offer >= 0) {
-    offerCopy = ::fcntl(offer, F_DUPFD_CLOEXEC, 10);
-    if (offerCopy < 0) return errno;
+    offerCopy.reset(::fcntl(offer, F_DUPFD_CLOEXEC, 10));
+    if (!offerCopy.valid()) return errno;
     struct stat terminal{};
-    if (::fstat(slave, &terminal) != 0) {
-      ::close(offerCopy);
-      return errno;
-    }
+    if (::fstat(slave, &terminal) != 0) return errno;
     offerText = std::to_string(kOfferDescriptor) + ":" +
                 std::to_string(static_cast<unsigned long long>(terminal.st_rdev));
   }
   posix_spawn_file_actions_t actions;
-  if (int error = posix_spawn_file_actions_init(&actions); error != 0) {
-    if (offerCopy >= 0) ::close(offerCopy);
-    return error;
-  }
+  if (int error = posix_spawn_file_actions_init(&actions); error != 0) return error;
   // Opened by the child after it has become a session leader: its controlling terminal.
   posix_spawn_file_actions_addopen(&actions, 0, slavePath.c_str(), O_RDWR, 0);
   posix_spawn_file_actions_adddup2(&actions, 0, 1);
   posix_spawn_file_actions_adddup2(&actions, 0, 2);
-  if (offerCopy >= 0) posix_spawn_file_actions_adddup2(&actions, offerCopy, kOfferDescriptor);
-  posix_spawn_file_actions_addclosefrom_np(&actions, offerCopy >= 0 ? kOfferDescriptor + 1 : 3);
+  if (offerCopy.valid()) {
+    posix_spawn_file_actions_adddup2(&actions, offerCopy.get(), kOfferDescriptor);
+  }
+  posix_spawn_file_actions_addclosefrom_np(&actions, offerCopy.valid() ? kOfferDescriptor + 1 : 3);
 
-  std::vector<std::string> environment = childEnvironment(offerText);
-  std::vector<char*> envp = pointers(environment);
-  int error = spawnChild(arguments, &actions, POSIX_SPAWN_SETSID, envp.data(), pid);
+  ChildEnvironment environment = childEnvironment(offerText);
+  int error = spawnChild(arguments, &actions, POSIX_SPAWN_SETSID, environment.pointers(), pid);
   posix_spawn_file_actions_destroy(&actions);
-  if (offerCopy >= 0) ::close(offerCopy);
   return error;
 }
 
@@ -132,20 +114,22 @@ int PtyChild::start(const std::vector<std::string>& arguments, int columns, int 
                     std::function<void()> notify, int offer) {
   if (arguments.empty()) return EINVAL;
   std::string slavePath;
-  int slave = -1;
+  UniqueFd slave;
   int error = openTerminal(columns, rows, master_, slavePath, slave);
-  if (error == 0 && pipe2(stop_, O_CLOEXEC) != 0) error = errno;
+  if (error == 0) error = makePipe(stopRead_, stopWrite_, O_CLOEXEC);
+  struct stat device{};
+  if (error == 0 && ::fstat(slave.get(), &device) == 0) terminal_ = device.st_rdev;
   // The spawn returns once the child runs the program, so the terminal is open on its
   // side by then and the parent's slave descriptor can go.
-  if (error == 0) error = spawnOn(slavePath, slave, arguments, offer, pid_);
-  if (slave >= 0) ::close(slave);
+  if (error == 0) error = spawnOn(slavePath, slave.get(), arguments, offer, pid_);
+  slave.reset();
   if (error != 0) {
     pid_ = -1;
     return error;
   }
   // A descriptor that becomes readable when the child ends; without one (an old kernel)
   // the child's end is noticed when its terminal closes.
-  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  pidfd_.reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
   notify_ = std::move(notify);
   reader_ = std::thread([this] { readLoop(); });
   return 0;
@@ -155,11 +139,8 @@ PtyChild::~PtyChild() {
   if (reader_.joinable()) {
     hangUp(1000);
     char byte = 0;
-    [[maybe_unused]] ssize_t n = ::write(stop_[1], &byte, 1);
+    [[maybe_unused]] ssize_t n = ::write(stopWrite_.get(), &byte, 1);
     reader_.join();
-  }
-  for (int fd : {master_, pidfd_, stop_[0], stop_[1]}) {
-    if (fd >= 0) ::close(fd);
   }
 }
 
@@ -183,28 +164,27 @@ void PtyChild::readLoop() {
     // While the output waits to be taken the terminal is not read; a look now and then
     // sees when there is room again.
     bool full = bufferFull();
-    pollfd fds[3] = {{stop_[0], POLLIN, 0},
-                     {pidfd_, POLLIN, 0},
-                     {masterOpen && !full ? master_ : -1, POLLIN, 0}};
+    pollfd fds[3] = {{stopRead_.get(), POLLIN, 0},
+                     {pidfd_.get(), POLLIN, 0},
+                     {masterOpen && !full ? master_.get() : -1, POLLIN, 0}};
     if (::poll(fds, 3, full ? kFullPollMs : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (fds[0].revents) return;
     if (fds[2].revents) {
-      ssize_t n = ::read(master_, buffer, sizeof buffer);
+      ssize_t n = ::read(master_.get(), buffer, sizeof buffer);
       if (n > 0) {
         append(buffer, static_cast<size_t>(n));
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         masterOpen = false;  // EIO: nothing holds the terminal open any more
-        if (pidfd_ < 0) break;
+        if (!pidfd_.valid()) break;
       }
     }
     if (fds[1].revents) break;
   }
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  waitForExit(pid_, status);
   if (masterOpen) drainAfterExit();
   {
     std::lock_guard lock(mutex_);
@@ -219,17 +199,16 @@ void PtyChild::drainAfterExit() {
   // Reads until the terminal is closed on the child's side (every byte it wrote has
   // then arrived), or stays quiet, or the limits are reached.
   char buffer[4096];
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+  const uint64_t end = monotonicMs() + kDrainLimitMs;
   size_t drained = 0;
   while (drained < kDrainLimitBytes) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now()).count();
+    const auto left = static_cast<long long>(end - monotonicMs());
     if (left <= 0) return;
-    pollfd fd{master_, POLLIN, 0};
+    pollfd fd{master_.get(), POLLIN, 0};
     int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, kDrainQuietMs)));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return;
-    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    ssize_t n = ::read(master_.get(), buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return;
     append(buffer, static_cast<size_t>(n));
@@ -256,8 +235,8 @@ int PtyChild::exitCode() {
 }
 
 void PtyChild::send(std::string_view bytes) {
-  while (!bytes.empty() && master_ >= 0) {
-    ssize_t n = ::write(master_, bytes.data(), bytes.size());
+  while (!bytes.empty() && master_.valid()) {
+    ssize_t n = ::write(master_.get(), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(n));
@@ -274,9 +253,9 @@ void PtyChild::hangUp(int graceMs) {
   // in that group too (its group id stays taken while anyone is left in it).
   ::kill(-pid_, SIGHUP);
   ::kill(-pid_, SIGCONT);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(graceMs);
   while (!(ended_ && groupGone())) {
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (monotonicMs() >= deadline) {
       ::kill(-pid_, SIGKILL);
       if (!ended_) ::kill(pid_, SIGKILL);
       break;

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "pc/host/unique_fd.h"
+
 namespace pc::window {
 
 class PtyChild {
@@ -35,6 +37,11 @@ class PtyChild {
   // 0 or an errno value.
   int start(const std::vector<std::string>& arguments, int columns, int rows,
             std::function<void()> notify, int offer = -1);
+
+  // The device number of the child's terminal (0 before start()).
+  unsigned long long terminal() const { return terminal_; }
+  // Its master side (-1 before start()), for questions about the terminal.
+  int terminalMaster() const { return master_.get(); }
 
   // The output read since the last call, at most `limit` bytes of it; `ended` when the
   // child has ended and all that it wrote is in the text returned now or before.
@@ -68,10 +75,11 @@ class PtyChild {
   // True when no process of the child's group is left.
   bool groupGone() const;
 
-  int master_ = -1;
-  int pidfd_ = -1;
-  int stop_[2] = {-1, -1};
+  UniqueFd master_;
+  UniqueFd pidfd_;
+  UniqueFd stopRead_, stopWrite_;
   pid_t pid_ = -1;
+  unsigned long long terminal_ = 0;
   std::thread reader_;
   std::function<void()> notify_;
   std::mutex mutex_;

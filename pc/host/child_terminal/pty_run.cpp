@@ -9,13 +9,14 @@
 #include <string>
 
 #include <SDL_timer.h>
+#include <unistd.h>
 
+#include "pc/clock.h"
 #include "pc/host/child_status.h"
 #include "pc/host/child_terminal/pty_child.h"
 #include "pc/host/child_terminal/pty_keys.h"
 #include "pc/host/child_terminal/pty_screen.h"
 #include "pc/host/attach/screen_offer.h"
-#include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
 
@@ -30,6 +31,10 @@ constexpr uint8_t kHintAttr = 0x07;
 // window's events (a slice of repeat sequences costs the emulation far more than text).
 constexpr size_t kOutputSlice = 4096;
 constexpr uint64_t kOutputBudgetMs = 20;
+// The attached program's screen is read at most this often: a frame of the window's
+// pace, so a program that floods "changed" notices costs a read a frame, not a read a
+// notice.
+constexpr uint64_t kReadEveryMs = 8;
 
 // Events that threads send: the child wrote something or ended (0); something waits
 // on the offer to attach (1).
@@ -93,7 +98,7 @@ void showHint(Video& video, const std::string& hint) {
 
 // Waits for a key (not a modifier alone, not a repeat of a key held since the child
 // ran). False when the window was closed instead.
-bool waitForKey(const PtyRunHooks& hooks) {
+bool waitForKey(const PtyRunHooks& hooks, Video& screen) {
   for (;;) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, hooks.waitBound())) {
@@ -102,7 +107,7 @@ bool waitForKey(const PtyRunHooks& hooks) {
       }
       if (isWindowEvent(event.type) && !hooks.windowEvent(event)) return false;
     }
-    hooks.present();
+    hooks.present(screen);
   }
 }
 
@@ -121,28 +126,26 @@ std::function<void()> waker(Uint32 type, std::atomic<bool>& pending) {
   };
 }
 
-// The pseudo-terminal's screen in the PC's colour text mode.
-void showTerminal(const PtyScreen& screen) {
-  video().setMode(kModeColourText);
-  video().setBrightBackground(true);
-  screen.copyTo(video());
-}
+// The attached program's input sink: keys, Shift and Ctrl-Break go over its channel,
+// straight from the window's events.
+class AttachedKeys final : public KeySink {
+ public:
+  explicit AttachedKeys(ScreenOffer& offer) : offer_(offer) {}
+  void push(KeyPress key) override {
+    offer_.send({attach::MessageType::Key, static_cast<uint8_t>(key.shift), key.code});
+  }
+  void setShiftHeld(bool held) override {
+    if (held == shift_) return;
+    shift_ = held;
+    offer_.send({attach::MessageType::Shift, static_cast<uint8_t>(held)});
+  }
+  bool shiftHeld() const override { return shift_; }
+  void signalBreak() override { offer_.send({attach::MessageType::Break}); }
 
-// Keys, Shift and Ctrl-Break that the window put in the PC's keyboard, for the
-// attached program.
-void forwardKeys(ScreenOffer& offer, bool& shift) {
-  Keyboard& k = keyboard();
-  while (k.count() > 0) {
-    std::optional<KeyPress> key = k.take();
-    if (!key) break;
-    offer.send({attach::MessageType::Key, static_cast<uint8_t>(key->shift), key->code});
-  }
-  if (k.shiftHeld() != shift) {
-    shift = k.shiftHeld();
-    offer.send({attach::MessageType::Shift, static_cast<uint8_t>(shift)});
-  }
-  if (k.takeBreak()) offer.send({attach::MessageType::Break});
-}
+ private:
+  ScreenOffer& offer_;
+  bool shift_ = false;
+};
 
 }  // namespace
 
@@ -164,15 +167,23 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
                           waker(outputEvent, outputPending), offering ? offer.childEnd() : -1);
   offer.closeChildEnd();
   if (error != 0) return error;
+  offer.setPeerRules({::geteuid(), child.terminal(), child.terminalMaster()});
 
-  // The child's screen is the PC's colour text screen for now; the program gets its own
-  // back, mode, palette, cells and all.
-  auto saved = std::make_unique<Video>(video());
+  // The screen sources: the terminal's screen in the PC's colour text mode, and the
+  // attached program's, each a video of its own; the PC's own is left as it is.
+  auto terminal = std::make_unique<Video>();
+  terminal->setMode(kModeColourText);
+  terminal->setBrightBackground(true);
+  auto attached = std::make_unique<Video>();
+  attached->setMode(kModeColourText);
+  attach::ScreenReader reader;
+  AttachedKeys attachedKeys(offer);
+  // The PC's pointer is not the child's.
   mouse().hide();
   PtyScreen screen(Video::kColumns, Video::kRows);
   PtyKeys keys;
-  showTerminal(screen);
-  hooks.present();
+  screen.copyTo(*terminal);
+  hooks.present(*terminal);
 
   bool ended = false;
   // Output is shown a few slices at a time, with the window's events in between, so a
@@ -180,28 +191,40 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   bool more = false;
   // The window shows the attached program's screen (it has presented and not left).
   bool onAttached = false;
-  bool shift = false;
+  // The attached program presented and its screen is not read yet: it is read once a
+  // frame at most, however many notices came.
+  bool unread = false;
+  uint64_t lastRead = 0;
   while (!ended && !closed) {
+    int wait = more ? 0 : hooks.waitBound();
+    if (unread) {
+      const uint64_t due = lastRead + kReadEveryMs, time = monotonicMs();
+      const int left = due > time ? static_cast<int>(due - time) : 0;
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
     SDL_Event event;
-    bool got = SDL_WaitEventTimeout(&event, more ? 0 : hooks.waitBound());
+    bool got = SDL_WaitEventTimeout(&event, wait);
     if (got && event.type == offerEvent) offerPending = false;
     // Every turn, not only at its event: a notice whose event found the queue full is
     // taken all the same.
     if (offering) offer.service();
-    if (offer.takeChanged() && attach::receive(offer.screen(), video())) onAttached = true;
-    if (onAttached && !offer.showing()) {
-      onAttached = false;
-      showTerminal(screen);
+    if (!offer.attached()) reader.forget();  // the next program brings a screen of its own
+    if (offer.takeChanged()) unread = true;
+    if (unread && offer.showing() && monotonicMs() >= lastRead + kReadEveryMs) {
+      unread = false;
+      lastRead = monotonicMs();
+      if (reader.read(offer.screen(), *attached)) onAttached = true;
     }
+    if (onAttached && !offer.showing()) onAttached = false;
     if (got && event.type == outputEvent) outputPending = false;
     if (more || (got && event.type == outputEvent)) {
-      const uint64_t until = SDL_GetTicks64() + kOutputBudgetMs;
+      const uint64_t until = monotonicMs() + kOutputBudgetMs;
       do {
         std::string output = child.takeOutput(ended, kOutputSlice);
         more = output.size() == kOutputSlice;
         screen.write(output);
-      } while (more && SDL_GetTicks64() < until);
-      if (!onAttached) screen.copyTo(video());
+      } while (more && monotonicMs() < until);
+      screen.copyTo(*terminal);
     }
     if (got && event.type != outputEvent && event.type != offerEvent) {
       if (hooks.windowKey(event)) {
@@ -209,8 +232,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
         if (isWindowEvent(event.type)) {
           closed = !hooks.windowEvent(event);
         } else {
-          closed = !hooks.input(event);
-          forwardKeys(offer, shift);
+          closed = !hooks.input(event, attachedKeys);
         }
       } else if (!keys.apply(event, screen) && isWindowEvent(event.type)) {
         closed = !hooks.windowEvent(event);
@@ -218,7 +240,7 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
     }
     // Keys typed, and the terminal's answers to what the child asked.
     child.send(screen.takeReply());
-    hooks.present();
+    hooks.present(onAttached ? *attached : *terminal);
   }
 
   if (closed) {
@@ -232,18 +254,15 @@ int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& clo
   } else {
     exitCode = child.exitCode();
     offer.service();
-    if (onAttached) showTerminal(screen);
     if (exitCode != 0) {
       // Keys typed before the hint was there were meant for the child.
       SDL_PumpEvents();
       SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-      showHint(video(), childFailureHint(exitCode));
-      hooks.present();
-      closed = !waitForKey(hooks);
+      showHint(*terminal, childFailureHint(exitCode));
+      hooks.present(*terminal);
+      closed = !waitForKey(hooks, *terminal);
     }
   }
-  video() = *saved;
-  video().markAll();
   mouse().show();
   SDL_FlushEvent(outputEvent);
   SDL_FlushEvent(offerEvent);

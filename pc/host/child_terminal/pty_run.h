@@ -2,8 +2,10 @@
 // A child program shown inside the window: it draws over the PC's screen as a DOS
 // program did. It runs on an 80x25 terminal of its own; the window shows that terminal's
 // screen in the PC's colour text mode and sends it the keys typed. When the child ends
-// with a failure its screen stays, with a one-line hint, until a key is pressed. Then
-// the PC's video is the program's again, as it was before.
+// with a failure its screen stays, with a one-line hint, until a key is pressed. The
+// PC's own video is never touched meanwhile: the window renders from the screen source
+// it is given (the terminal's screen, or an attached program's), and comes back to the
+// PC's video when the child has gone.
 
 #include <SDL_events.h>
 
@@ -11,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "pc/host/key_sink.h"
+#include "pc/video.h"
+
 namespace pc::window {
 
 // What the window does for it.
 struct PtyRunHooks {
-  // Shows pc::video() (when a frame is due).
-  std::function<void()> present;
+  // Shows `screen`, the screen source of the moment (when a frame is due); a source
+  // other than the last one shown is drawn whole.
+  std::function<void(Video& screen)> present;
   // A window or render event (size, exposure, device reset, close); false when the
   // user closed the window.
   std::function<bool(const SDL_Event&)> windowEvent;
@@ -24,10 +30,10 @@ struct PtyRunHooks {
   std::function<int()> waitBound;
   // A key the window keeps for itself (full screen); true when `event` was one.
   std::function<bool(const SDL_Event&)> windowKey;
-  // An input event (key, text, mouse) applied to the PC's keyboard and mouse, as the
-  // window does for its own program; false when it closed the window. Without it no
-  // child can attach its own screen.
-  std::function<bool(const SDL_Event&)> input;
+  // An input event (key, text) applied to `keys`, the input sink of the attached
+  // program, as the window does for its own program; false when it closed the window.
+  // Without it no child can attach its own screen.
+  std::function<bool(const SDL_Event&, KeySink& keys)> input;
 };
 
 // Runs arguments[0] (looked up in PATH when it has no "/") and waits for it, handling

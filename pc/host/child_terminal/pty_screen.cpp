@@ -4,6 +4,7 @@
 #include <array>
 
 #include "pc/cp437.h"
+#include "pc/host/dot_text.h"
 
 namespace pc::window {
 
@@ -158,7 +159,16 @@ int PtyScreen::cursorRow() const {
 void PtyScreen::copyTo(Video& video) const {
   int rows = std::min(rows_, Video::kRows), columns = std::min(columns_, Video::kColumns);
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) video.setCell(column, row, cell(column, row));
+    for (int column = 0; column < columns; ++column) {
+      // A Braille character (a player's displays) is a dot cell, its half block beside.
+      VTermScreenCell c{};
+      const uint8_t dots = vterm_screen_get_cell(screen_, VTermPos{row, column}, &c)
+                               ? brailleDots(c.chars[0])
+                               : 0;
+      Cell shown = cell(column, row);
+      if (dots) shown.ch = (dots & 0x0F) && (dots & 0xF0) ? 219 : (dots & 0x0F) ? 223 : 220;
+      video.setDotCell(column, row, shown, dots);
+    }
   }
   video.setCursor(std::min(cursorColumn(), columns - 1), cursorRow());
   video.setCursorVisible(cursorVisible_);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/child_process.h"
 #include "pc/host/child_status.h"
 #include "pc/host/terminal/process_group.h"
@@ -36,12 +37,6 @@ constexpr int kStopLookMs = 200;
 // Ends any string (DCS, OSC, APC, ...) a child left open: CAN cancels it where the
 // terminal honours that, ST ends it where CAN is taken as part of the string.
 constexpr char kEndOpenString[] = "\x18\x1b\\";
-
-uint64_t monotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-}
 
 void writeAll(int fd, const std::string& bytes) {
   const char* data = bytes.data();

@@ -11,6 +11,8 @@ namespace pc::term {
 namespace {
 
 constexpr size_t kMaxParams = 32;
+// What is kept of a terminal's string: enough to tell a picture protocol reply.
+constexpr size_t kMaxString = 64;
 
 struct Params {
   char marker = 0;  // private marker: < = > ?
@@ -176,7 +178,13 @@ void InputDecoder::expire(std::vector<InputEvent>& out) {
         if (auto k = typedKey(state == State::Csi ? '[' : 'O', kModAlt)) key(*k, out);
       }
       break;
-    default:  // a half sequence or character: swallowed
+    case State::String:
+      // "ESC P", "ESC ]" or "ESC _" and nothing more: Alt with that key.
+      if (string_.empty()) {
+        if (auto k = typedKey(static_cast<uint8_t>(introducer_), kModAlt)) key(*k, out);
+      }
+      break;
+    default:  // a half sequence, string or character: swallowed
       break;
   }
 }
@@ -194,6 +202,10 @@ void InputDecoder::byte(uint8_t b, std::vector<InputEvent>& out) {
       break;
     case State::Ss3:
       ss3(b, out);
+      break;
+    case State::String:
+    case State::StringEscape:
+      string(b, out);
       break;
     case State::LinuxFunction:
       state_ = State::Ground;
@@ -292,6 +304,12 @@ void InputDecoder::escape(uint8_t b, std::vector<InputEvent>& out) {
     escapes_ = 2;
     return;
   }
+  if ((b == '_' || b == 'P' || b == ']') && escapes_ == 1) {
+    state_ = State::String;
+    introducer_ = static_cast<char>(b);
+    string_.clear();
+    return;
+  }
   if (escapes_ == 2) key(KeyPress{27, false}, out);
   state_ = State::Ground;
   if (auto k = typedKey(b, kModAlt)) {
@@ -334,6 +352,58 @@ void InputDecoder::csi(uint8_t b, std::vector<InputEvent>& out) {
   ground(b, out);  // a control byte breaks the sequence off
 }
 
+// The body of a terminal's string. Its first byte must be one a reply starts with (G for
+// the picture protocol's APC, a digit or one of "!$+=>|" for DCS and OSC): otherwise the
+// introducer was Alt with a key, and the byte is read anew.
+void InputDecoder::string(uint8_t b, std::vector<InputEvent>& out) {
+  if (state_ == State::StringEscape) {
+    if (b == '\\') {
+      state_ = State::Ground;
+      endString(out);
+      return;
+    }
+    state_ = State::String;  // an ESC alone inside a string means nothing
+  }
+  if (string_.empty()) {
+    bool fits = introducer_ == '_' ? b == 'G'
+                                   : (b >= '0' && b <= '9') ||
+                                         std::string_view("!$+=>|").find(static_cast<char>(b)) !=
+                                             std::string_view::npos;
+    if (!fits) {
+      state_ = State::Ground;
+      if (auto k = typedKey(static_cast<uint8_t>(introducer_), kModAlt)) key(*k, out);
+      ground(b, out);
+      return;
+    }
+  }
+  switch (b) {
+    case 27:
+      state_ = State::StringEscape;
+      return;
+    case 7:  // BEL ends an OSC
+      state_ = State::Ground;
+      endString(out);
+      return;
+    case 0x18:
+    case 0x1A:  // CAN and SUB cancel
+      state_ = State::Ground;
+      return;
+    default:
+      if (string_.size() < kMaxString) string_ += static_cast<char>(b);
+      return;
+  }
+}
+
+// A picture protocol reply: "G key=value,... ; message".
+void InputDecoder::endString(std::vector<InputEvent>& out) {
+  if (introducer_ != '_' || string_.empty() || string_[0] != 'G') return;
+  Reply r;
+  r.kind = Reply::Kind::Kitty;
+  size_t semicolon = string_.find(';');
+  r.ok = semicolon != std::string::npos && string_.compare(semicolon + 1, 2, "OK") == 0;
+  out.push_back(InputEvent::replyEvent(r));
+}
+
 void InputDecoder::addParam(uint8_t b) {
   if (params_.size() < kMaxParams) {
     params_ += static_cast<char>(b);
@@ -366,7 +436,38 @@ void InputDecoder::ss3(uint8_t b, std::vector<InputEvent>& out) {
   }
 }
 
+// Answers to the host's questions; true when the sequence was one.
+bool InputDecoder::dispatchReply(uint8_t final, std::vector<InputEvent>& out) {
+  Params p = parse(params_);
+  Reply r;
+  if (p.marker == '?' && final == 'c' && !p.intermediates) {
+    r.kind = Reply::Kind::Attributes;
+    r.item = p.at(0, 0);
+    for (size_t i = 1; i < p.values.size(); ++i) r.sixel = r.sixel || p.values[i] == 4;
+  } else if (p.marker == '?' && final == 'S' && !p.intermediates) {
+    r.kind = Reply::Kind::Graphics;
+    r.item = p.at(0, 0);
+    r.status = p.at(1, 0);
+    r.a = p.at(2, 0);
+    r.b = p.at(3, 0);
+  } else if (p.marker == '?' && final == 'y' && params_.ends_with('$')) {
+    r.kind = Reply::Kind::Mode;
+    r.item = p.at(0, 0);
+    r.status = p.at(1, 0);
+  } else if (!p.marker && !p.intermediates && final == 't' && p.values.size() == 3) {
+    r.kind = Reply::Kind::Window;
+    r.item = p.at(0, 0);
+    r.a = p.at(1, 0);
+    r.b = p.at(2, 0);
+  } else {
+    return false;
+  }
+  out.push_back(InputEvent::replyEvent(r));
+  return true;
+}
+
 void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
+  if (dispatchReply(final, out)) return;
   Params p = parse(params_);
   if (p.marker == '<') {
     if ((final == 'M' || final == 'm') && p.values.size() == 3 && !p.intermediates) {
@@ -429,6 +530,7 @@ void InputDecoder::mouseReport(int code, int x, int y, bool release, bool sgr,
     return;
   }
   if (code & 128) return;  // extra buttons: nothing on a PC mouse
+  bool pixels = sgr && pixelMouse_;
   static constexpr int kBits[4] = {kButtonLeft, kButtonMiddle, kButtonRight, 0};
   int bit = kBits[code & 3];
   bool motion = code & 32;
@@ -439,11 +541,11 @@ void InputDecoder::mouseReport(int code, int x, int y, bool release, bool sgr,
     buttons_ = bit ? buttons_ | bit : 0;  // motion with no button: any release was lost
   } else if (bit) {
     if (buttons_ & bit) {  // pressed again: the release went missing
-      out.push_back(InputEvent::mouseEvent(std::max(x, 0), std::max(y, 0), buttons_ & ~bit));
+      out.push_back(InputEvent::mouseEvent(std::max(x, 0), std::max(y, 0), buttons_ & ~bit, pixels));
     }
     buttons_ |= bit;
   }
-  out.push_back(InputEvent::mouseEvent(std::max(x, 0), std::max(y, 0), buttons_));
+  out.push_back(InputEvent::mouseEvent(std::max(x, 0), std::max(y, 0), buttons_, pixels));
 }
 
 }  // namespace pc::term

@@ -9,8 +9,28 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+
+#include "pc/child_process.h"
+#include "pc/host/unique_fd.h"
 
 namespace pc::term {
+
+bool knownDotsSetting(std::string_view s) {
+  return s.empty() || s == "auto" || s == "braille" || s == "sextants" || s == "blocks";
+}
+
+namespace {
+
+DotShape chooseDots(const OutputEnvironment& env, bool utf8) {
+  const std::string& s = env.dotsSetting;
+  if (!utf8 || s == "blocks") return DotShape::None;
+  if (s == "braille") return DotShape::Braille;
+  if (s == "sextants") return DotShape::Sextant;
+  return env.linuxConsole ? DotShape::None : DotShape::Braille;
+}
+
+}  // namespace
 
 OutputSet chooseOutputSet(const OutputEnvironment& env) {
   const TerminalInfo& t = env.terminal;
@@ -28,6 +48,8 @@ OutputSet chooseOutputSet(const OutputEnvironment& env) {
   if (out.enterScreen.empty() || out.leaveScreen.empty()) out.enterScreen = out.leaveScreen = {};
   out.mouse = t.mouse;
   out.titles = t.titles;
+  out.repeat = t.repeat;
+  out.dots = chooseDots(env, isUtf8Codeset(env.codeset));
   if (isUtf8Codeset(env.codeset)) {
     out.glyphs = sharedUtf8Glyphs();
   } else {
@@ -67,7 +89,8 @@ bool getString(std::string_view& in, std::string& text) {
 
 std::string encode(const TerminalInfo& t, const std::string& codeset) {
   std::string out;
-  for (bool flag : {t.known, t.cursorAddress, t.brightColours, t.directColour, t.mouse, t.titles}) {
+  for (bool flag : {t.known, t.cursorAddress, t.brightColours, t.directColour, t.mouse, t.titles,
+                    t.repeat}) {
     out += flag ? '1' : '0';
   }
   putString(out, std::to_string(t.colours));
@@ -79,11 +102,12 @@ std::string encode(const TerminalInfo& t, const std::string& codeset) {
 }
 
 bool decode(std::string_view in, TerminalInfo& t, std::string& codeset) {
-  if (in.size() < 6) return false;
   bool* flags[] = {&t.known, &t.cursorAddress, &t.brightColours,
-                   &t.directColour, &t.mouse, &t.titles};
-  for (size_t i = 0; i < 6; ++i) *flags[i] = in[i] == '1';
-  in.remove_prefix(6);
+                   &t.directColour, &t.mouse, &t.titles, &t.repeat};
+  constexpr size_t kFlags = std::size(flags);
+  if (in.size() < kFlags) return false;
+  for (size_t i = 0; i < kFlags; ++i) *flags[i] = in[i] == '1';
+  in.remove_prefix(kFlags);
   std::string colours;
   if (!getString(in, colours)) return false;
   t.colours = std::atoi(colours.c_str());
@@ -98,21 +122,17 @@ bool decode(std::string_view in, TerminalInfo& t, std::string& codeset) {
 // locale tables that a program never needs again. A short-lived child reads them and
 // hands the few values back, so the program itself stays as small as its screen needs.
 bool readInChild(TerminalInfo& t, std::string& codeset) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
+  UniqueFd readEnd, writeEnd;
+  if (makePipe(readEnd, writeEnd, 0) != 0) return false;
   pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return false;
-  }
+  if (child < 0) return false;
   if (child == 0) {
-    close(fds[0]);
+    readEnd.reset();
     std::string bytes = encode(readTerminalInfo(std::getenv("TERM")), localeCodeset(""));
     const char* data = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-      ssize_t n = write(fds[1], data, left);
+      ssize_t n = write(writeEnd.get(), data, left);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) _exit(1);
       data += n;
@@ -120,19 +140,18 @@ bool readInChild(TerminalInfo& t, std::string& codeset) {
     }
     _exit(0);
   }
-  close(fds[1]);
+  writeEnd.reset();
   std::string bytes;
   char buffer[1024];
   for (;;) {
-    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    ssize_t n = read(readEnd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  close(fds[0]);
+  readEnd.reset();
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  waitForExit(child, status);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && decode(bytes, t, codeset);
 }
 
@@ -164,6 +183,8 @@ OutputEnvironment readOutputEnvironment() {
   const char* colorterm = std::getenv("COLORTERM");
   env.directColour = colorterm && (std::strcmp(colorterm, "truecolor") == 0 ||
                                    std::strcmp(colorterm, "24bit") == 0);
+  env.dotsSetting = variable("PC_DOTS");
+  env.linuxConsole = variable("TERM").starts_with("linux");
   return env;
 }
 

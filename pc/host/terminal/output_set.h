@@ -9,6 +9,7 @@
 
 #include "pc/host/terminal/glyph_set.h"
 #include "pc/host/terminal/terminal_info.h"
+#include "pc/video.h"
 
 namespace pc::term {
 
@@ -25,6 +26,10 @@ struct OutputSet {
   std::string enterScreen, leaveScreen;  // the alternate screen; empty without one
   bool mouse = true;
   bool titles = true;  // the window title can be set and the old one given back
+  bool repeat = false;  // REP repeats the last ASCII character (terminfo rep, ECMA-48 form)
+  // The dot cells the player's displays may use: Braille or sextants in UTF-8, as the
+  // platform setting PC_DOTS chooses, else none (half blocks).
+  DotShape dots = DotShape::None;
   std::shared_ptr<const GlyphSet> glyphs = sharedUtf8Glyphs();
 };
 
@@ -33,7 +38,12 @@ struct OutputEnvironment {
   std::string codeset;   // nl_langinfo(CODESET) of the locale
   bool noColour = false;  // NO_COLOR set and not empty
   bool directColour = false;  // COLORTERM=truecolor or 24bit
+  std::string dotsSetting;  // PC_DOTS: auto, braille, sextants, blocks or empty
+  bool linuxConsole = false;  // TERM=linux...: a console font, seldom with Braille
 };
+
+// Whether PC_DOTS holds one of its values (anything else counts as auto).
+bool knownDotsSetting(std::string_view setting);
 
 OutputSet chooseOutputSet(const OutputEnvironment& env);
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "pc/host/unique_fd.h"
+
 namespace pc::term {
 
 namespace {
@@ -24,12 +26,13 @@ struct ProcessStat {
 };
 
 bool readText(const std::string& path, std::string& text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return false;
   text.clear();
   char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(fd);
+  for (ssize_t n; (n = read(fd.get(), buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(n));
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "pc/host/dot_text.h"
 #include "pc/host/text_look.h"
 
 namespace pc::term {
@@ -12,6 +13,17 @@ namespace {
 constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void number(std::string& out, int n) { out += std::to_string(n); }
+
+// CSI n <final>, with n left out where it is 1.
+void relative(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) number(out, n);
+  out += final;
+}
+
+void horizontal(std::string& out, int by) {
+  if (by != 0) relative(out, by > 0 ? by : -by, by > 0 ? 'C' : 'D');
+}
 
 }  // namespace
 
@@ -44,7 +56,37 @@ void ScreenPainter::moveTo(std::string& out, int column, int row) {
   out += 'H';
 }
 
-ScreenPainter::Look ScreenPainter::lookOf(const Video& video, Cell cell) const {
+std::string ScreenPainter::cursorMove(int fromColumn, int fromRow, int column, int row) {
+  std::string best;
+  moveTo(best, column, row);
+  if (fromColumn < 0 || fromRow < 0) return best;
+  std::string vertical;
+  if (row != fromRow) relative(vertical, row > fromRow ? row - fromRow : fromRow - row,
+                               row > fromRow ? 'B' : 'A');
+  std::string across = vertical, fromStart = vertical + '\r';
+  horizontal(across, column - fromColumn);
+  horizontal(fromStart, column);
+  for (const std::string* candidate : {&across, &fromStart}) {
+    if (candidate->size() < best.size()) best = *candidate;
+  }
+  return best;
+}
+
+void ScreenPainter::useDotShape(const Video& video) {
+  const DotShape shape = glyphs_->utf8 ? video.dotShape() : DotShape::None;
+  if (shape == dotShape_) return;
+  dotShape_ = shape;
+  for (int dots = 0; dots < 256; ++dots) {
+    dotText_[dots] = dotCharacterUtf8(shape, static_cast<uint8_t>(dots));
+  }
+}
+
+const std::string& ScreenPainter::textOf(const Look& look) const {
+  return look.dots ? dotText_[look.dots] : glyphs_->text[look.ch];
+}
+
+ScreenPainter::Look ScreenPainter::lookOf(const Video& video, int column, int row) const {
+  const Cell cell = video.cell(column, row);
   // Without colours every screen shows as the monochrome adapter would show it.
   bool noColour = caps_.colours == ColourSupport::None;
   TextLook t = textLook(cell.attr, noColour || video.mode() == kModeMonoText,
@@ -52,7 +94,13 @@ ScreenPainter::Look ScreenPainter::lookOf(const Video& video, Cell cell) const {
   Look look{cell.ch, t.fg, t.bg, 0};
   if (t.underline) look.flags |= kUnderline;
   if (t.blink) look.flags |= kBlink;
-  if (noColour && look.fg == look.bg) look = Look{' ', 7, 0, 0};  // invisible: a blank
+  if (noColour && look.fg == look.bg) return Look{' ', 7, 0, 0};  // invisible: a blank
+  // A dot cell shows its dots where the terminal writes them (UTF-8), else its character.
+  if (dotShape_ != DotShape::None && video.dots(column, row)) {
+    look.ch = 0;
+    look.dots = video.dots(column, row);
+    return look;
+  }
   if (glyphs_->solid[look.ch]) std::swap(look.fg, look.bg);
   return look;
 }
@@ -101,15 +149,25 @@ void ScreenPainter::colourCode(std::string& out, const Video& video, uint8_t ind
   number(out, base + kAnsi[index & 7]);
 }
 
-void ScreenPainter::glyph(std::string& out, uint8_t ch, int& lineDrawing) const {
+void ScreenPainter::glyph(std::string& out, const Look& look, int& lineDrawing) const {
   if (!glyphs_->utf8) {
-    int wanted = glyphs_->lineDrawing[ch] ? 1 : 0;
+    int wanted = glyphs_->lineDrawing[look.ch] ? 1 : 0;
     if (lineDrawing != wanted) {
       out += wanted ? glyphs_->enterLineDrawing : glyphs_->leaveLineDrawing;
       lineDrawing = wanted;
     }
   }
-  out += glyphs_->text[ch];
+  out += textOf(look);
+}
+
+bool ScreenPainter::fits(const Look& look, int index) const {
+  if (!penKnown_) return false;
+  const Pen wanted = penOf(look);
+  if (wanted == pen_) return true;
+  // A blank shows only its background: any foreground does, unless inverse, an
+  // underline or the cursor (drawn in the cell's foreground) would show it.
+  return look.dots == 0 && index != cursorCell_ && textOf(look) == " " && wanted.bg == pen_.bg &&
+         !((wanted.flags | pen_.flags) & (kReverse | kUnderline));
 }
 
 void ScreenPainter::setPen(std::string& out, const Video& video, Pen pen, bool& known,
@@ -162,7 +220,34 @@ void ScreenPainter::notice(std::string& out, const char* text) {
   atColumn_ = atRow_ = -1;
 }
 
+void ScreenPainter::placeCursor(std::string& out, int column, int row, int index) {
+  if (atRow_ == row && atColumn_ == column) return;
+  const std::string move = cursorMove(atColumn_, atRow_, column, row);
+  // The unchanged cells between here and there, written again in the pen the terminal
+  // has now, where that costs less than the move.
+  const int gap = column - atColumn_;
+  bool rewrite = atRow_ == row && gap > 0 && atColumn_ >= originColumn_;
+  size_t bytes = 0;
+  for (int k = index - gap; rewrite && k < index; ++k) {
+    const Look& shown = cells_[k];
+    bytes += textOf(shown).size();
+    rewrite = bytes < move.size() && fits(shown, k) &&
+              (glyphs_->utf8 || (glyphs_->lineDrawing[shown.ch] ? 1 : 0) == lineDrawing_);
+  }
+  if (rewrite) {
+    for (int k = index - gap; k < index; ++k) out += textOf(cells_[k]);
+  } else {
+    out += move;
+  }
+  atColumn_ = column;
+  atRow_ = row;
+}
+
 void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& out) {
+  useDotShape(video);
+  cursorCell_ = video.cursorVisible()
+                    ? video.cursorRow() * Video::kColumns + video.cursorColumn()
+                    : -1;
   View view = View::Screen;
   if (video.graphics()) {
     view = View::Graphics;
@@ -198,36 +283,55 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
       mouse.y() >= 0 && mouse.y() < Video::kRows) {
     pointer = mouse.y() * Video::kColumns + mouse.x();
   }
-  const GlyphSet& glyphs = *glyphs_;
+  std::array<Look, Video::kColumns> looks;
   for (int row = 0; row < Video::kRows; ++row) {
-    for (int column = 0; column < Video::kColumns; ++column) {
-      int index = row * Video::kColumns + column;
-      Look look = lookOf(video, video.cell(column, row));
-      if (index == pointer) std::swap(look.fg, look.bg);
-      if (!full && cells_[index] == look) continue;
-      int termColumn = originColumn_ + column, termRow = originRow_ + row;
-      if (atRow_ != termRow || atColumn_ != termColumn) {
-        // Over a short run of unchanged cells in the same pen it is cheaper to write them
-        // again than to move.
-        int gap = termColumn - atColumn_;
-        bool rewrite = atRow_ == termRow && gap > 0 && gap <= 4 && penKnown_;
-        for (int k = index - gap; rewrite && k < index; ++k) {
-          uint8_t ch = cells_[k].ch;
-          rewrite = penOf(cells_[k]) == pen_ && glyphs.text[ch].size() == 1 &&
-                    (glyphs.utf8 || (glyphs.lineDrawing[ch] ? 1 : 0) == lineDrawing_);
-        }
-        if (rewrite) {
-          for (int k = index - gap; k < index; ++k) out += glyphs.text[cells_[k].ch];
-        } else {
-          moveTo(out, termColumn, termRow);
+    const int termRow = originRow_ + row;
+    const int rowStart = row * Video::kColumns;
+    for (int c = 0; c < Video::kColumns; ++c) {
+      looks[c] = lookOf(video, c, row);
+      if (rowStart + c == pointer) std::swap(looks[c].fg, looks[c].bg);
+    }
+    int column = 0;
+    while (column < Video::kColumns) {
+      const int index = rowStart + column;
+      const Look& look = looks[column];
+      if (!full && cells_[index] == look) {
+        ++column;
+        continue;
+      }
+      const std::string& text = textOf(look);
+      // REP only after an ASCII character: some terminals (tmux) repeat no other.
+      const bool repeatable = caps_.repeat && text.size() == 1 &&
+                              static_cast<unsigned char>(text[0]) < 0x80 &&
+                              (glyphs_->utf8 || !glyphs_->lineDrawing[look.ch]);
+      // The run of changed cells that show the same from here on; with REP it goes on
+      // over unchanged ones of the same look up to the last changed one.
+      int run = 1;
+      for (int c = column + 1; c < Video::kColumns && looks[c] == look; ++c) {
+        const bool changed = full || !(cells_[rowStart + c] == look);
+        if (changed && run == c - column) {
+          ++run;
+        } else if (changed && repeatable) {
+          run = c - column + 1;
+        } else if (!repeatable) {
+          break;
         }
       }
-      setPen(out, video, penOf(look), penKnown_, pen_);
-      glyph(out, look.ch, lineDrawing_);
-      cells_[index] = look;
+      const int termColumn = originColumn_ + column;
+      placeCursor(out, termColumn, termRow, index);
+      if (!fits(look, index)) setPen(out, video, penOf(look), penKnown_, pen_);
+      glyph(out, look, lineDrawing_);
+      const std::string repeat = "\x1b[" + std::to_string(run - 1) + "b";
+      if (repeatable && run > 1 && repeat.size() < static_cast<size_t>(run - 1)) {
+        out += repeat;
+      } else {
+        for (int k = 1; k < run; ++k) out += text;
+      }
+      for (int k = 0; k < run; ++k) cells_[index + k] = look;
       atRow_ = termRow;
-      atColumn_ = termColumn + 1;
+      atColumn_ = termColumn + run;
       if (atColumn_ >= columns_) atColumn_ = atRow_ = -1;  // at the margin: place unknown
+      column += run;
     }
   }
 
@@ -257,7 +361,7 @@ std::string ScreenPainter::rowsAsLines(const Video& video, int lastRow, int last
     int end = row == lastRow ? lastColumn : Video::kColumns;
     // Trailing blanks on black are left off, so that the terminal's own colours show.
     while (end > 0) {
-      Look look = lookOf(video, video.cell(end - 1, row));
+      Look look = lookOf(video, end - 1, row);
       if (!(look.ch == ' ' || look.ch == 0 || look.ch == 255) || look.bg != 0 ||
           (look.flags & kUnderline)) {
         break;
@@ -265,9 +369,9 @@ std::string ScreenPainter::rowsAsLines(const Video& video, int lastRow, int last
       --end;
     }
     for (int column = 0; column < end; ++column) {
-      Look look = lookOf(video, video.cell(column, row));
+      Look look = lookOf(video, column, row);
       setPen(out, video, penOf(look), known, pen);
-      glyph(out, look.ch, lineDrawing);
+      glyph(out, look, lineDrawing);
     }
     if (known) out += "\x1b[0m";
     known = false;

@@ -13,22 +13,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/clock.h"
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/host/terminal/child_run.h"
+#include "pc/host/terminal/kitty_picture.h"
 #include "pc/host/terminal/terminal_mode.h"
 #include "pc/video.h"
 
 namespace pc::term {
 
 namespace {
-
-uint64_t monotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
-}
 
 // A message is CP437 text; line ends and tabs stay what they are.
 std::string messageText(std::string_view message, const GlyphSet& glyphs) {
@@ -48,6 +44,7 @@ TerminalCaps paintingCaps(const OutputSet& output, bool fullScreen) {
   caps.colours = output.colours;
   caps.defaultColours = !fullScreen;
   caps.glyphs = output.glyphs;
+  caps.repeat = output.repeat;
   return caps;
 }
 
@@ -85,6 +82,16 @@ TerminalHost::~TerminalHost() {
   if (lines_) video().setTeletypeTap(nullptr, nullptr);
 }
 
+void TerminalHost::usePictures(const PictureAbilities& abilities) {
+  picture_ = std::make_unique<PicturePresenter>(abilities);
+  kitty_ = abilities.protocol == PictureAbilities::Protocol::Kitty;
+  pixelMouse_ = abilities.pixelMouse;
+}
+
+void TerminalHost::takeTyped(std::vector<InputEvent> typed) {
+  queue_.insert(queue_.end(), typed.begin(), typed.end());
+}
+
 void TerminalHost::start() {
   TerminalSetup setup;
   setup.inFd = inTty_ ? inFd_ : -1;
@@ -94,6 +101,16 @@ void TerminalHost::start() {
     setup.leaveScreen = output_.leaveScreen;
   }
   setup.mouse = fullScreen_ && inTty_ && outFd_ >= 0 && output_.mouse;
+  if (picture_) {
+    // Mouse reports in pixels where the terminal has them; the pictures gone on leaving
+    // (with the alternate screen where there is one).
+    setup.mouse = fullScreen_ && inTty_ && outFd_ >= 0;
+    setup.pixelMouse = setup.mouse && pixelMouse_;
+    setup.allMotion = setup.mouse;
+    decoder_.setPixelMouse(setup.pixelMouse);
+    if (kitty_) setup.clearPictures = kKittyDeleteAll;
+    if (setup.enterScreen.empty()) setup.clearPictures += "\x1b[H\x1b[2J";
+  }
   if (outFd_ >= 0 && output_.titles) setup.title = titleText(program_invocation_short_name);
   setup.leaveLineDrawing = output_.glyphs->leaveLineDrawing;
   setup.enableLineDrawing = output_.glyphs->enableLineDrawing;
@@ -113,15 +130,17 @@ void TerminalHost::querySize() {
   winsize size{};
   if (ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     painter_.resize(size.ws_col, size.ws_row);
+    if (picture_) picture_->resize(size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel);
   } else {
     painter_.resize(80, 25);
+    if (picture_) picture_->resize(80, 25);
   }
 }
 
 uint64_t TerminalHost::nowMs() const { return (monotonicNs() - startNs_) / 1000000u; }
 
 uint64_t TerminalHost::milliseconds() {
-  clockRead_ = true;
+  pacer_.clockRead();
   return nowMs();
 }
 
@@ -149,6 +168,11 @@ void TerminalHost::present() {
   if (takeRedraw()) {
     querySize();
     drainWake();
+    if (picture_) {
+      picture_->invalidate();  // a resized terminal may have cleared it
+      // Its largest picture may have grown with it: asked again, answered in the input.
+      if (picture_->toldMaxSize() && outFd_ >= 0) writeOut("\x1b[?2;1;0S");
+    }
   }
   Video& v = video();
   Mouse& m = mouse();
@@ -157,12 +181,41 @@ void TerminalHost::present() {
     m.changed = false;
     return;
   }
-  pending_ = false;
   frame_.clear();
-  painter_.paint(v, m, frame_);
+  if (picture_ && v.graphics()) {
+    if (!paintPicture(v)) return;
+  } else {
+    if (picture_ && picture_->showing()) {
+      picture_->clear(frame_);
+      painter_.invalidate();
+    }
+    painter_.paint(v, m, frame_);
+  }
+  pacer_.presented();
   v.clearDamage();
   m.changed = false;
   if (!frame_.empty()) writeOut(frame_);
+}
+
+bool TerminalHost::paintPicture(Video& v) {
+  uint64_t start = nowMs();
+  if (start < pictureDue_) {
+    pacer_.holdBack();
+    return false;
+  }
+  if (!picture_->showing()) painter_.invalidate();  // text shows again in full later
+  picture_->paint(v, frame_);
+  v.clearDamage();
+  mouse().changed = false;
+  pacer_.presented();
+  if (!frame_.empty()) writeOut(frame_);
+  frame_.clear();
+  // A terminal slow to take a picture gets the next one no sooner than it took for this
+  // one, so that it spends at most half its time on pictures and keys never queue
+  // behind them.
+  uint64_t took = nowMs() - start;
+  pictureDue_ = took > kPictureWriteMs ? nowMs() + std::min<uint64_t>(took, kMaxPictureGapMs) : 0;
+  return true;
 }
 
 void TerminalHost::apply(const std::vector<InputEvent>& events) {
@@ -185,7 +238,22 @@ bool TerminalHost::deliver() {
       case InputEvent::Kind::Break:
         keyboard().signalBreak();
         break;
+      case InputEvent::Kind::Reply:
+        // A late answer; a cell size and the largest picture are still of use.
+        if (picture_ && e.reply.kind == Reply::Kind::Window && e.reply.item == 6) {
+          picture_->setCellSize(e.reply.b, e.reply.a);
+          video().markAll();
+        }
+        if (picture_ && e.reply.kind == Reply::Kind::Graphics && e.reply.item == 2 && e.reply.status == 0) {
+          picture_->setMaxSize(e.reply.a, e.reply.b);
+          video().markAll();
+        }
+        break;
       case InputEvent::Kind::Mouse: {
+        if (picture_) {
+          mouseAt(e);
+          break;
+        }
         int column = std::clamp(e.column - painter_.originColumn(), 0, Video::kColumns - 1);
         int row = std::clamp(e.row - painter_.originRow(), 0, Video::kRows - 1);
         if (video().graphics()) break;  // the notice is showing; cells mean nothing
@@ -198,6 +266,22 @@ bool TerminalHost::deliver() {
     queue_.pop_front();
   }
   return any;
+}
+
+// A mouse report where the screen may be a picture: pixels of the screen in the graphics
+// mode, cells of it in the text modes.
+void TerminalHost::mouseAt(const InputEvent& e) {
+  if (video().graphics()) {
+    window::ScreenPoint p = picture_->screenPoint(e.column, e.row, e.pixels);
+    mouse().moveTo(p.x, p.y);
+  } else {
+    int column = e.pixels ? e.column / picture_->cellWidth() : e.column;
+    int row = e.pixels ? e.row / picture_->cellHeight() : e.row;
+    painter_.pointerReported();
+    mouse().moveTo(std::clamp(column - painter_.originColumn(), 0, Video::kColumns - 1),
+                   std::clamp(row - painter_.originRow(), 0, Video::kRows - 1));
+  }
+  mouse().setButtons(e.buttons);
 }
 
 // Reads what input there is, waiting up to `timeoutMs` for some. True when anything
@@ -215,6 +299,11 @@ bool TerminalHost::collectInput(int timeoutMs) {
     uint64_t now = nowMs();
     int left = *deadline > now ? static_cast<int>(*deadline - now) : 0;
     timeoutMs = std::min(timeoutMs, left);
+  }
+  if (pacer_.pending() && pictureDue_ > 0) {
+    // A picture held back is sent when its time comes.
+    uint64_t now = nowMs();
+    timeoutMs = std::min(timeoutMs, pictureDue_ > now ? static_cast<int>(pictureDue_ - now) : 0);
   }
   int ready = ::poll(fds, count, timeoutMs);
   if (stopRequested() && stopForShell()) {
@@ -263,30 +352,17 @@ TerminalHost::Settle TerminalHost::settleState() {
 
 void TerminalHost::idle() {
   bool changed = video().damage().any() || mouse().changed || redrawPending();
-  if (changed) {
-    // Present once the program has stopped drawing (nothing more changed since its last
-    // poll), so that a pointer hidden and shown around a drawing costs no frame.
-    Settle now = settleState();
-    uint64_t ms = nowMs();
-    if (!pending_) {
-      pending_ = true;
-      pendingSince_ = ms;
-      settle_ = now;
-    } else if (now == settle_ || ms >= pendingSince_ + kSettleMs) {
-      present();
-    } else {
-      settle_ = now;
-    }
-  }
-  bool input = collectInput(0);
-  if (changed || input) {
-    quiet_ = 0;
-    return;
-  }
-  if (++quiet_ < kQuietPolls) return;
+  // Present once the program has stopped drawing (nothing more changed since its last
+  // poll), so that a pointer hidden and shown around a drawing costs no frame.
+  if (pacer_.presentDue(changed, changed ? settleState() : Settle{}, nowMs())) present();
+  // A picture held back for a slow terminal: wait for its time, or for input.
+  uint64_t ms = nowMs();
+  int hold = pacer_.pending() && pictureDue_ > ms ? static_cast<int>(pictureDue_ - ms) : 0;
+  bool input = collectInput(hold);
+  if (!pacer_.blockNow(changed || input)) return;
   // The program is waiting. One that watches the clock meanwhile wakes once a tick.
-  int block = clockRead_ ? kTickBlockMs : kMaxBlockMs;
-  clockRead_ = false;
+  int block = pacer_.clockWatched() ? kTickBlockMs : kMaxBlockMs;
+  pacer_.clockForgotten();
   if (endOfInput_ && queue_.empty() && inTty_) {
     // The terminal itself went away (its input ended without a hang-up signal): end
     // as a hang-up would, instead of waiting for keys that can never come.
@@ -304,7 +380,7 @@ void TerminalHost::idle() {
     }
     return;
   }
-  if (collectInput(block)) quiet_ = 0;
+  if (collectInput(block)) pacer_.blockNow(true);
 }
 
 void TerminalHost::waitUntil(uint64_t deadline) { wait(deadline, false); }
@@ -335,6 +411,7 @@ void TerminalHost::resume() {
   decoder_.reset();
   querySize();
   painter_.invalidate();
+  if (picture_) picture_->invalidate();
   present();
 }
 

@@ -8,9 +8,12 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "pc/host/pacer.h"
 #include "pc/host.h"
 #include "pc/host/terminal/input_decoder.h"
+#include "pc/host/terminal/picture_presenter.h"
 #include "pc/host/terminal/plain_lines.h"
 #include "pc/host/terminal/screen_painter.h"
 #include "pc/program.h"
@@ -22,14 +25,15 @@ OutputSet capsFromEnvironment();
 
 class TerminalHost final : public Host {
  public:
-  // Polls without anything happening before the host blocks on its input.
-  static constexpr int kQuietPolls = 3;
-  // Longest block while the program waits; one that reads the clock between polls
+  // Paced as every host (pc/host/pacer.h), with the terminal's own settle and quiet
+  // polls. Longest block while the program waits; one that reads the clock between polls
   // (timer-driven work) is woken once a BIOS tick.
   static constexpr int kMaxBlockMs = 1000;
   static constexpr int kTickBlockMs = 55;
-  // Longest a change waits for the program to finish drawing before it is presented.
-  static constexpr uint64_t kSettleMs = 20;
+  // A picture written in longer than this holds the next one back as long, up to the
+  // longest gap.
+  static constexpr uint64_t kPictureWriteMs = 8;
+  static constexpr uint64_t kMaxPictureGapMs = 250;
 
   // `fullScreen` as in ProgramInfo. Uses standard input and output, whichever of them
   // is a terminal.
@@ -39,6 +43,11 @@ class TerminalHost final : public Host {
   // True when a full-screen program can run here: both ends are terminals, and the
   // terminal can address its cursor.
   static bool terminalAvailable(const OutputSet& output);
+
+  // The graphics screen as a picture in a terminal that draws them; call before start().
+  void usePictures(const PictureAbilities& abilities);
+  // Input that came before the host started (while the terminal was asked), in order.
+  void takeTyped(std::vector<InputEvent> typed);
 
   // Sets the terminal up; call after the PC is powered on.
   void start();
@@ -69,6 +78,10 @@ class TerminalHost final : public Host {
   void apply(const std::vector<InputEvent>& events);
   void querySize();
   void writeOut(const std::string& bytes);
+  // The frame through the picture, or false while the terminal is still busy with the
+  // one before (the damage stays for later).
+  bool paintPicture(Video& v);
+  void mouseAt(const InputEvent& e);
   uint64_t nowMs() const;
 
   bool fullScreen_;
@@ -77,17 +90,17 @@ class TerminalHost final : public Host {
   bool inTty_ = false;
   int outFd_ = -1;  // a terminal, or -1 when output goes out as plain lines
   ScreenPainter painter_;
+  std::unique_ptr<PicturePresenter> picture_;  // set where the terminal draws pictures
+  uint64_t pictureDue_ = 0;  // no picture frame before this (the terminal was slow)
+  bool kitty_ = false;
+  bool pixelMouse_ = false;
   InputDecoder decoder_;
   std::unique_ptr<PlainLines> lines_;
   std::string frame_;
   std::deque<InputEvent> queue_;  // decoded input the devices have no room for yet
-  int quiet_ = 0;
   bool endOfInput_ = false;
   bool suspended_ = false;
-  bool clockRead_ = false;
-  bool pending_ = false;  // changes not yet presented
-  uint64_t pendingSince_ = 0;
-  Settle settle_{};  // the program read the clock since the host last blocked
+  Pacer<Settle> pacer_{Pacing::kTerminalSettleMs, Pacing::kTerminalQuietPolls};
   uint64_t startNs_ = 0;
 };
 

@@ -53,6 +53,9 @@ TerminalInfo readTerminalInfo(const char* type) {
   info.leaveAcs = text("rmacs");
   info.enableAcs = text("enacs");
   info.titles = flag("XT");
+  // Only the form that writes the character once and repeats it with CSI n-1 b: the host
+  // writes REP itself, after a character it has written anyway.
+  info.repeat = text("rep") == "%p1%c\x1b[%p2%{1}%-%db";
   set_curterm(saved);
   del_curterm(entry);
   return info;

@@ -17,6 +17,7 @@ struct TerminalInfo {
   std::string acsPairs, enterAcs, leaveAcs;  // acsc, smacs, rmacs
   std::string enableAcs;       // enacs: makes the line-drawing set available
   bool titles = false;         // XT: xterm's title sequences (with the title stack)
+  bool repeat = false;         // rep as ECMA-48's REP (the character, then CSI n b)
 };
 
 // Reads the entry of `type` (TERM); an unknown or empty type gives known = false.

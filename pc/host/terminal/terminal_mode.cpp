@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "pc/dos/dos_temporary.h"
+#include "pc/fatal_exit.h"
 #include "pc/host/terminal/process_group.h"
 
 namespace pc::term {
@@ -83,7 +83,7 @@ void onEnd(int sig, siginfo_t* info, void*) {
   // a child program runs: meant for the child). Only a kill() ends the program.
   if ((sig == SIGINT || sig == SIGQUIT) && info && info->si_code == SI_KERNEL) return;
   leaveTerminalMode();
-  removeTemporariesNow();
+  removeOnFatalExitNow();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -91,7 +91,7 @@ void onEnd(int sig, siginfo_t* info, void*) {
 void onFatal(int sig) {
   // SA_RESETHAND put the default action back, so this ends the program.
   leaveTerminalMode();
-  removeTemporariesNow();
+  removeOnFatalExitNow();
   ::raise(sig);
 }
 
@@ -133,10 +133,15 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
+// The ending signals handled here. Each one's handler runs with all of them blocked: a
+// second one (the SIGHUP a closing terminal emulator sends after its SIGTERM) then waits
+// until the first has put the terminal back, instead of ending the program halfway.
+sigset_t endingSignals;
+
 void installEnd(int sig) {
   struct sigaction action {};
   action.sa_sigaction = onEnd;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = endingSignals;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigaction(sig, &action, nullptr);
 }
@@ -182,12 +187,17 @@ void prepareTerminal(const TerminalSetup& s) {
     }
     append(enterBytes, enterLength, "\x1b[?7l");  // no auto-wrap: the last cell never scrolls
     if (setup.mouse) append(enterBytes, enterLength, "\x1b[?1000h\x1b[?1002h\x1b[?1006h");
+    if (setup.allMotion) append(enterBytes, enterLength, "\x1b[?1003h");
+    if (setup.pixelMouse) append(enterBytes, enterLength, "\x1b[?1016h");
     append(enterBytes, enterLength, setup.enableLineDrawing);
     // CAN first: it ends any sequence a signal may have cut in half.
     append(leaveBytes, leaveLength, "\x18");
     append(leaveBytes, leaveLength, setup.leaveLineDrawing);
     append(leaveBytes, leaveLength, "\x1b[0m");
+    if (setup.pixelMouse) append(leaveBytes, leaveLength, "\x1b[?1016l");
+    if (setup.allMotion) append(leaveBytes, leaveLength, "\x1b[?1003l");
     if (setup.mouse) append(leaveBytes, leaveLength, "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+    append(leaveBytes, leaveLength, setup.clearPictures);
     append(leaveBytes, leaveLength, "\x1b[?7h\x1b[?25h");
     append(leaveBytes, leaveLength, setup.leaveScreen);
     if (!setup.title.empty()) append(leaveBytes, leaveLength, "\x1b[23;0t");
@@ -215,12 +225,16 @@ void prepareTerminal(const TerminalSetup& s) {
   if (installed) return;
   installed = true;
   provideSignalStack();
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) installEnd(sig);
+  sigemptyset(&endingSignals);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&endingSignals, sig);
   for (int sig : kEndingSignals) {
-    if (stillDefault(sig)) installEnd(sig);
+    if (stillDefault(sig)) sigaddset(&endingSignals, sig);
   }
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
-    if (stillDefault(sig)) installEnd(sig);
+    if (stillDefault(sig)) sigaddset(&endingSignals, sig);
+  }
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (sigismember(&endingSignals, sig) == 1) installEnd(sig);
   }
   for (int sig : kFaultSignals) install(sig, onFatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   install(SIGTSTP, onStop, SA_RESTART);

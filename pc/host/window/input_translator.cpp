@@ -28,14 +28,19 @@ int buttonBit(uint8_t sdlButton) {
 
 }  // namespace
 
-void typeText(std::string_view utf8, bool shift) {
+void typeText(std::string_view utf8, bool shift, KeySink& keys) {
   for (char32_t cp : decodeUtf8(utf8)) {
     int byte = unicodeToCp437(cp);
     // Control characters never come as text; a glyph that shares their byte would
     // arrive as a control key, so it is dropped too.
     if (byte < 0x20 || byte == 0x7F) continue;
-    keyboard().push(KeyPress{static_cast<uint16_t>(byte), shift});
+    keys.push(KeyPress{static_cast<uint16_t>(byte), shift});
   }
+}
+
+void typeText(std::string_view utf8, bool shift) {
+  OwnKeyboard own;
+  typeText(utf8, shift, own);
 }
 
 InputTranslator::Outcome InputTranslator::apply(const SDL_Event& event) {
@@ -47,13 +52,15 @@ InputTranslator::Outcome InputTranslator::apply(const SDL_Event& event) {
       return key(event.key);
     case SDL_TEXTINPUT:
       if (dropText) return Outcome::Nothing;
-      typeText(event.text.text, keyboard().shiftHeld());
+      typeText(event.text.text, keys_->shiftHeld(), *keys_);
       return Outcome::Input;
     case SDL_MOUSEMOTION:
+      if (!ownKeys()) return Outcome::Nothing;  // the mouse is the PC's own alone
       moveMouse(event.motion.x, event.motion.y);
       return Outcome::Input;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      if (!ownKeys()) return Outcome::Nothing;
       moveMouse(event.button.x, event.button.y);
       int bit = buttonBit(event.button.button);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
@@ -69,7 +76,7 @@ InputTranslator::Outcome InputTranslator::apply(const SDL_Event& event) {
       int notches = event.wheel.y;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       for (int i = 0; i < std::min(std::abs(notches), kMaxWheelKeys); ++i) {
-        keyboard().push(KeyPress{static_cast<uint16_t>(notches > 0 ? 0x4800 : 0x5000), false});
+        keys_->push(KeyPress{static_cast<uint16_t>(notches > 0 ? 0x4800 : 0x5000), false});
       }
       return notches != 0 ? Outcome::Input : Outcome::Nothing;
     }
@@ -95,16 +102,16 @@ InputTranslator::Outcome InputTranslator::apply(const SDL_Event& event) {
 }
 
 InputTranslator::Outcome InputTranslator::key(const SDL_KeyboardEvent& event) {
-  keyboard().setShiftHeld(event.keysym.mod & KMOD_SHIFT);
+  keys_->setShiftHeld(event.keysym.mod & KMOD_SHIFT);
   if (event.type != SDL_KEYDOWN) return Outcome::Input;
   KeyAction action = mapKey(event.keysym.scancode, event.keysym.mod);
   switch (action.kind) {
     case KeyKind::Code:
-      keyboard().push(action.key);
+      keys_->push(action.key);
       dropNextText_ = true;
       break;
     case KeyKind::Break:
-      keyboard().signalBreak();
+      keys_->signalBreak();
       dropNextText_ = true;
       break;
     case KeyKind::None:
@@ -143,7 +150,7 @@ void InputTranslator::followVideoMode() {
 void InputTranslator::releaseAll() {
   buttons_ = 0;
   mouse().setButtons(0);
-  keyboard().setShiftHeld(false);
+  keys_->setShiftHeld(false);
 }
 
 }  // namespace pc::window

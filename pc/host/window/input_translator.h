@@ -7,12 +7,14 @@
 
 #include <string_view>
 
+#include "pc/host/key_sink.h"
 #include "pc/host/window/screen_geometry.h"
 
 namespace pc::window {
 
-// Pushes every code page 437 character of a UTF-8 text into the keyboard; characters
-// the code page lacks are dropped.
+// Pushes every code page 437 character of a UTF-8 text into `keys` (or the PC's own
+// keyboard); characters the code page lacks are dropped.
+void typeText(std::string_view utf8, bool shift, KeySink& keys);
 void typeText(std::string_view utf8, bool shift);
 
 class InputTranslator {
@@ -23,8 +25,12 @@ class InputTranslator {
   void setViewport(const Viewport& viewport);
   const Viewport& viewport() const { return viewport_; }
 
-  // Applies one event to pc::keyboard() and pc::mouse().
+  // Applies one event to the key sink and, while that is the PC's own keyboard, to
+  // pc::mouse().
   Outcome apply(const SDL_Event& event);
+
+  // Where keys go from now on; nullptr: the PC's own keyboard.
+  void setKeySink(KeySink* keys) { keys_ = keys ? keys : &own_; }
 
   // Forgets buttons and Shift (after focus loss or a child program).
   void releaseAll();
@@ -39,8 +45,11 @@ class InputTranslator {
 
  private:
   Outcome key(const SDL_KeyboardEvent& event);
+  bool ownKeys() const { return keys_ == &own_; }
   void moveMouse(int windowX, int windowY);
 
+  OwnKeyboard own_;
+  KeySink* keys_ = &own_;
   Viewport viewport_;
   int buttons_ = 0;
   bool pointerKnown_ = false;  // the mouse was in the window at least once

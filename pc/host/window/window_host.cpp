@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 #include "pc/cp437.h"
 #include "pc/host/child_terminal/pty_run.h"
@@ -98,21 +99,21 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   int scale = initialScale();
-  SDL_Window* window = SDL_CreateWindow(
+  SdlWindow window(SDL_CreateWindow(
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window || !SDL_GetWindowSurface(window)) {
-    if (window) SDL_DestroyWindow(window);
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window || !SDL_GetWindowSurface(window.get())) {
+    window.reset();
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, 320, 240);
+  SDL_SetWindowMinimumSize(window.get(), 320, 240);
   SDL_StartTextInput();
-  return std::unique_ptr<WindowHost>(new WindowHost(window, closeNotice, closeBreaks));
+  return std::unique_ptr<WindowHost>(new WindowHost(std::move(window), closeNotice, closeBreaks));
 }
 
-WindowHost::WindowHost(SDL_Window* window, const char* closeNotice, bool closeBreaks)
-    : window_(window), closeNotice_(closeNotice ? closeNotice : ""),
+WindowHost::WindowHost(SdlWindow window, const char* closeNotice, bool closeBreaks)
+    : window_(std::move(window)), closeNotice_(closeNotice ? closeNotice : ""),
       closeEndsNormally_(closeNotice != nullptr), closeBreaks_(closeBreaks) {
   updateViewport();
   video().markAll();
@@ -125,22 +126,21 @@ WindowHost::~WindowHost() { close(); }
 
 void WindowHost::close() {
   if (!window_) return;
-  if (canvas_) SDL_FreeSurface(canvas_);
-  canvas_ = nullptr;
-  SDL_DestroyWindow(window_);
+  // Everything SDL made goes before SDL itself.
+  canvas_.reset();
+  window_.reset();
   SDL_Quit();
-  window_ = nullptr;
 }
 
 uint64_t WindowHost::milliseconds() {
-  clockRead_ = true;
+  pacer_.clockRead();
   return now();
 }
 
 void WindowHost::updateViewport() {
   Viewport v;
-  SDL_GetWindowSize(window_, &v.windowWidth, &v.windowHeight);
-  SDL_GetWindowSizeInPixels(window_, &v.outputWidth, &v.outputHeight);
+  SDL_GetWindowSize(window_.get(), &v.windowWidth, &v.windowHeight);
+  SDL_GetWindowSizeInPixels(window_.get(), &v.outputWidth, &v.outputHeight);
   input_.setViewport(v);
 }
 
@@ -151,8 +151,15 @@ bool WindowHost::fullScreenKey(const SDL_Event& event) {
   if (key != SDL_SCANCODE_RETURN && key != SDL_SCANCODE_KP_ENTER) return false;
   if (!(mod & KMOD_ALT) || (mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI))) return false;
   if (event.key.repeat) return true;
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+  // Without a window manager SDL keeps the full screen's size for the window it gives
+  // back, so the size it had before is remembered here and given back by hand.
+  if (!full) SDL_GetWindowSize(window_.get(), &windowedWidth_, &windowedHeight_);
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full && windowedWidth_ > 0 && windowedHeight_ > 0) {
+    SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
+  }
+  updateViewport();
   redraw_ = true;
   return true;
 }
@@ -177,7 +184,7 @@ bool WindowHost::pump(int waitMs) {
     switch (input_.apply(event)) {
       case InputTranslator::Outcome::Close:
         if (!closeBreaks_) windowClosed();
-        SDL_HideWindow(window_);
+        SDL_HideWindow(window_.get());
         keyboard().signalBreak();
         active = true;
         break;
@@ -190,27 +197,31 @@ bool WindowHost::pump(int waitMs) {
     // The program polls the buttons: a press is left for it to see for a few polls
     // before a release that came with it is applied.
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-      holdPolls_ = kQuietPolls;
+      holdPolls_ = Pacing::kQuietPolls;
       break;
     }
   }
   return active;
 }
 
-bool WindowHost::needsRender() {
-  if (redraw_ || video().damage().any()) return true;
-  if (mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
+bool WindowHost::needsRender(const Video& v) {
+  if (redraw_ || &v != shown_ || v.damage().any()) return true;
+  if (&v == &video() && mouse().changed && (mouse().visible() || pointerDrawn_)) return true;
   return charsBlink_ && ((now() / kCharBlinkMs) % 2 == 0) != charPhase_;
 }
 
-bool WindowHost::needsPresent() {
-  if (needsRender()) return true;
+bool WindowHost::needsPresent(const Video& v) {
+  if (needsRender(v)) return true;
   return cursorBlinks_ && ((now() / kCursorBlinkMs) % 2 == 0) != cursorPhase_;
 }
 
 void WindowHost::present() {
-  pending_ = false;
-  if (window_ && needsPresent()) drawScreen(video());
+  pacer_.presented();
+  present(video());
+}
+
+void WindowHost::present(Video& source) {
+  if (window_ && needsPresent(source)) drawScreen(source);
 }
 
 // Sets the scaler up for the window's surface as it is now; true when everything must
@@ -231,13 +242,12 @@ bool WindowHost::prepareSurface(SDL_Surface* surface) {
   direct_ = f->BytesPerPixel == 4 && byteChannel(f->Rmask, f->Rshift) &&
             byteChannel(f->Gmask, f->Gshift) && byteChannel(f->Bmask, f->Bshift) &&
             (f->Amask == 0 || byteChannel(f->Amask, f->Ashift));
-  if (canvas_) SDL_FreeSurface(canvas_);
-  canvas_ = nullptr;
+  canvas_.reset();
   if (direct_) {
     scaler_.configure(dest_.w, dest_.h, f->Rshift, f->Gshift, f->Bshift, f->Amask);
   } else {
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(dest_.w, 1), std::max(dest_.h, 1), 32,
-                                             SDL_PIXELFORMAT_XRGB8888);
+    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(dest_.w, 1), std::max(dest_.h, 1),
+                                                 32, SDL_PIXELFORMAT_XRGB8888));
     scaler_.configure(canvas_ ? dest_.w : 0, canvas_ ? dest_.h : 0, 16, 8, 0);
   }
   return true;
@@ -265,8 +275,8 @@ PixelRows WindowHost::damagedRows(const Video& v) {
       if (blinkRows_[static_cast<size_t>(row)]) rows |= textPixelRows(row, row + 1);
     }
   }
-  // The pointer where it was drawn and where it is now.
-  bool pointer = v.graphics() || input_.pointerKnown();
+  // The pointer where it was drawn and where it is now (the PC's own screen alone has it).
+  bool pointer = ownsPointer(v);
   if (mouse().changed || (mouse().visible() && pointer) != pointerDrawn_) {
     rows |= pointerRows_;
     if (pointer) rows |= pointerRows(v);
@@ -275,12 +285,14 @@ PixelRows WindowHost::damagedRows(const Video& v) {
 }
 
 void WindowHost::drawScreen(Video& v) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface) {
     std::fprintf(stderr, "window host: %s\n", SDL_GetError());
     hangUp();
   }
-  bool all = prepareSurface(surface) || redraw_;
+  // Another source than the last one shown is drawn whole.
+  bool all = prepareSurface(surface) || redraw_ || &v != shown_;
+  shown_ = &v;
   PixelRows rows = all ? PixelRows().set() : damagedRows(v);
   // Rows the cursor was drawn over show the screen again unless it is drawn there anew.
   PixelRows load;
@@ -293,12 +305,12 @@ void WindowHost::drawScreen(Video& v) {
     charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
     // The text-mode pointer (an inverted cell) shows once the mouse has been in the
     // window; the graphics pointer is the driver's arrow wherever it was put.
-    const bool pointer = v.graphics() || input_.pointerKnown();
+    const bool pointer = ownsPointer(v);
     PixelRows rendered = rows;
     if (v.graphics()) {
       // Graphics rows go to the scaler straight from the colour indexes; only the rows
       // under the pointer take the way through the picture, where it is drawn.
-      PixelRows under = rows & pointerRows(v);
+      PixelRows under = pointer ? rows & pointerRows(v) : PixelRows();
       Rgb colours[16];
       for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
       for (int y = 0; y < Video::kHeight; ++y) {
@@ -323,7 +335,7 @@ void WindowHost::drawScreen(Video& v) {
     redraw_ = false;
   }
   v.clearDamage();
-  mouse().changed = false;
+  if (&v == &video()) mouse().changed = false;
   for (int y = 0; y < Video::kHeight;) {
     if (!load[static_cast<size_t>(y)]) {
       ++y;
@@ -351,7 +363,7 @@ void WindowHost::drawScreen(Video& v) {
   std::vector<Band> bands = scaler_.commit(all);
   if (bands.empty() && !all) return;
 
-  SDL_Surface* target = direct_ ? surface : canvas_;
+  SDL_Surface* target = direct_ ? surface : canvas_.get();
   if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (target) {
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -365,14 +377,14 @@ void WindowHost::drawScreen(Video& v) {
     SDL_Rect r{dest_.x, dest_.y + b.first, dest_.w, b.last - b.first};
     if (!direct_ && canvas_) {
       SDL_Rect from{0, b.first, dest_.w, b.last - b.first};
-      SDL_BlitSurface(canvas_, &from, surface, &r);
+      SDL_BlitSurface(canvas_.get(), &from, surface, &r);
     }
     rects.push_back(r);
   }
   if (all) {
-    SDL_UpdateWindowSurface(window_);
+    SDL_UpdateWindowSurface(window_.get());
   } else {
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
   }
 }
 
@@ -401,7 +413,7 @@ WindowHost::Settle WindowHost::settleState() const {
 
 int WindowHost::waitBound() {
   uint64_t time = now();
-  int64_t bound = clockRead_ ? kClockWaitMs : -1;
+  int64_t bound = pacer_.clockWatched() ? Pacing::kClockWaitMs : -1;
   auto atMost = [&](uint64_t ms) {
     if (bound < 0 || static_cast<int64_t>(ms) < bound) bound = static_cast<int64_t>(ms);
   };
@@ -414,30 +426,13 @@ void WindowHost::idle() {
   bool active = pump(0);
   if (keyboard().count() != lastKeyCount_) active = true;
   lastKeyCount_ = keyboard().count();
-  bool changed = needsPresent();
-  if (!changed) pending_ = false;
-  if (changed) {
-    // Present once the program has finished drawing: it polls without having changed
-    // anything more since its last poll.
-    Settle state = settleState();
-    uint64_t time = now();
-    if (!pending_) {
-      pending_ = true;
-      pendingSince_ = time;
-      settle_ = state;
-    } else if (state == settle_ || time >= pendingSince_ + kSettleMs) {
-      present();
-    } else {
-      settle_ = state;
-    }
-  }
-  if (active || changed) {
-    quiet_ = 0;
-    return;
-  }
-  if (++quiet_ < kQuietPolls) return;
+  bool changed = needsPresent(video());
+  // Present once the program has finished drawing: it polls without having changed
+  // anything more since its last poll.
+  if (pacer_.presentDue(changed, changed ? settleState() : Settle{}, now())) present();
+  if (!pacer_.blockNow(active || changed)) return;
   pump(waitBound());
-  clockRead_ = false;
+  pacer_.clockForgotten();
 }
 
 void WindowHost::waitUntil(uint64_t deadline) { wait(deadline, false); }
@@ -458,13 +453,13 @@ void WindowHost::wait(uint64_t deadline, bool untilInput) {
 
 void WindowHost::suspend() {
   // The child program owns the console while it runs, as it owned the screen on DOS.
-  SDL_HideWindow(window_);
+  SDL_HideWindow(window_.get());
   SDL_StopTextInput();
 }
 
 void WindowHost::resume() {
-  SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
+  SDL_ShowWindow(window_.get());
+  SDL_RaiseWindow(window_.get());
   // Input that reached the window meanwhile was not meant for the program.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
@@ -477,13 +472,16 @@ void WindowHost::resume() {
 }
 
 int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  clockRead_ = false;
-  PtyRunHooks hooks{[this] { present(); },
+  pacer_.clockForgotten();
+  PtyRunHooks hooks{[this](Video& screen) { present(screen); },
                     [this](const SDL_Event& event) { return windowEvent(event); },
                     [this] { return waitBound(); },
                     [this](const SDL_Event& event) { return fullScreenKey(event); },
-                    [this](const SDL_Event& event) {
-                      return input_.apply(event) != InputTranslator::Outcome::Close;
+                    [this](const SDL_Event& event, KeySink& keys) {
+                      input_.setKeySink(&keys);
+                      bool open = input_.apply(event) != InputTranslator::Outcome::Close;
+                      input_.setKeySink(nullptr);
+                      return open;
                     }};
   bool closed = false;
   int error = runOnPty(arguments, exitCode, closed, hooks);
@@ -514,7 +512,7 @@ void WindowHost::leave(int exitCode, std::string_view text) {
   // connection to the display; one sent just before the end can reach the server after
   // a window destroyed here, and the X error it earns would end the process with 1.
   // By now no thread of the host runs and nothing waits for events, so none follows.
-  if (window_) SDL_HideWindow(window_);
+  if (window_) SDL_HideWindow(window_.get());
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   std::exit(exitCode);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/host/pacer.h"
 #include "pc/host/render.h"
 #include "pc/host/window/input_translator.h"
 #include "pc/host/window/screen_scaler.h"
+#include "pc/host/window/sdl_handles.h"
 #include "pc/video.h"
 
 namespace pc::window {
@@ -40,21 +42,15 @@ class WindowHost final : public Host {
   int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
-  // Polls in a row without anything happening before idle() blocks on the events.
-  static constexpr int kQuietPolls = 4;
-  // While the program watches the clock (it read it since the last wait) idle() blocks
-  // at most this long, so that timer-driven work keeps its pace. Otherwise it blocks
-  // until an event comes or something on the screen is due to blink.
-  static constexpr int kClockWaitMs = 10;
-  // A change is presented once the program polls without having drawn more since its
-  // last poll, or at the latest this long after the change.
-  static constexpr uint64_t kSettleMs = 8;
+  // The program's pace (pc/host/pacer.h): while it watches the clock idle() blocks at
+  // most Pacing::kClockWaitMs; otherwise until an event comes or something on the
+  // screen is due to blink.
   // Half periods of the text cursor's and of blinking characters' blink.
   static constexpr int kCursorBlinkMs = 233;
   static constexpr int kCharBlinkMs = 467;
 
  private:
-  WindowHost(SDL_Window* window, const char* closeNotice, bool closeBreaks);
+  WindowHost(SdlWindow window, const char* closeNotice, bool closeBreaks);
   void wait(uint64_t deadline, bool untilInput);
 
   // Waits for an event (up to `waitMs`; negative: as long as it takes; 0: not at all),
@@ -65,8 +61,15 @@ class WindowHost final : public Host {
   bool fullScreenKey(const SDL_Event& event);
   // Size, exposure, device reset and close while a child runs; false when closed.
   bool windowEvent(const SDL_Event& event);
-  bool needsRender();
-  bool needsPresent();
+  bool needsRender(const Video& v);
+  bool needsPresent(const Video& v);
+  // Shows `source` when it has something to show (the PC's video, or a child's screen).
+  void present(Video& source);
+  // The mouse pointer shows over the PC's own screen alone: in graphics always, in text
+  // once the mouse has been in the window.
+  bool ownsPointer(const Video& v) const {
+    return &v == &video() && (v.graphics() || input_.pointerKnown());
+  }
   // Renders what `v`'s damage (and the pointer's and the blink's changes) touched into
   // the window's picture, scales those rows and shows them; everything after a size,
   // mode or palette change. Clears the damage.
@@ -78,6 +81,7 @@ class WindowHost final : public Host {
   void updateViewport();
   // How long idle() may block: -1 when only an event can change the screen.
   int waitBound();
+  // SDL's own milliseconds: the clock its event waits count in.
   static uint64_t now() { return SDL_GetTicks64(); }
   void close();
   // Ends the process: the window hidden, `text` on standard output, `exitCode`.
@@ -95,13 +99,14 @@ class WindowHost final : public Host {
   };
   Settle settleState() const;
 
-  SDL_Window* window_;
+  SdlWindow window_;
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
   std::string closeNotice_;
   bool closeEndsNormally_ = false;
   bool closeBreaks_ = false;
   // The screen is scaled straight into the window's surface when its pixels have 8-bit
   // channels in 32 bits; otherwise into `canvas_`, which is converted as it is copied.
-  SDL_Surface* canvas_ = nullptr;
+  SdlSurface canvas_;
   bool direct_ = true;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   uint32_t surfaceFormat_ = 0;
@@ -110,6 +115,7 @@ class WindowHost final : public Host {
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   InputTranslator input_;
   bool redraw_ = true;
+  const Video* shown_ = nullptr;  // the screen source shown last
   bool pointerDrawn_ = false;
   PixelRows pointerRows_;  // where the pointer was drawn
   std::bitset<Video::kRows> blinkRows_;  // text rows with blinking characters
@@ -117,11 +123,7 @@ class WindowHost final : public Host {
   bool charsBlink_ = false;    // text mode with blinking cells (no bright backgrounds)
   bool cursorPhase_ = true, charPhase_ = true;
   int cursorTop_ = -1;  // the screen row where the cursor's drawn top is, or -1
-  bool pending_ = false;  // a change waits for the program to finish drawing
-  uint64_t pendingSince_ = 0;
-  Settle settle_;
-  int quiet_ = 0;
-  bool clockRead_ = false;  // the program read the clock since idle() last waited
+  Pacer<Settle> pacer_;
   int holdPolls_ = 0;  // polls left before events after a button press are applied
   int lastKeyCount_ = 0;
 };

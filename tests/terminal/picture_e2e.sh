@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The VGA's graphics screen as a picture in real terminals under Xvfb: xterm started as
+# a VT340 (sixel), and mlterm (sixel) and kitty (its own protocol) where they run. The
+# enhanced menu (also after a resize), the menu after keys and the song info window are
+# compared pixel for pixel with the headless host's rendering of the same state, scaled
+# as the picture is; the player with every display (run from the menu, on the same
+# terminal) is checked to show its frames and scopes, in the VGA's colours only where
+# the picture is sixel. The quit notice is left on a terminal with no picture.
+# Screenshots are left in SHOTS_DIR.
+#
+# Usage: picture_e2e.sh SONGPICK PULS MENU_REFERENCE PICTURE_COMPARE SONG_GENERATOR SHOTS_DIR
+#        [--xterm-only]   (the sanitizer build: its slow programs try one terminal)
+set -uo pipefail
+songpick=$1 puls=$2 reference=$3 compare=$4 generator=$5 shots=$6 only=${7:-}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xterm xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+done
+fc-list 2>/dev/null | grep -q . || true
+mkdir -p "$shots"
+work=$(mktemp -d /tmp/picture-e2e.XXXXXX)
+source "$here/../support/e2e.sh"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  stop_x
+}
+trap cleanup EXIT
+start_xvfb
+pids+=("$xvfb")
+
+mkdir -p "$work/songs" "$work/bin"
+python3 "$generator" "$work/songs" --count 12 >/dev/null
+# The menu's PULS is the real player, and says that it ran.
+cat >"$work/bin/PULS" <<SCRIPT
+#!/bin/sh
+echo "\$1" >> "$work/player.log"
+exec "$puls" "\$1"
+SCRIPT
+chmod +x "$work/bin/PULS"
+cd "$work/songs" || exit 1
+"$reference" "$work/ref_menu.png" || fail "no menu reference"
+"$reference" "$work/ref_moved.png" 5000 5000 4d00 || fail "no reference after keys"
+"$reference" "$work/ref_info.png" 5000 5000 4d00 0d || fail "no info reference"
+# The X pointer stays away from the terminals: the PC's pointer stays where it starts.
+xdotool mousemove 1270 1010
+
+# start_terminal NAME COMMAND...: the menu in the terminal; sets wid, cells (from the
+# terminal itself: columns, rows and a cell's size).
+start_terminal() {
+  local name=$1
+  shift
+  rm -f "$work/cells"
+  env -u COLORTERM -u NO_COLOR PATH="$work/bin:$PATH" PC_DISPLAY=vga "$@" \
+    sh -c "python3 '$here/terminal_cells.py' '$work/cells'; exec '$songpick'" \
+    >"$work/$name.log" 2>&1 &
+  pids+=($!)
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^songpick\$" | head -1)
+  [ -n "$wid" ] || { fail "$name: no window titled songpick"; return 1; }
+  for _ in $(seq 50); do [ -s "$work/cells" ] && break; sleep 0.1; done
+  cells=$(cat "$work/cells" 2>/dev/null)
+  echo "$name: cells $cells"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  settle
+}
+
+# check NAME MODE REFERENCE: a screenshot once the picture is still, compared; taken
+# again a few times while the terminal may still be drawing.
+check() {
+  local out
+  for _ in 1 2 3 4 5; do
+    settle
+    import -window "$wid" "$shots/$1.png" 2>/dev/null
+    out=$("$compare" "$2" "$shots/$1.png" $cells "$3") && break
+    sleep 0.5
+  done
+  echo "$1: $out"
+  "$compare" "$2" "$shots/$1.png" $cells "$3" >/dev/null || fail "$1 differs from the headless screen"
+}
+
+# menu_round NAME MODE: the menu, keys, the info window, the player, back, quit.
+menu_round() {
+  local name=$1 mode=$2
+  check "${name}_menu" "$mode" "$work/ref_menu.png"
+  xdotool key Down Down Right
+  check "${name}_moved" "$mode" "$work/ref_moved.png"
+  xdotool key Return
+  check "${name}_info" "$mode" "$work/ref_info.png"
+  local before
+  before=$( [ -f "$work/player.log" ] && wc -l <"$work/player.log" || echo 0)
+  xdotool key Return
+  sleep 3
+  [ "$(wc -l <"$work/player.log" 2>/dev/null || echo 0)" -gt "$before" ] || fail "$name: the player did not run"
+  import -window "$wid" "$shots/${name}_player.png"
+  # A sixel picture keeps the VGA's colours exact; the kitty picture blends seams.
+  if [ "$mode" = sixel ]; then
+    "$compare" palette "$shots/${name}_player.png" $cells || fail "$name: the player shows other colours"
+  fi
+  # Blue of the frames, green of the scopes: the displays are there.
+  convert "$shots/${name}_player.png" -format %c histogram:info:- >"$work/histogram"
+  # (sixel colours are percentages: 170 may come as 171, 85 as 84)
+  grep -Eq "\(0,0,1(69|70|71)\)" "$work/histogram" || fail "$name: no blue frames in the player"
+  grep -Eq "\(8[4-6],25[45],8[4-6]\)" "$work/histogram" || fail "$name: no green scope in the player"
+  xdotool key q
+  check "${name}_back" "$mode" "$work/ref_menu.png"
+  xdotool key Tab Tab Return
+  sleep 1
+}
+
+# xterm as a VT340: sixel with its 10x20 font.
+start_terminal xterm xterm -ti vt340 -fn 10x20 -geometry 80x25+0+0 -hold -e && {
+  # The picture follows a resize: 100 x 35 cells of 10 x 20 (and xterm's border).
+  xdotool windowsize "$wid" 1004 704
+  saved_cells=$cells cells="100 35 10 20"
+  check xterm_resized sixel "$work/ref_menu.png"
+  xdotool windowsize "$wid" 804 504
+  cells=$saved_cells
+  menu_round xterm sixel
+  # Quit: the notice on the normal screen, no picture left over.
+  import -window "$wid" "$shots/xterm_quit.png"
+  convert "$shots/xterm_quit.png" -format %c histogram:info:- >"$work/histogram"
+  grep -Eq "\(0,0,1(69|70|71)\)" "$work/histogram" && fail "xterm: a picture is left after quitting"
+  kill "$(xdotool getwindowpid "$wid")" 2>/dev/null
+}
+
+if [ "$only" = --xterm-only ]; then
+  echo "xterm only: mlterm and kitty not tried"
+elif command -v mlterm >/dev/null; then
+  start_terminal mlterm mlterm -g 80x25+0+0 -e && {
+    menu_round mlterm sixel
+  }
+else
+  echo "mlterm missing: not tried"
+fi
+
+if [ "$only" = --xterm-only ]; then
+  :
+elif command -v kitty >/dev/null; then
+  start_terminal kitty kitty --title songpick -o remember_window_size=no -o initial_window_width=820 \
+    -o initial_window_height=530 -o allow_remote_control=no && {
+    menu_round kitty kitty
+  }
+else
+  echo "kitty missing: not tried"
+fi
+echo "screenshots in $shots"
+finish "pictures in terminals"
