@@ -6,6 +6,7 @@
 
 #include "pc/child_runner.h"
 #include "pc/clock.h"
+#include "pc/keyboard.h"
 
 namespace pc {
 
@@ -34,6 +35,8 @@ class NullHost final : public Host {
 NullHost nullHost;
 Host* current = &nullHost;
 }  // namespace
+
+bool Host::keyWaiting() { return keyboard().count() > 0 || keyboard().breakPending(); }
 
 void setHost(Host* host) { current = host ? host : &nullHost; }
 Host& host() { return *current; }
