@@ -178,11 +178,12 @@ const uint32_t* ScreenScaler::wideRow(int row) const {
   return &wide_[static_cast<size_t>(row) * width_];
 }
 
-void ScreenScaler::scaleRow(int row) {
+void ScreenScaler::scaleRow(int row, Columns screen) {
   if (width_ == Video::kWidth) return;
   const uint32_t* in = &next_[static_cast<size_t>(row) * Video::kWidth];
   uint32_t* out = &wide_[static_cast<size_t>(row) * width_];
-  for (int x = 0; x < width_; ++x) {
+  const Columns columns = outputColumns(screen);
+  for (int x = columns.left; x < columns.right; ++x) {
     const Taps& t = columns_[static_cast<size_t>(x)];
     if (t.count == 1) {
       out[x] = in[t.first];
@@ -201,6 +202,12 @@ std::vector<Band> ScreenScaler::commit(bool all) {
   fresh_ = false;
   bool dirty[Video::kHeight];
   bool any = false;
+  // Outside the columns loaded or drawn over since, a row is as committed.
+  Columns changed[Video::kHeight];
+  for (int row = 0; row < Video::kHeight; ++row) {
+    changed[row] = all ? Columns{0, Video::kWidth} : changed_[row];
+    changed_[row] = Columns{};
+  }
   for (int row = 0; row < Video::kHeight; ++row) {
     size_t at = static_cast<size_t>(row) * Video::kWidth;
     const auto r = static_cast<size_t>(row);
@@ -208,16 +215,14 @@ std::vector<Band> ScreenScaler::commit(bool all) {
                  (touched_[r] && std::memcmp(&next_[at], &shown_[at], Video::kWidth * 4) != 0);
     if (!dirty[row]) continue;
     any = true;
-    scaleRow(row);
-    std::memcpy(&shown_[at], &next_[at], Video::kWidth * 4);
+    const Columns c = changed[row];
+    scaleRow(row, c);
+    if (c.left < c.right) {
+      std::memcpy(&shown_[at + c.left], &next_[at + c.left], static_cast<size_t>(c.right - c.left) * 4);
+    }
   }
   touched_.reset();
   differ_.reset();
-  Columns changed[Video::kHeight];
-  for (int row = 0; row < Video::kHeight; ++row) {
-    changed[row] = all ? Columns{0, Video::kWidth} : changed_[row];
-    changed_[row] = Columns{};
-  }
   if (!any) return bands;
   // An output row changes when any screen row it takes from changed, in the output
   // columns that take from the screen columns that changed.

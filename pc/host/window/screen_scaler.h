@@ -77,7 +77,8 @@ class ScreenScaler {
     return static_cast<uint32_t>(c.r) << redShift_ | static_cast<uint32_t>(c.g) << greenShift_ |
            static_cast<uint32_t>(c.b) << blueShift_ | opaque_;
   }
-  void scaleRow(int row);
+  // Scales screen row `row` across in the output columns that take from `screen`.
+  void scaleRow(int row, Columns screen);
   // The output columns that take from screen columns `screen`.
   Columns outputColumns(Columns screen) const;
   // Committed screen row `row` scaled across.
