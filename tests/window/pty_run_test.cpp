@@ -372,6 +372,8 @@ TEST_F(PtyRun, AStandInPcProgramShowsItsOwnScreenAndGetsTheKeys) {
   EXPECT_EQ(window.rowShowing("attach card done"), 2) << window.screen();
   EXPECT_EQ(window.rowShowing("after 0"), 3) << window.screen();
   EXPECT_GE(window.rowShowing(hint), 4) << window.screen();
+  // The keys went to the card alone, never through the program's own keyboard.
+  EXPECT_EQ(pc::keyboard().count(), 0);
   expectProgramScreenBack();
 }
 // The attached program's own child shows on the terminal meanwhile, told to stay there
