@@ -195,8 +195,9 @@ void ScreenScaler::scaleRow(int row, Columns screen) {
   }
 }
 
-std::vector<Band> ScreenScaler::commit(bool all) {
-  std::vector<Band> bands;
+const std::vector<Band>& ScreenScaler::commit(bool all) {
+  std::vector<Band>& bands = bands_;
+  bands.clear();
   if (width_ == 0 || height_ == 0) return bands;
   all = all || fresh_;
   fresh_ = false;

@@ -54,8 +54,8 @@ class ScreenScaler {
   void loadIndexed(int y, const uint8_t* indexes, const Rgb (&colours)[16]);
 
   // Scales what changed since the last commit (everything with `all` or after
-  // configure()) and gives the output rows to write again.
-  std::vector<Band> commit(bool all = false);
+  // configure()) and gives the output rows to write again (valid until the next commit).
+  const std::vector<Band>& commit(bool all = false);
 
   // The output columns [left, right) that changed in `band` at the last commit: all of
   // them after a full one.
@@ -123,6 +123,7 @@ class ScreenScaler {
   // the output columns of each output row that did at the last commit.
   Columns changed_[Video::kHeight] = {};
   std::vector<Columns> written_;
+  std::vector<Band> bands_;  // the last commit's, kept from frame to frame
 };
 
 }  // namespace pc::window

@@ -360,7 +360,7 @@ void WindowHost::drawScreen(Video& v) {
     scaler_.fill(column * cellWidth, cursorTop_, cellWidth, kCursorBottom - kCursorTop + 1,
                  cursorColour(v));
   }
-  std::vector<Band> bands = scaler_.commit(all);
+  const std::vector<Band>& bands = scaler_.commit(all);
   if (bands.empty() && !all) return;
 
   SDL_Surface* target = direct_ ? surface : canvas_.get();
