@@ -363,28 +363,28 @@ void WindowHost::drawScreen(Video& v) {
   const std::vector<Band>& bands = scaler_.commit(all);
   if (bands.empty() && !all) return;
 
+  // Only the columns that changed are written and go to the display: each band's
+  // rectangle in the scaled picture first, then in the window.
+  rects_.clear();
+  for (const Band& b : bands) {
+    const ScreenScaler::Columns c = scaler_.changedColumns(b);
+    rects_.push_back(SDL_Rect{c.left, b.first, c.right - c.left, b.last - b.first});
+  }
   SDL_Surface* target = direct_ ? surface : canvas_.get();
   if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (target) {
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     auto* pixels = static_cast<uint8_t*>(target->pixels);
     if (direct_) pixels += static_cast<ptrdiff_t>(dest_.y) * target->pitch + dest_.x * 4;
-    for (const Band& b : bands) {
-      const ScreenScaler::Columns c = scaler_.changedColumns(b);
-      scaler_.write(b.first, b.last, pixels, target->pitch, c.left, c.right);
+    for (const SDL_Rect& r : rects_) {
+      scaler_.write(r.y, r.y + r.h, pixels, target->pitch, r.x, r.x + r.w);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   }
-  // Only the columns that changed go to the display.
-  rects_.clear();
-  for (const Band& b : bands) {
-    const ScreenScaler::Columns c = scaler_.changedColumns(b);
-    SDL_Rect r{dest_.x + c.left, dest_.y + b.first, c.right - c.left, b.last - b.first};
-    if (!direct_ && canvas_) {
-      SDL_Rect from{c.left, b.first, c.right - c.left, b.last - b.first};
-      SDL_BlitSurface(canvas_.get(), &from, surface, &r);
-    }
-    rects_.push_back(r);
+  for (SDL_Rect& r : rects_) {
+    SDL_Rect to{dest_.x + r.x, dest_.y + r.y, r.w, r.h};
+    if (!direct_ && canvas_) SDL_BlitSurface(canvas_.get(), &r, surface, &to);
+    r = to;
   }
   if (all) {
     SDL_UpdateWindowSurface(window_.get());
