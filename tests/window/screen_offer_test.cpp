@@ -289,17 +289,19 @@ TEST_F(Offer, AnAttachmentEndsWithDetachOrWhenThePeerCloses) {
   EXPECT_EQ(next.wait(), kAccepted);
 }
 
-// The window's end while its child runs: the attached screen is read once a frame at
-// most, however many notices come, and the window's wait is cut short only while a read
-// waits.
-TEST(Attachment, ReadsTheAttachedScreenOnceAFrameHoweverManyNoticesCome) {
+// The window's end while its child runs: the attached screen is read at once after a
+// quiet spell, twice a frame at most however many notices come, and the window's wait is
+// cut short only while a read waits.
+TEST(Attachment, ReadsTheAttachedScreenTwiceAFrameAtMostHoweverManyNoticesCome) {
+  using pc::window::Attachment;
   Terminal terminal;
-  pc::window::Attachment attachment;
+  Attachment attachment;
   ASSERT_EQ(attachment.open([] {}), 0);
   const int meeting = attachment.childEnd();
   int step[2], release[2];
   ASSERT_EQ(pipe(step), 0);
   ASSERT_EQ(pipe(release), 0);
+  // The child shows A, then at each step the next letter with fifty notices.
   FakeChild child([&] {
     close(step[1]);
     close(release[1]);
@@ -322,8 +324,10 @@ TEST(Attachment, ReadsTheAttachedScreenOnceAFrameHoweverManyNoticesCome) {
     };
     char byte;
     show('A', 1);
-    if (read(step[0], &byte, 1) != 1) return 3;
-    show('B', 50);
+    for (uint8_t next : {'B', 'C'}) {
+      if (read(step[0], &byte, 1) != 1) return 3;
+      show(next, 50);
+    }
     [[maybe_unused]] ssize_t n = read(release[0], &byte, 1);
     return 0;
   });
@@ -331,34 +335,38 @@ TEST(Attachment, ReadsTheAttachedScreenOnceAFrameHoweverManyNoticesCome) {
   close(release[0]);
   attachment.childStarted({geteuid(), terminal.device(), terminal.master()});
 
-  // The clock is the test's: each service() a frame later, until the first screen shows.
+  // The clock is the test's: it stands still unless the test moves it.
   uint64_t now = 1000;
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!attachment.showing() && std::chrono::steady_clock::now() < end) {
-    attachment.service(now += pc::window::Attachment::kReadEveryMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(attachment.showing());
-  EXPECT_EQ(attachment.screen().cell(0, 0).ch, 'A');
+  auto serviceUntil = [&](const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      attachment.service(now);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  };
+  auto shown = [&] { return attachment.screen().cell(0, 0).ch; };
+  ASSERT_TRUE(serviceUntil([&] { return attachment.showing(); }));
+  EXPECT_EQ(shown(), 'A');
   EXPECT_EQ(attachment.waitBound(-1, now), -1) << "nothing to read: the wait is the window's";
   EXPECT_EQ(attachment.waitBound(40, now), 40);
 
-  // Fifty notices within one frame: one read, when the frame is up.
+  // The next change, however soon, is read at once: the frame has had one read.
   ASSERT_EQ(write(step[1], "x", 1), 1);
-  end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (attachment.waitBound(-1, now) < 0 && std::chrono::steady_clock::now() < end) {
-    attachment.service(now);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the rest of the notices
+  EXPECT_TRUE(serviceUntil([&] { return shown() == 'B'; }));
+  // Fifty notices, then fifty more with the next change, all in the same frame: no
+  // third read until the frame of the first is up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(write(step[1], "x", 1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   for (int i = 0; i < 10; ++i) attachment.service(now);
-  EXPECT_EQ(attachment.screen().cell(0, 0).ch, 'A') << "read before the frame was up";
-  EXPECT_EQ(attachment.waitBound(-1, now), static_cast<int>(pc::window::Attachment::kReadEveryMs));
+  EXPECT_EQ(shown(), 'B') << "read a third time within a frame";
+  EXPECT_EQ(attachment.waitBound(-1, now), static_cast<int>(Attachment::kFrameMs));
   EXPECT_EQ(attachment.waitBound(3, now), 3);
-  now += pc::window::Attachment::kReadEveryMs;
+  now += Attachment::kFrameMs;
   EXPECT_EQ(attachment.waitBound(-1, now), 0);
   attachment.service(now);
-  EXPECT_EQ(attachment.screen().cell(0, 0).ch, 'B');
+  EXPECT_EQ(shown(), 'C');
   attachment.service(now);
   EXPECT_EQ(attachment.waitBound(-1, now), -1) << "the notices after the read said the same";
   EXPECT_TRUE(attachment.takesInput());

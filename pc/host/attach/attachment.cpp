@@ -53,9 +53,10 @@ void Attachment::service(uint64_t nowMs) {
   offer_.service();
   if (!offer_.attached()) reader_.forget();  // the next program brings a screen of its own
   if (offer_.takeChanged()) unread_ = true;
-  if (unread_ && offer_.showing() && nowMs >= lastRead_ + kReadEveryMs) {
+  if (unread_ && offer_.showing() && nowMs >= reads_[0] + kFrameMs) {
     unread_ = false;
-    lastRead_ = nowMs;
+    std::copy(reads_ + 1, reads_ + kReadsPerFrame, reads_);
+    reads_[kReadsPerFrame - 1] = nowMs;
     if (reader_.read(offer_.screen(), *screen_)) onScreen_ = true;
   }
   if (!offer_.showing()) onScreen_ = unread_ = false;  // a Show brings a read anew
@@ -63,7 +64,7 @@ void Attachment::service(uint64_t nowMs) {
 
 int Attachment::waitBound(int waitMs, uint64_t nowMs) const {
   if (!unread_) return waitMs;
-  const uint64_t due = lastRead_ + kReadEveryMs;
+  const uint64_t due = reads_[0] + kFrameMs;
   const int left = due > nowMs ? static_cast<int>(due - nowMs) : 0;
   return waitMs < 0 ? left : std::min(waitMs, left);
 }

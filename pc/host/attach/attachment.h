@@ -21,9 +21,12 @@ class Attachment {
   Attachment(const Attachment&) = delete;
   Attachment& operator=(const Attachment&) = delete;
 
-  // The attached screen is read at most this often: a frame of the window's pace, so a
-  // program that floods "changed" notices costs a read a frame, not a read a notice.
-  static constexpr uint64_t kReadEveryMs = 8;
+  // The attached screen is read at most twice in any frame of the display (60 Hz): a
+  // change after a quiet spell (a key's answer) is read at once, even just after an
+  // animation's frame was, and a program that floods "changed" notices costs two reads
+  // a frame, not a read a notice.
+  static constexpr uint64_t kFrameMs = 16;
+  static constexpr int kReadsPerFrame = 2;
 
   // Opens the offer; `notify` is called from its watcher thread when something waits.
   // 0 or an errno value; without an open offer nothing attaches.
@@ -58,7 +61,7 @@ class Attachment {
   std::unique_ptr<KeySink> keys_;
   bool onScreen_ = false;  // a read of the attached screen succeeded
   bool unread_ = false;    // it presented since the last read
-  uint64_t lastRead_ = 0;
+  uint64_t reads_[kReadsPerFrame] = {};  // when the last reads were, the oldest first
 };
 
 }  // namespace pc::window
