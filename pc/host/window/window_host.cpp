@@ -301,41 +301,52 @@ void WindowHost::drawScreen(Video& v) {
       load.set(static_cast<size_t>(y));
     }
   }
-  if (rows.any()) {
-    charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
-    // The text-mode pointer (an inverted cell) shows once the mouse has been in the
-    // window; the graphics pointer is the driver's arrow wherever it was put.
-    const bool pointer = ownsPointer(v);
-    PixelRows rendered = rows;
-    if (v.graphics()) {
-      // Graphics rows go to the scaler straight from the colour indexes; only the rows
-      // under the pointer take the way through the picture, where it is drawn.
-      PixelRows under = pointer ? rows & pointerRows(v) : PixelRows();
-      Rgb colours[16];
-      for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
-      for (int y = 0; y < Video::kHeight; ++y) {
-        if (rows[static_cast<size_t>(y)] && !under[static_cast<size_t>(y)]) {
-          scaler_.loadIndexed(y, v.pixelRow(y), colours);
-        }
-      }
-      // Those rows are done: the rows a text cursor covered before the mode changed are
-      // not to be loaded again from the picture of that mode.
-      load &= ~(rows & ~under);
-      load |= renderRows(*frame_, v, under, pointer, charPhase_);
-    } else {
-      rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
-      load |= rendered;
-    }
-    bool drawn = mouse().visible() && pointer;
-    // Two pointers would be one too many: the system's hides while the PC's shows.
-    if (drawn != pointerDrawn_ || all) SDL_ShowCursor(drawn ? SDL_DISABLE : SDL_ENABLE);
-    pointerDrawn_ = drawn;
-    pointerRows_ = drawn ? pointerRows(v) : PixelRows();
-    noteBlinkingRows(v, rendered);
-    redraw_ = false;
-  }
+  if (rows.any()) load = render(v, rows, all, load);
   v.clearDamage();
   if (&v == &video()) mouse().changed = false;
+  loadRendered(load);
+  drawCursor(v);
+  const std::vector<Band>& bands = scaler_.commit(all);
+  if (bands.empty() && !all) return;
+  show(surface, bands, all);
+}
+
+PixelRows WindowHost::render(const Video& v, const PixelRows& rows, bool all, PixelRows load) {
+  charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
+  // The text-mode pointer (an inverted cell) shows once the mouse has been in the
+  // window; the graphics pointer is the driver's arrow wherever it was put.
+  const bool pointer = ownsPointer(v);
+  PixelRows rendered = rows;
+  if (v.graphics()) {
+    // Graphics rows go to the scaler straight from the colour indexes; only the rows
+    // under the pointer take the way through the picture, where it is drawn.
+    PixelRows under = pointer ? rows & pointerRows(v) : PixelRows();
+    Rgb colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
+    for (int y = 0; y < Video::kHeight; ++y) {
+      if (rows[static_cast<size_t>(y)] && !under[static_cast<size_t>(y)]) {
+        scaler_.loadIndexed(y, v.pixelRow(y), colours);
+      }
+    }
+    // Those rows are done: the rows a text cursor covered before the mode changed are
+    // not to be loaded again from the picture of that mode.
+    load &= ~(rows & ~under);
+    load |= renderRows(*frame_, v, under, pointer, charPhase_);
+  } else {
+    rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
+    load |= rendered;
+  }
+  bool drawn = mouse().visible() && pointer;
+  // Two pointers would be one too many: the system's hides while the PC's shows.
+  if (drawn != pointerDrawn_ || all) SDL_ShowCursor(drawn ? SDL_DISABLE : SDL_ENABLE);
+  pointerDrawn_ = drawn;
+  pointerRows_ = drawn ? pointerRows(v) : PixelRows();
+  noteBlinkingRows(v, rendered);
+  redraw_ = false;
+  return load;
+}
+
+void WindowHost::loadRendered(const PixelRows& load) {
   for (int y = 0; y < Video::kHeight;) {
     if (!load[static_cast<size_t>(y)]) {
       ++y;
@@ -346,6 +357,9 @@ void WindowHost::drawScreen(Video& v) {
     scaler_.load(*frame_, y, end);
     y = end;
   }
+}
+
+void WindowHost::drawCursor(const Video& v) {
   // The cursor is drawn over the screen as it is scaled, so that its blinking costs the
   // few output rows it covers.
   cursorPhase_ = (now() / kCursorBlinkMs) % 2 == 0;
@@ -360,9 +374,9 @@ void WindowHost::drawScreen(Video& v) {
     scaler_.fill(column * cellWidth, cursorTop_, cellWidth, kCursorBottom - kCursorTop + 1,
                  cursorColour(v));
   }
-  const std::vector<Band>& bands = scaler_.commit(all);
-  if (bands.empty() && !all) return;
+}
 
+void WindowHost::show(SDL_Surface* surface, const std::vector<Band>& bands, bool all) {
   // Only the columns that changed are written and go to the display: each band's
   // rectangle in the scaled picture first, then in the window.
   rects_.clear();

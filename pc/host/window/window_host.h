@@ -75,6 +75,15 @@ class WindowHost final : public Host {
   // the window's picture, scales those rows and shows them; everything after a size,
   // mode or palette change. Clears the damage.
   void drawScreen(Video& v);
+  // The damaged `rows` of `v` rendered into the scaler (graphics) or the picture; the
+  // picture rows to load then, `load` among them.
+  PixelRows render(const Video& v, const PixelRows& rows, bool all, PixelRows load);
+  // Picture rows `load` into the scaler.
+  void loadRendered(const PixelRows& load);
+  // The text cursor over the scaled screen, in its blink phase.
+  void drawCursor(const Video& v);
+  // The scaled `bands` written into the window's surface and shown.
+  void show(SDL_Surface* surface, const std::vector<Band>& bands, bool all);
   PixelRows damagedRows(const Video& v);
   // Which of the text rows just rendered hold blinking characters.
   void noteBlinkingRows(const Video& v, const PixelRows& rendered);
