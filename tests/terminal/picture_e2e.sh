@@ -3,7 +3,7 @@
 # a VT340 (sixel), and mlterm (sixel) and kitty (its own protocol) where they run. The
 # enhanced menu (also after a resize), the menu after keys and the song info window are
 # compared pixel for pixel with the headless host's rendering of the same state, scaled
-# as the picture is; the player with every display (run from the menu, on the same
+# as the picture is (also after many small pictures and the window drawn again); the player with every display (run from the menu, on the same
 # terminal) is checked to show its frames and scopes, in the VGA's colours only where
 # the picture is sixel. The quit notice is left on a terminal with no picture.
 # Screenshots are left in SHOTS_DIR. Every wait is for a condition (a busy machine makes
@@ -108,6 +108,14 @@ menu_round() {
   check "${name}_menu" "$mode" "$work/ref_menu.png"
   xdotool key Down Down Right
   check "${name}_moved" "$mode" "$work/ref_moved.png"
+  # Many small pictures later (the highlight up and back), the screen covered and
+  # drawn again by the terminal from what it kept: still the whole picture.
+  if command -v xrefresh >/dev/null; then
+    for _ in $(seq 10); do xdotool key Up Down; done
+    settle
+    xrefresh
+    check "${name}_exposed" "$mode" "$work/ref_moved.png"
+  fi
   xdotool key Return
   check "${name}_info" "$mode" "$work/ref_info.png"
   local before
