@@ -43,8 +43,8 @@ class PicturePresenter {
   // Sixel pictures on the screen at most, the whole one among them, before it is sent
   // again: xterm keeps 16 and drops the topmost first, which would take the whole
   // picture with it (it then shows what it redraws, after another window covered it,
-  // without it).
-  static constexpr int kMaxPictures = 12;
+  // without it). Those before the whole one are scrolled off, so dropped first.
+  static constexpr int kMaxPictures = 16;
 
   explicit PicturePresenter(const PictureAbilities& abilities);
 
