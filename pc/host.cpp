@@ -6,6 +6,7 @@
 
 #include "pc/child_process.h"
 #include "pc/clock.h"
+#include "pc/keyboard.h"
 
 namespace pc {
 
@@ -32,6 +33,8 @@ class NullHost final : public Host {
 NullHost nullHost;
 Host* current = &nullHost;
 }  // namespace
+
+bool Host::keyWaiting() { return keyboard().count() > 0 || keyboard().breakPending(); }
 
 int Host::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
   suspend();

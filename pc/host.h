@@ -27,6 +27,8 @@ class Host {
 
   // Wait until milliseconds() reaches `deadline`, collecting input meanwhile.
   virtual void waitUntil(uint64_t deadline) = 0;
+  // The same, but back as soon as a key (or Ctrl-Break) is waiting.
+  virtual void waitForInput(uint64_t deadline) { waitUntil(deadline); }
 
   // Step aside while a child program owns the terminal, and come back with a full redraw.
   virtual void suspend() = 0;
@@ -40,6 +42,10 @@ class Host {
   // End the program: restore the terminal or window, leave `message` (if not empty) on
   // the normal output, exit with `exitCode`. The headless host throws ProgramEnded.
   [[noreturn]] virtual void endProgram(int exitCode, std::string_view message) = 0;
+
+ protected:
+  // A key or Ctrl-Break is waiting for the program (what waitForInput() waits for).
+  static bool keyWaiting();
 };
 
 // The host in use. Until one is set, a null host that never waits and exits plainly.

@@ -21,6 +21,7 @@ uint32_t Timer::ticks() {
 uint64_t Timer::milliseconds() { return host().milliseconds(); }
 
 void Timer::waitUntil(uint64_t deadline) { host().waitUntil(deadline); }
+void Timer::waitForInput(uint64_t deadline) { host().waitForInput(deadline); }
 
 void Timer::waitTick() {
   uint32_t next = ticks() + 1;

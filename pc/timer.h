@@ -18,6 +18,8 @@ class Timer {
   // that pace themselves finer than ticks.
   uint64_t milliseconds();
   void waitUntil(uint64_t deadline);
+  // The same wait, ended early when a key (or Ctrl-Break) is waiting.
+  void waitForInput(uint64_t deadline);
 
  private:
   uint64_t startMs_ = 0;

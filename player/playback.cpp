@@ -1,113 +1,87 @@
 #include "player/playback.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace player {
 
+namespace {
+
+// The ring holds what the device may hold (the server's buffer and its own latency),
+// the heard output before it, and the longest tick.
+int ringFramesFor(int rate) { return rate * 3 / 10 + Playback::kHeardFrames + XMP_MAX_FRAMESIZE / 2; }
+
+}  // namespace
+
 Playback::Playback(Decoder& decoder, int rate, bool useDevice)
-    : decoder_(decoder), ring_(static_cast<size_t>(kRingFrames) * 2, 0) {
+    : decoder_(decoder), ring_(ringFramesFor(rate)) {
   output_.open(rate, useDevice, fillThunk, this);
 }
 
 Playback::~Playback() { output_.close(); }
 
-void Playback::fillThunk(void* self, int16_t* samples, int frames, double clockMs) {
-  static_cast<Playback*>(self)->fill(samples, frames, clockMs);
+int Playback::fillThunk(void* self, int16_t* samples, int frames) {
+  return static_cast<Playback*>(self)->fill(samples, frames);
 }
 
-void Playback::fill(int16_t* samples, int frames, double clockMs) {
-  lastStart_ = written_;
-  lastClockMs_ = clockMs;
-  anyBuffer_ = true;
+int Playback::fill(int16_t* samples, int frames) {
   int done = 0;
-  while (done < frames && !paused_ && !songOver_) {
-    if (pendingAt_ >= pending_.size()) {
+  while (done < frames) {
+    if (sent_ >= ring_.end()) {
+      if (songOver_) break;
       if (!decoder_.renderTick()) {
         songOver_ = true;
-        songEnd_ = written_ + static_cast<uint64_t>(done);
+        songEnd_ = ring_.end();
         break;
       }
-      std::span<const int16_t> tick = decoder_.tickSamples();
-      pending_.assign(tick.begin(), tick.end());
-      pendingAt_ = 0;
-      ticks_.push_back(Tick{decoder_.frame(), written_ + static_cast<uint64_t>(done)});
+      ring_.push(decoder_.frame(), decoder_.tickSamples());
       continue;
     }
-    size_t take = std::min(pending_.size() - pendingAt_,
-                           static_cast<size_t>(frames - done) * 2);
-    std::memcpy(samples + static_cast<size_t>(done) * 2, pending_.data() + pendingAt_,
-                take * sizeof(int16_t));
-    pendingAt_ += take;
-    done += static_cast<int>(take / 2);
+    auto take = static_cast<int>(std::min<uint64_t>(ring_.end() - sent_, frames - done));
+    ring_.copy(sent_, take, samples + static_cast<size_t>(done) * 2);
+    sent_ += static_cast<uint64_t>(take);
+    done += take;
   }
-  // Paused, or the song is over: silence for the rest.
-  std::memset(samples + static_cast<size_t>(done) * 2, 0,
-              static_cast<size_t>(frames - done) * 2 * sizeof(int16_t));
-  keep(samples, frames);
-  written_ += static_cast<uint64_t>(frames);
-  // Ticks that left the ring can never be heard again; the latest stays.
-  uint64_t oldest = written_ > kRingFrames ? written_ - kRingFrames : 0;
-  while (ticks_.size() > 1 && ticks_[1].start <= oldest) ticks_.pop_front();
+  return done;
 }
 
-void Playback::keep(const int16_t* samples, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    size_t at = static_cast<size_t>((ringEnd_ + static_cast<uint64_t>(i)) % kRingFrames) * 2;
-    ring_[at] = samples[i * 2];
-    ring_[at + 1] = samples[i * 2 + 1];
-  }
-  ringEnd_ += static_cast<uint64_t>(frames);
+void Playback::dropQueued() {
+  uint64_t at = output_.dropQueued(sent_);
+  sent_ = at;
+  ring_.dropFrom(at);
+  // A song that had run out of ticks goes on from its new place (or ends there again).
+  songOver_ = false;
+  output_.refill();
 }
 
-uint64_t Playback::playingAt(double clockMs) const {
-  if (!anyBuffer_) return 0;
-  double since = std::max(0.0, clockMs - lastClockMs_);
-  auto into = static_cast<uint64_t>(since * output_.rate() / 1000.0);
-  uint64_t length = written_ - lastStart_;
-  return lastStart_ + std::min(into, length);
-}
-
-void Playback::togglePause() {
-  output_.lock();
-  paused_ = !paused_;
-  output_.unlock();
-}
+void Playback::togglePause() { setPaused(!paused_); }
 
 void Playback::setPaused(bool paused) {
   output_.lock();
+  bool retry = paused_ && !paused && output_.lost();
   paused_ = paused;
+  output_.setPaused(paused_);
   output_.unlock();
+  if (retry) output_.reopen();
 }
 
 void Playback::previousOrder() {
-  output_.lock();
-  decoder_.previousOrder();
-  output_.unlock();
+  steer([](Decoder& decoder) { decoder.previousOrder(); });
 }
 
 void Playback::nextOrder() {
-  output_.lock();
-  decoder_.nextOrder();
-  output_.unlock();
+  steer([](Decoder& decoder) { decoder.nextOrder(); });
 }
 
 void Playback::setVolume(int percent) {
-  output_.lock();
-  decoder_.setVolume(percent);
-  output_.unlock();
+  steer([percent](Decoder& decoder) { decoder.setVolume(percent); }, Queued::Keep);
 }
 
 void Playback::setSeparation(int percent) {
-  output_.lock();
-  decoder_.setSeparation(percent);
-  output_.unlock();
+  steer([percent](Decoder& decoder) { decoder.setSeparation(percent); }, Queued::Keep);
 }
 
 void Playback::setChannelMuted(int channel, bool muted) {
-  output_.lock();
-  decoder_.setChannelMuted(channel, muted);
-  output_.unlock();
+  steer([channel, muted](Decoder& decoder) { decoder.setChannelMuted(channel, muted); });
 }
 
 std::bitset<XMP_MAX_CHANNELS> Playback::mutedChannels() {
@@ -121,60 +95,47 @@ std::bitset<XMP_MAX_CHANNELS> Playback::mutedChannels() {
 }
 
 void Playback::setLoop(bool on) {
-  output_.lock();
-  decoder_.setLoop(on);
-  output_.unlock();
-}
-
-void Playback::jumped() {
-  pendingAt_ = pending_.size();
-  songOver_ = false;
+  steer([on](Decoder& decoder) { decoder.setLoop(on); }, Queued::Keep);
 }
 
 void Playback::seekTo(int ms) {
-  output_.lock();
-  decoder_.seekTo(ms);
-  jumped();
-  output_.unlock();
+  steer([ms](Decoder& decoder) { decoder.seekTo(ms); });
 }
 
 void Playback::setSequence(int index) {
-  output_.lock();
-  decoder_.setSequence(index);
-  jumped();
-  output_.unlock();
+  steer([index](Decoder& decoder) { decoder.setSequence(index); });
 }
 
 void Playback::heard(Heard& result) {
-  double clock = output_.clockMs();
+  result.output.reserve(static_cast<size_t>(kHeardFrames) * 2);
+  // Under the lock only where things stand; the samples and the state are read after,
+  // from parts of the ring the device does not fill until it has gone round.
   output_.lock();
-  uint64_t now = playingAt(clock);
+  uint64_t now = output_.played();
   result.position = now;
   result.paused = paused_;
-  result.ended = songOver_ && now >= songEnd_ && written_ > songEnd_;
-  // The tick that holds the playing frame: the last one starting at or before it.
-  const Tick* tick = nullptr;
-  for (const Tick& t : ticks_) {
-    if (t.start > now) break;
-    tick = &t;
-  }
-  if (tick) {
-    result.frame = tick->frame;
-  } else if (ticks_.empty()) {
-    result.frame = decoder_.frame();
-  } else {
-    result.frame = ticks_.front().frame;
-  }
-  // The output up to the playing frame, the latest kHeardFrames of it.
-  uint64_t end = std::min(now, ringEnd_);
-  uint64_t begin = end > kHeardFrames ? end - kHeardFrames : 0;
-  if (ringEnd_ > kRingFrames) begin = std::max(begin, ringEnd_ - kRingFrames);
-  result.output.resize(static_cast<size_t>(end - begin) * 2);
-  for (uint64_t f = begin; f < end; ++f) {
-    size_t from = static_cast<size_t>(f % kRingFrames) * 2;
-    size_t to = static_cast<size_t>(f - begin) * 2;
-    result.output[to] = ring_[from];
-    result.output[to + 1] = ring_[from + 1];
+  // A server's clock may stop a few frames short of the end it played (its own
+  // latency, rounding): 5 ms of them count as played.
+  result.ended = songOver_ && now + static_cast<uint64_t>(output_.rate() / 200) >= songEnd_;
+  int64_t tick = ring_.tickAt(now);
+  if (tick < 0) result.frame = decoder_.frame();
+  uint64_t end = std::min(now, ring_.end());
+  uint64_t begin = std::max(ring_.begin(), end > kHeardFrames ? end - kHeardFrames : 0);
+  output_.unlock();
+  result.soundLost = output_.lost();
+
+  auto copyOut = [&] {
+    if (tick >= 0) result.frame = ring_.frame(tick);
+    result.output.resize(static_cast<size_t>(end - begin) * 2);
+    ring_.copy(begin, static_cast<int>(end - begin), result.output.data());
+  };
+  copyOut();
+  output_.lock();
+  // The program's thread stood still for a turn of the ring: read it again, held.
+  if (ring_.begin() > begin || (tick >= 0 && !ring_.holds(tick))) {
+    tick = ring_.tickAt(now);
+    begin = std::max(begin, ring_.begin());
+    copyOut();
   }
   output_.unlock();
 }

@@ -1,20 +1,20 @@
 #pragma once
-// The song on its way to the listener. The sound output asks for one buffer at a time;
-// each is filled with the decoder's ticks as they come, and every tick is remembered
-// with its song state and where its samples start in the stream. The program's thread
-// then asks what is heard now: the tick the device plays at this moment (from the
-// output's consumption, at most one buffer off) and the output just played, so that
-// what is seen is what is heard.
+// The song on its way to the listener. The decoder's ticks are rendered into a fixed
+// ring as the sound output asks for samples, each with its song state and where its
+// samples start in the stream; the output plays them from there. The program's thread
+// asks what is heard now: the tick the device plays at this moment (from the device's
+// play position) and the output just played, so that what is seen is what is heard.
+// Nothing is allocated on the sound device's thread.
 
 #include <xmp.h>
 
 #include <bitset>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "player/decoder.h"
 #include "player/sound_output.h"
+#include "player/tick_ring.h"
 
 namespace player {
 
@@ -25,12 +25,12 @@ struct Heard {
   uint64_t position = 0;        // frames played so far
   bool ended = false;           // the song's last sample has been played
   bool paused = false;
+  bool soundLost = false;       // the sound device went away; the song goes on silently
 };
 
 class Playback {
  public:
-  // Frames of output kept for the heard moment (at least 2,048 are handed on).
-  static constexpr int kRingFrames = 8192;
+  // Frames of output handed on as heard (fewer only at the song's start).
   static constexpr int kHeardFrames = 2048;
 
   // The decoder must have started at `rate`.
@@ -41,10 +41,11 @@ class Playback {
   int rate() const { return output_.rate(); }
 
   void start(uint64_t nowMs) { output_.start(nowMs); }
-  // Gives the null output its due buffers; call often.
+  // Gives the null output its due samples and notices a lost device; call often.
   void pump(uint64_t nowMs) { output_.pump(nowMs); }
 
-  // Steering, effective with the next buffer.
+  // Steering. What changes where the song is is heard at once: what was decoded and
+  // queued before it is dropped (see steer()). Resuming tries a lost device again.
   void togglePause();
   void setPaused(bool paused);
   void previousOrder();
@@ -55,41 +56,42 @@ class Playback {
   // The channels muted now.
   std::bitset<XMP_MAX_CHANNELS> mutedChannels();
   void setLoop(bool on);
-  // These change where the song goes: what is queued of the old place is dropped, and
-  // a song that had run out of ticks goes on.
+  // These change where the song goes; a song that had run out of ticks goes on.
   void seekTo(int ms);
   void setSequence(int index);
 
   void heard(Heard& result);
 
  private:
-  struct Tick {
-    xmp_frame_info frame;
-    uint64_t start;  // the stream frame its first sample is at
+  // What becomes of the samples decoded before a change and not yet played.
+  enum class Queued {
+    Drop,  // dropped: the change is heard at once (a new position, a muted channel)
+    Keep,  // played first: the change follows without a jump (the volume)
   };
-  static void fillThunk(void* self, int16_t* samples, int frames, double clockMs);
-  void fill(int16_t* samples, int frames, double clockMs);
-  void keep(const int16_t* samples, int frames);
-  // After a jump: the rest of the tick in hand is of the old place (under the lock).
-  void jumped();
-  // The frame of the stream being played at `clockMs`.
-  uint64_t playingAt(double clockMs) const;
+  // The one way to change what is decoded: runs `change` on the decoder while the
+  // output cannot fill, and drops what was queued before it unless told to keep it.
+  // Steering methods are one call of it.
+  template <class Change>
+  void steer(Change&& change, Queued queued = Queued::Drop) {
+    output_.lock();
+    change(decoder_);
+    if (queued == Queued::Drop) dropQueued();
+    output_.unlock();
+  }
+  // Forgets what was rendered and not yet played, in the ring and in the device, and
+  // fills the device anew (under the output's lock).
+  void dropQueued();
+  static int fillThunk(void* self, int16_t* samples, int frames);
+  int fill(int16_t* samples, int frames);
 
   Decoder& decoder_;
-  SoundOutput output_;
-  // Filled by the output (under its lock).
-  std::deque<Tick> ticks_;
-  std::vector<int16_t> pending_;  // samples of the current tick not yet handed over
-  size_t pendingAt_ = 0;
-  uint64_t written_ = 0;          // frames handed to the output
-  uint64_t lastStart_ = 0;        // where the latest buffer starts
-  double lastClockMs_ = 0;        // when it was handed over
-  bool anyBuffer_ = false;
+  TickRing ring_;
+  // Filled by the output under its lock: the stream frames handed to it so far.
+  uint64_t sent_ = 0;
   bool songOver_ = false;
-  uint64_t songEnd_ = 0;          // the stream frame after the song's last sample
+  uint64_t songEnd_ = 0;  // the stream frame after the song's last sample
   bool paused_ = false;
-  std::vector<int16_t> ring_;     // the latest kRingFrames frames handed over
-  uint64_t ringEnd_ = 0;
+  SoundOutput output_;    // last: closed before the ring it fills from goes
 };
 
 }  // namespace player

@@ -73,9 +73,15 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
   uint64_t now = pc::timer().milliseconds();
   playback_->start(now);
   nextFrameMs_ = now;
-  facts_.soundDevice = playback_->output().hasDevice();
-  facts_.sound = facts_.soundDevice ? "Sound: " + playback_->output().driver()
-                                    : "Silent: " + screenName(playback_->output().why());
+  describeSound();
+}
+
+void PlayerSession::describeSound() {
+  const SoundOutput& output = playback_->output();
+  facts_.soundDevice = output.hasDevice();
+  facts_.sound = facts_.soundDevice ? "Sound: " + output.driver()
+                                    : "Silent: " + screenName(output.why());
+  shownLost_ = output.lost();
 }
 
 PlayerSession::~PlayerSession() = default;
@@ -85,30 +91,39 @@ bool PlayerSession::step() {
   pc::Timer& clock = pc::timer();
   uint64_t now = clock.milliseconds();
   playback_->pump(now);
-  takeKeys();
+  bool changed = takeKeys() || applied_ || playback_->output().lost() != shownLost_;
+  applied_ = false;
   if (end_) return false;
-  if (now >= nextFrameMs_) {
+  // A paused song shows its frame once, and again only when a key, a command (from the
+  // desktop too) or the device changed something.
+  bool due = heard_.paused ? changed : now >= nextFrameMs_ || changed;
+  if (due) {
     drawFrame();
-    nextFrameMs_ = std::max(nextFrameMs_ + kFrameMs, now + 1);
+    if (now >= nextFrameMs_) nextFrameMs_ = std::max(nextFrameMs_ + kFrameMs, now + 1);
     if (heard_.ended) {
       end_ = SessionEnd::Ended;
       return false;
     }
   }
-  clock.waitUntil(std::min<uint64_t>(nextFrameMs_, now + kSliceMs));
+  clock.waitForInput(heard_.paused ? now + kPausedLookMs : nextFrameMs_);
   return true;
 }
 
-void PlayerSession::takeKeys() {
+bool PlayerSession::takeKeys() {
   pc::Keyboard& keys = pc::keyboard();
   if (keys.takeBreak()) {
     end_ = SessionEnd::Stopped;
-    return;
+    return true;
   }
+  bool any = false;
   // Only what has come: testing an empty buffer would hand the host a wait.
   while (keys.count() > 0 && !end_) {
-    if (auto press = keys.take()) takeKey(press->code);
+    if (auto press = keys.take()) {
+      any = true;
+      takeKey(press->code);
+    }
   }
+  return any;
 }
 
 // The views take their keys first; the rest are the player's commands.
@@ -126,6 +141,7 @@ const Displays& PlayerSession::displays() const {
 
 void PlayerSession::apply(const Command& command) {
   using Kind = Command::Kind;
+  applied_ = true;
   switch (command.kind) {
     case Kind::Stop: end_ = SessionEnd::Stopped; break;
     case Kind::TogglePause: playback_->togglePause(); break;
@@ -215,6 +231,9 @@ std::string PlayerSession::muteSummary() const {
 
 void PlayerSession::drawFrame() {
   playback_->heard(heard_);
+  if (heard_.soundLost != shownLost_ || facts_.soundDevice != playback_->output().hasDevice()) {
+    describeSound();
+  }
   heardFrame_.frame = &heard_.frame;
   heardFrame_.output = heard_.output;
   HeaderState state;

@@ -1,7 +1,8 @@
 #pragma once
 // One song being played: the decoder, the sound, the screen and the keys together. The
 // program calls step() until it says the song is over; each step gives the sound
-// output its due, takes the keys, draws a frame when one is due and waits a little.
+// output its due, takes the keys, draws a frame when one is due and sleeps until the
+// next one is, or a key comes. While paused nothing is drawn until something changes.
 
 #include <cstdint>
 #include <memory>
@@ -20,9 +21,10 @@
 
 namespace player {
 
-// Frames a second of the screen, and the longest wait between looks at the keys.
+// The time between frames of the screen, and while paused between looks at the sound
+// device (a lost one is said on the screen) and at the desktop's controls.
 inline constexpr int kFrameMs = 33;
-inline constexpr int kSliceMs = 10;
+inline constexpr int kPausedLookMs = 100;
 inline constexpr int kVolumeStep = 10;
 inline constexpr int kMaxVolume = 200;
 
@@ -80,7 +82,10 @@ class PlayerSession {
   // The body below the header: the view shown, and the installed variant's displays
   // below it or, with no view shown, in the whole body.
   void drawBody();
-  void takeKeys();
+  // Whether any key was taken.
+  bool takeKeys();
+  // The header's line for where the sound goes.
+  void describeSound();
   void takeKey(uint16_t code);
   // Channel mute steering: one channel, all but one, none.
   void toggleMute(int channel);
@@ -105,6 +110,8 @@ class PlayerSession {
   int volume_ = 100;
   std::optional<SessionEnd> end_;
   uint64_t nextFrameMs_ = 0;
+  bool shownLost_ = false;  // the screen says the sound device is lost
+  bool applied_ = false;    // a command was carried out since the last step
 };
 
 }  // namespace player

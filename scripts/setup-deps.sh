@@ -12,6 +12,8 @@ demo_packages=(
   libsdl2-dev libvterm-dev libncurses-dev
   # The player: libxmp decodes, FFTW gives the spectrum analyser its transform.
   libxmp-dev libfftw3-dev
+  # The player's sound goes to a PulseAudio server through libpulse where there is one.
+  libpulse-dev
   # The player on the desktop's session bus (MPRIS) through sd-bus; the menu's desktop
   # entry finds the music folder with xdg-user-dir.
   libsystemd-dev xdg-user-dirs

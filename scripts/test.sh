@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once plainly (warnings as errors), once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer. As root it also builds the
+# under AddressSanitizer and UndefinedBehaviorSanitizer; the player's tests also under
+# ThreadSanitizer. As root it also builds the
 # Debian package, installs it with apt-get, runs it and purges it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +23,16 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWARNINGS_A
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j"$jobs" -LE no-sanitize
+
+# The player's tests under ThreadSanitizer: its sound path fills from a device thread
+# (SDL's, libpulse's) while the program's thread reads what is heard and steers. Only the
+# player's test programs are built here.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE_THREAD=ON \
+  -DWARNINGS_AS_ERRORS=ON -DBUILD_TESTING=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target player_sound_tests player_tests
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+build-tsan/player_sound_tests
+build-tsan/player_tests
 
 # The libFuzzer targets: a clang build of them alone (every library instrumented, see
 # cmake/fuzz.cmake), then each target for a short time over its corpus and fresh inputs.

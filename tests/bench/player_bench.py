@@ -1,20 +1,35 @@
 #!/usr/bin/env python3
-"""The player's figures, next to xmp and Open Cubic Player on the same files in the same
-run: CPU (% of one core) while playing a 4- and a 32-channel module in a terminal (tmux,
-80x25) and in the window, ours with its channel view, its pattern view and its displays
-and Open Cubic Player with its own and with its pattern view (the song menu's window under Xvfb, the player on its terminal
-screen); bytes a second our player writes to the terminal; its peak memory (VmHWM); and
-key to audible effect (pause and stop) measured on SDL's disk driver's clock. Sound goes
-to a private PulseAudio null sink for every player. Prints figures; it is not a test.
+"""The player's figures next to xmp and openmpt123 on the same files in the same run, with
+sound to a private PulseAudio null sink for every player:
 
-Usage: player_bench.py BUILD_DIR [--seconds S]
+- in a terminal (tmux, 80x25, a server of its own), a 4- and a 32-channel module: the
+  player's CPU (% of one core), the sound server's for that stream, tmux's, the stream's
+  buffer latency as the server reports it, the player main thread's wake-ups a second,
+  Pss and VmHWM, and bytes a second to the terminal;
+- key to sound on the null sink's monitor: pause to silence, resume to sound, stop to
+  silence and to the process gone;
+- in the window (the song menu under Xvfb, the player on its screen): the player's CPU
+  and the window's;
+- frames a second our player presents on a terminal.
+
+Every process measured is one the benchmark started: the player is the process of a pane
+of its own tmux server, or its own child (or the song menu's), and is ended by its pid.
+With --before BUILD a second build of ours (an older commit) is measured in the same
+rounds. Prints figures; it is not a test.
+
+Usage: player_bench.py BUILD_DIR [--before OLD_BUILD_DIR] [--seconds S]
 """
 import argparse
+import array
 import os
+import pty
+import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -24,110 +39,268 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 GENERATOR = os.path.join(ROOT, "tools", "make_test_mods.py")
 TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+RATE = 44100
 
 
-def find_pid(program, timeout=10):
-    """The newest process running `program` itself (not a shell that starts it)."""
+def pss_kb(pid):
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            if line.startswith("Pss:"):
+                return int(line.split()[1])
+    return 0
+
+
+def switches(pid):
+    """Context switches of the main thread so far: each is a wake-up after a sleep or a
+    preemption."""
+    total = 0
+    with open(f"/proc/{pid}/task/{pid}/status") as f:
+        for line in f:
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                total += int(line.split()[1])
+    return total
+
+
+def children(pid):
+    """The processes whose parent is `pid`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                    found.append(int(entry))
+        except (OSError, IndexError, ValueError):
+            pass
+    return found
+
+
+def descendant_named(pid, name, timeout=10):
+    """A process called `name` among the descendants of `pid`, waiting for it to come."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        out = subprocess.run(["pgrep", "-n", "-x", os.path.basename(program)[:15]],
-                             capture_output=True, text=True).stdout
-        if out.strip():
-            return int(out.split()[0])
+        todo = [pid]
+        while todo:
+            p = todo.pop()
+            for child in children(p):
+                try:
+                    with open(f"/proc/{child}/comm") as f:
+                        if f.read().strip() == name[:15]:
+                            return child
+                except OSError:
+                    continue
+                todo.append(child)
         time.sleep(0.05)
     return None
 
 
-def measure(pid, seconds):
-    """CPU % of a core over `seconds`, after a second of settling; None when the process
-    ended meanwhile."""
+def end(pid):
     try:
-        time.sleep(1)
-        c0, t0 = cpu_seconds(pid), time.monotonic()
-        time.sleep(seconds)
-        c1, t1 = cpu_seconds(pid), time.monotonic()
-    except FileNotFoundError:
-        return None
-    return 100 * (c1 - c0) / (t1 - t0)
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
 
 
 class Pulse:
+    """A private PulseAudio with a null sink, its monitor to record from."""
+
     def __init__(self, root):
         self.socket = os.path.join(root, "native")
         env = {**os.environ, "XDG_RUNTIME_DIR": root, "HOME": root}
         self.process = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm",
              "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1",
-             "-L", "module-null-sink sink_name=bench rate=44100"],
+             "-L", f"module-null-sink sink_name=bench rate={RATE}"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.env = {"PULSE_SERVER": f"unix:{self.socket}"}
+        self.tool_env = {**os.environ, **self.env, "HOME": root, "XDG_RUNTIME_DIR": root}
         for _ in range(100):
-            if os.path.exists(self.socket):
+            if subprocess.run(["pactl", "info"], env=self.tool_env,
+                              capture_output=True).returncode == 0:
                 break
             time.sleep(0.1)
-        time.sleep(0.5)
+
+    def buffer_latency_ms(self):
+        out = subprocess.run(["pactl", "list", "sink-inputs"], env=self.tool_env,
+                             capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            if "Buffer Latency:" in line:
+                return int(line.split()[2]) / 1000
+        return None
 
     def stop(self):
         self.process.terminate()
         self.process.wait()
 
 
-def players(build):
-    """name -> (command for a song file, keys pressed once it plays, folder): our player
-    with the channel view (variant 1 installed), with the pattern view (t) and with every
-    display (no variant installed); Open Cubic Player, whose first screen at 80x25 holds
-    its pattern view, once the song is picked in its file selector (the name typed, then
-    Enter: "{song}")."""
-    puls = [os.path.join(build, "puls")]
-    table = {"puls": (puls, (), "channel-view"),
-             "puls+pattern": (puls, ("t",), "channel-view"), "puls+displays": (puls, (), "")}
-    if shutil.which("xmp"):
-        table["xmp"] = (["xmp", "-d", "pulseaudio"], (), "")
-    if shutil.which("ocp-curses"):
-        # ocp-curses is a script; the process measured is ocp itself.
-        table["ocp-curses"] = (["ocp", "-dcurses", "-spdevpSDL2"], ("{song}", "Enter"), "")
-    return table
-
-
-def typed(keys, song):
-    """The keys as key names, "{song}" standing for the song's name's first letters."""
-    names = []
-    for key in keys:
-        names += list(song[:6]) if key == "{song}" else [key]
-    return names
-
-
-def tmux_run(name, command, song, env, seconds, directory, keys=()):
-    socket = f"player-bench-{os.getpid()}-{name.replace('+', '-')}"
-    log = os.path.join(directory, f"{name}-{song}.bytes")
-    environment = " ".join(f"{k}={v}" for k, v in env.items())
-    line = (f"cd {directory} && env -u DISPLAY -u WAYLAND_DISPLAY {environment} TERM=xterm-256color "
-            f"PC_DISPLAY=colour SDL_AUDIODRIVER=pulseaudio {' '.join(command)} {song}; sleep 60")
+def tmux_run(name, command, song, pulse, seconds, directory):
+    """The player in a pane of a tmux server of its own; its figures while playing."""
+    socket = f"player-bench-{os.getpid()}-" + "".join(c if c.isalnum() else "-" for c in name)
+    log = os.path.join(directory, f"{socket}-{song}.bytes")
+    environment = " ".join(f"{k}={v}" for k, v in pulse.env.items())
+    line = (f"cd {directory} && exec env -u DISPLAY -u WAYLAND_DISPLAY {environment} "
+            f"TERM=xterm-256color PC_DISPLAY=colour {' '.join(command)} {song}")
     tmux = ["tmux", "-L", socket, "-f", "/dev/null"]
-    subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", line], env=TMUX_ENV)
+    pane = subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-P", "-F",
+                                  "#{pane_pid}", line], env=TMUX_ENV, capture_output=True,
+                          text=True).stdout.strip()
+    server = subprocess.run(tmux + ["display", "-p", "#{pid}"], env=TMUX_ENV,
+                            capture_output=True, text=True).stdout.strip()
     subprocess.run(tmux + ["pipe-pane", "-o", f"cat >> {log}"], env=TMUX_ENV)
-    pid = find_pid(command[0])
     result = {}
-    if pid and keys:
-        time.sleep(1)
-        for key in typed(keys, song):
-            subprocess.run(tmux + ["send-keys", key], env=TMUX_ENV)
-            time.sleep(0.1)
-    if pid:
+    try:
+        pid, tmux_pid = int(pane), int(server)
+        time.sleep(1.5)
         size0 = os.path.getsize(log) if os.path.exists(log) else 0
-        t0 = time.monotonic()
-        result["cpu"] = measure(pid, seconds)
-        result["bytes"] = ((os.path.getsize(log) if os.path.exists(log) else 0) - size0) / (
-            time.monotonic() - t0)
+        c0 = (cpu_seconds(pid), cpu_seconds(pulse.process.pid), cpu_seconds(tmux_pid))
+        s0, t0 = switches(pid), time.monotonic()
+        time.sleep(seconds)
+        c1 = (cpu_seconds(pid), cpu_seconds(pulse.process.pid), cpu_seconds(tmux_pid))
+        s1, t1 = switches(pid), time.monotonic()
+        span = t1 - t0
+        result["cpu"], result["server"], result["tmux"] = (
+            100 * (b - a) / span for a, b in zip(c0, c1))
+        result["wakeups"] = (s1 - s0) / span
+        result["bytes"] = ((os.path.getsize(log) if os.path.exists(log) else 0) - size0) / span
+        result["latency"] = pulse.buffer_latency_ms()
+        result["pss"] = pss_kb(pid)
         result["hwm"] = status_kb(pid, "VmHWM")
-    subprocess.run(tmux + ["kill-server"], env=TMUX_ENV)
+        end(pid)
+    except (ValueError, OSError):
+        pass
+    subprocess.run(tmux + ["kill-server"], env=TMUX_ENV, capture_output=True)
     return result
 
 
-def window_run(build, name, command, song, env, seconds, directory, keys=()):
+class Monitor:
+    """Records the null sink's monitor with a small latency; each chunk is stamped with
+    the time it came, so that a frame's time is known to within the recording's latency."""
+
+    def __init__(self, pulse):
+        self.chunks = []
+        self.process = subprocess.Popen(
+            ["parec", "-d", "bench.monitor", "--raw", "--format=s16le", f"--rate={RATE}",
+             "--channels=2", "--latency-msec=5"], env=pulse.tool_env, stdout=subprocess.PIPE)
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        while True:
+            data = os.read(self.process.stdout.fileno(), 4096)
+            if not data:
+                return
+            self.chunks.append((time.monotonic(), data))
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.thread.join(timeout=2)
+
+    def frames(self):
+        """(time, loud) for each recorded frame. The monitor runs at the sink's steady
+        pace while chunks come in bursts: frame k is at start + k / RATE, the start taken
+        from the chunk that came soonest after its last frame."""
+        out, rest, count, start = [], b"", 0, None
+        for at, data in self.chunks:
+            data = rest + data
+            whole = len(data) - len(data) % 4
+            rest = data[whole:]
+            samples = array.array("h")
+            samples.frombytes(data[:whole])
+            for i in range(len(samples) // 2):
+                out.append(samples[2 * i] != 0 or samples[2 * i + 1] != 0)
+            count += len(samples) // 2
+            start = min(start, at - count / RATE) if start is not None else at - count / RATE
+        return [(start + k / RATE, loud) for k, loud in enumerate(out)]
+
+
+def first_after(frames, after, loud, run_ms=30):
+    """The time of the first frame after `after` that starts a run of `run_ms` of
+    silence (loud False) or that sounds (loud True)."""
+    run_frames = RATE * run_ms // 1000
+    start, count = None, 0
+    for at, sounds in frames:
+        if at < after:
+            continue
+        if loud:
+            if sounds:
+                return at
+            continue
+        if not sounds:
+            if start is None:
+                start = at
+            count += 1
+            if count >= run_frames:
+                return start
+        else:
+            start, count = None, 0
+    return None
+
+
+def key_latency(command, song, directory, pulse):
+    """Space (pause), Space (resume), q (stop): each key to its effect on the monitor."""
+    monitor = Monitor(pulse)
+    env = {**os.environ, **pulse.env, "TERM": "xterm-256color", "PC_DISPLAY": "colour"}
+    env.pop("DISPLAY", None)
+    env.pop("SDL_AUDIODRIVER", None)
+    time.sleep(0.5)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(directory)
+        os.execvpe(command[0], command + [song], env)
+
+    def drain(seconds):
+        stop = time.monotonic() + seconds
+        while time.monotonic() < stop:
+            ready, _, _ = select.select([fd], [], [], 0.01)
+            if ready:
+                try:
+                    os.read(fd, 65536)
+                except OSError:
+                    return
+
+    drain(3.0)
+    t_pause = time.monotonic()
+    os.write(fd, b" ")
+    drain(1.0)
+    t_resume = time.monotonic()
+    os.write(fd, b" ")
+    drain(1.0)
+    t_stop = time.monotonic()
+    os.write(fd, b"q")
+    while True:
+        ready, _, _ = select.select([fd], [], [], 0.01)
+        if ready:
+            try:
+                if not os.read(fd, 65536):
+                    break
+            except OSError:
+                break
+        done, _ = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+    if not done:
+        os.waitpid(pid, 0)
+    t_gone = time.monotonic()
+    os.close(fd)
+    time.sleep(0.3)
+    monitor.stop()
+    frames = monitor.frames()
+
+    def since(at, key_time):
+        return None if at is None else 1000 * (at - key_time)
+
+    return {"pause": since(first_after(frames, t_pause, False), t_pause),
+            "resume": since(first_after(frames, t_resume, True), t_resume),
+            "stop": since(first_after(frames, t_stop, False), t_stop),
+            "gone": 1000 * (t_gone - t_stop)}
+
+
+def window_run(build, name, command, song, env, seconds, directory):
     """The song menu in a window under Xvfb; PULS runs the player on the song."""
-    songs = os.path.join(directory, f"window-{name}-{song}")
-    bin_dir = os.path.join(directory, f"bin-{name}-{song}")
+    songs = os.path.join(directory, f"window-{name.replace(' ', '')}-{song}")
+    bin_dir = os.path.join(directory, f"bin-{name.replace(' ', '')}-{song}")
     os.makedirs(songs, exist_ok=True)
     os.makedirs(bin_dir, exist_ok=True)
     shutil.copy(os.path.join(directory, song), songs)
@@ -141,86 +314,41 @@ def window_run(build, name, command, song, env, seconds, directory, keys=()):
                                stderr=subprocess.DEVNULL)
     number = display.stdout.readline().decode().strip()
     xenv = {**os.environ, **env, "DISPLAY": f":{number}", "PC_DISPLAY": "window",
-            "SDL_AUDIODRIVER": "pulseaudio", "PATH": f"{bin_dir}:{os.environ['PATH']}"}
+            "PATH": f"{bin_dir}:{os.environ['PATH']}"}
+    xenv.pop("SDL_AUDIODRIVER", None)
     menu = subprocess.Popen([os.path.join(build, "songpick")], cwd=songs, env=xenv,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     result = {}
+    player = None
     try:
         time.sleep(2)
         wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=xenv,
                              capture_output=True, text=True).stdout.split()
         if wid:
-            x_names = {"Enter": "Return", "_": "underscore"}
-            for key in ("Return", "space", *[x_names.get(k, k) for k in typed(keys, song)]):
+            for key in ("Return", "space"):
                 subprocess.run(["xdotool", "windowfocus", "--sync", wid[0], "key", key], env=xenv)
                 time.sleep(0.7)
-            pid = find_pid(command[0])
-            if pid:
-                menu_cpu0 = cpu_seconds(menu.pid)
-                t0 = time.monotonic()
-                result["cpu"] = measure(pid, seconds)
-                result["window"] = 100 * (cpu_seconds(menu.pid) - menu_cpu0) / (time.monotonic() - t0)
+            player = descendant_named(menu.pid, os.path.basename(command[0]))
+            if player:
+                time.sleep(1)
+                c0, m0, t0 = cpu_seconds(player), cpu_seconds(menu.pid), time.monotonic()
+                time.sleep(seconds)
+                span = time.monotonic() - t0
+                result["cpu"] = 100 * (cpu_seconds(player) - c0) / span
+                result["window"] = 100 * (cpu_seconds(menu.pid) - m0) / span
     finally:
+        if player:
+            end(player)
         menu.kill()
         menu.wait()
         display.kill()
         display.wait()
-        subprocess.run(["pkill", "-f", f"{songs}"], capture_output=True)
     return result
-
-
-def latency(build, directory, song):
-    """Key to audible effect with the disk driver: Space (pause) and q (stop)."""
-    import pty
-    raw = os.path.join(directory, "latency.raw")
-    env = {**os.environ, "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw,
-           "TERM": "xterm-256color", "PC_DISPLAY": "colour"}
-    env.pop("DISPLAY", None)
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(directory)
-        os.execve(os.path.join(build, "puls"), ["puls", song], env)
-    import select
-    def drain(t):
-        end = time.monotonic() + t
-        while time.monotonic() < end:
-            r, _, _ = select.select([fd], [], [], 0.01)
-            if r:
-                try:
-                    os.read(fd, 65536)
-                except OSError:
-                    return
-    drain(2.0)
-    at_key = os.path.getsize(raw) // 4
-    os.write(fd, b" ")
-    drain(1.0)
-    os.write(fd, b"q")
-    t_q = time.monotonic()
-    os.waitpid(pid, 0)
-    stop_ms = 1000 * (time.monotonic() - t_q)
-    with open(raw, "rb") as f:
-        data = f.read()
-    frames = len(data) // 4
-    silent_from = None
-    run = 0
-    for i in range(at_key, frames):
-        if data[i * 4:i * 4 + 4] == b"\0\0\0\0":
-            run += 1
-            if run >= 2048:
-                silent_from = i - run + 1
-                break
-        else:
-            run = 0
-    buffer_ms = 1024 / 44.1
-    pause_ms = None if silent_from is None else 1000 * (silent_from - at_key) / 44100 + buffer_ms
-    return pause_ms, stop_ms
 
 
 def frame_rate(build, directory, song, seconds=5.0):
     """Frames a second our player presents on a terminal (pseudo-terminal, null output):
     bursts of output more than 8 ms apart count as frames."""
-    import pty
-    import select
     env = {**os.environ, "SDL_AUDIODRIVER": "none-here", "TERM": "xterm-256color",
            "PC_DISPLAY": "colour"}
     env.pop("DISPLAY", None)
@@ -242,16 +370,41 @@ def frame_rate(build, directory, song, seconds=5.0):
     return frames / seconds
 
 
+def players(build, before):
+    """name -> (command, folder): ours with the channel view (variant 1 installed) and
+    with every display (no variant installed), before and after; the peers."""
+    table = {}
+    for label, where in (("before", before), ("", build)):
+        if not where:
+            continue
+        puls = [os.path.join(where, "puls")]
+        suffix = f" ({label})" if label else ""
+        table["puls" + suffix] = (puls, "channel-view")
+        table["puls+displays" + suffix] = (puls, "")
+    for peer in ("xmp", "openmpt123"):
+        if shutil.which(peer):
+            table[peer] = ([peer], "")
+    return table
+
+
+def figure(value, unit="", digits=2):
+    return "n/a" if value is None else f"{value:.{digits}f}{unit}"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
-    parser.add_argument("--seconds", type=float, default=8)
+    parser.add_argument("--before", help="an older build of ours, measured alongside")
+    parser.add_argument("--seconds", type=float, default=15)
+    parser.add_argument("--rounds", type=int, default=2, help="interleaved rounds")
     parser.add_argument("--frames-only", action="store_true", help="only the frame rate")
+    parser.add_argument("--no-window", action="store_true", help="skip the window rows")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    before = os.path.abspath(args.before) if args.before else None
     directory = tempfile.mkdtemp(prefix="player-bench-")
-    songs = {"4 channels": "four_long.mod", "32 channels": "thirty2.mod"}
-    subprocess.run([sys.executable, GENERATOR, directory], check=True)
+    songs = {"4 ch": "four_long.mod", "32 ch": "thirty2.mod"}
+    subprocess.run([sys.executable, GENERATOR, directory], check=True, capture_output=True)
     # The variant without displays at the high rate, for the channel view.
     view = os.path.join(directory, "channel-view")
     os.mkdir(view)
@@ -264,46 +417,54 @@ def main():
     try:
         if args.frames_only:
             for label, song in songs.items():
-                view = frame_rate(build, os.path.join(directory, "channel-view"), song)
-                every = frame_rate(build, directory, song)
-                print(f"Frames a second on the terminal, {label}: {view:.1f} with the channel "
-                      f"view, {every:.1f} with every display")
+                print(f"Frames a second on the terminal, {label}: "
+                      f"{frame_rate(build, view, song):.1f} with the channel view, "
+                      f"{frame_rate(build, directory, song):.1f} with every display")
             return
-        table = players(build)
-        print(f"CPU in % of one core over {args.seconds:.0f} s of playing, sound to a PulseAudio "
-              "null sink")
-        for place in ("terminal", "window"):
+        table = players(build, before)
+        print("ocp-curses: not measured (no Debian package of it in this release)")
+        print(f"In a terminal (tmux), {args.seconds:.0f} s a round, {args.rounds} interleaved "
+              "rounds; CPU in % of one core, sound to a PulseAudio null sink")
+        print(f"  {'player':24} {'song':5} {'player':>7} {'server':>7} {'tmux':>6} {'sum':>6} "
+              f"{'buffer':>7} {'wakeups/s':>9} {'Pss MB':>7} {'VmHWM MB':>8} {'KB/s out':>8}")
+        for _ in range(args.rounds):
             for label, song in songs.items():
-                for name, (command, keys, folder) in table.items():
-                    where = os.path.join(directory, folder)
-                    if place == "terminal":
-                        r = tmux_run(name, command, song, pulse.env, args.seconds, where, keys)
-                        extra = ""
-                        if name.startswith("puls") and r:
-                            extra = (f"  {r['bytes']:.0f} bytes/s to the terminal, "
-                                     f"VmHWM {r['hwm'] / 1024:.1f} MB")
-                    else:
-                        if not shutil.which("Xvfb"):
-                            continue
-                        r = window_run(build, name, command, song, pulse.env, args.seconds,
-                                       where, keys)
-                        extra = f"  (the window: {r['window']:.2f} %)" if r.get("window") is not None else ""
-                    if r.get("cpu") is None:
-                        cpu = "   n/a  "
-                    elif r["cpu"] < 0.05:
-                        cpu = "   n/a   (never got to playing)"
-                    else:
-                        cpu = f"{r['cpu']:6.2f} %"
-                    print(f"  {place:8} {label:11} {name:13} {cpu}{extra}")
+                for name, (command, folder) in table.items():
+                    r = tmux_run(name, command, song, pulse, args.seconds,
+                                 os.path.join(directory, folder))
+                    if "cpu" not in r:
+                        print(f"  {name:24} {label:5} n/a")
+                        continue
+                    total = r["cpu"] + r["server"] + r["tmux"]
+                    print(f"  {name:24} {label:5} {r['cpu']:6.2f}% {r['server']:6.2f}% "
+                          f"{r['tmux']:5.2f}% {total:5.2f}% {figure(r['latency'], ' ms', 0):>7} "
+                          f"{r['wakeups']:9.1f} {r['pss'] / 1024:7.1f} {r['hwm'] / 1024:8.1f} "
+                          f"{r['bytes'] / 1024:8.1f}")
+        print("Key to sound on the null sink's monitor (ms; the monitor records with ~5 ms of "
+              "its own latency):")
+        print(f"  {'player':24} {'pause':>6} {'resume':>7} {'stop':>6} {'gone':>6}")
+        for _ in range(args.rounds):
+            for name, (command, folder) in table.items():
+                if "+displays" in name:
+                    continue
+                r = key_latency(command, "four_long.mod", os.path.join(directory, folder), pulse)
+                print(f"  {name:24} {figure(r['pause'], '', 0):>6} {figure(r['resume'], '', 0):>7} "
+                      f"{figure(r['stop'], '', 0):>6} {figure(r['gone'], '', 0):>6}")
+        if shutil.which("Xvfb") and not args.no_window:
+            print("In the window (the song menu under Xvfb showing the player):")
+            for label, song in songs.items():
+                for name, (command, folder) in table.items():
+                    if not name.startswith("puls"):
+                        continue
+                    where = before if "(before)" in name else build
+                    r = window_run(where, name, command, song, pulse.env, args.seconds,
+                                   os.path.join(directory, folder))
+                    print(f"  {name:24} {label:5} player {figure(r.get('cpu'), ' %')}, "
+                          f"window {figure(r.get('window'), ' %')}")
         for label, song in songs.items():
-            view = frame_rate(build, os.path.join(directory, "channel-view"), song)
-            every = frame_rate(build, directory, song)
-            print(f"Frames a second on the terminal, {label}: {view:.1f} with the channel view, "
-                  f"{every:.1f} with every display")
-        pause_ms, stop_ms = latency(build, directory, "four_long.mod")
-        shown = "n/a" if pause_ms is None else f"{pause_ms:.0f} ms"
-        print(f"Key to audible effect (disk driver, 1,024-frame buffer at 44,100 Hz): "
-              f"pause {shown}, stop (process gone) {stop_ms:.0f} ms")
+            print(f"Frames a second on the terminal, {label}: "
+                  f"{frame_rate(build, view, song):.1f} with the channel view, "
+                  f"{frame_rate(build, directory, song):.1f} with every display")
     finally:
         pulse.stop()
         shutil.rmtree(directory)

@@ -149,7 +149,7 @@ TEST_F(SessionTest, KeysPauseSteerVolumeAndStop) {
     ASSERT_TRUE(playFor(session, 2000));
     EXPECT_EQ(row(4).substr(0, 25), time) << "the song went on while paused";
     EXPECT_EQ(session.heard().frame.time, session.heard().frame.time);
-    EXPECT_GT(session.heard().position, position);  // silence is played meanwhile
+    EXPECT_EQ(session.heard().position, position);  // a paused device plays nothing
     ASSERT_TRUE(press(session, ' '));
     EXPECT_NE(row(4).find("Playing"), std::string::npos) << row(4);
 

@@ -242,16 +242,22 @@ class DesktopPlayer(unittest.TestCase):
         wid = self.start_windowed()
         self.wait_status("Playing")
 
-        def key(name):
+        def key(name, check=True):
             subprocess.run(["xdotool", "key", "--window", wid, name], env=self.environment(),
-                           check=True)
+                           check=check)
 
         key("XF86AudioPlay")
         self.wait_status("Paused")
         key("XF86AudioPlay")
         self.wait_status("Playing")
-        key("XF86AudioStop")
-        self.assertEqual(self.exit_code(), 0, "the stop key did not end the player with 0")
+        # The player is gone with its window on the press. The release goes to the
+        # server alone: a key left down there would be reported to the next window
+        # as pressed the moment it has the focus.
+        subprocess.run(["xdotool", "keydown", "--window", wid, "XF86AudioStop"],
+                       env=self.environment(), check=False)
+        code = self.exit_code()
+        subprocess.run(["xdotool", "keyup", "XF86AudioStop"], env=self.environment(), check=True)
+        self.assertEqual(code, 0, "the stop key did not end the player with 0")
 
     # --- in a terminal ----------------------------------------------------------------
     def pane(self, name, environment):

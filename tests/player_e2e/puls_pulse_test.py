@@ -2,12 +2,16 @@
 """puls through a real sound server: a private PulseAudio with a null sink, started and
 stopped here. The sink's monitor records what puls plays: a non-silent stream of the
 song's length, and the stream puls opens has the installed variant's rate (44,100 Hz
-without a variant, 22,050 Hz for the normal rate).
+without a variant, 22,050 Hz for the normal rate). The server holds a large buffer, and
+a pause corks the stream. A server that goes away mid-song is said on the screen, and
+Space brings the sound back once the server is there again; a sound device that cannot
+write (the disk driver on a full disk) is said the same way.
 
 Usage: puls_pulse_test.py PULS MAKE_TEST_MODS
 """
 import array
 import os
+import signal
 import select
 import shutil
 import subprocess
@@ -20,7 +24,9 @@ PULS, GENERATOR = (os.path.abspath(p) for p in sys.argv[1:3])
 del sys.argv[1:3]
 SONG_SECONDS = 64 * 3 * 0.02  # one pattern of 64 rows at speed 3, tempo 125
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from pulse_server import MONITOR_RATE, Server  # noqa: E402
+from tmux_pane import TmuxPane  # noqa: E402
 
 
 def variant(number):
@@ -29,10 +35,42 @@ def variant(number):
     return header + b"variant %d\n" % number + bytes(11040 - len(header) - 10)
 
 
+class RestartableServer(Server):
+    """The private server, which a test can take away at once and start again."""
+
+    def kill(self):
+        """Gone at once, as a crashed server is."""
+        self.process.send_signal(signal.SIGKILL)
+        self.process.wait(timeout=10)
+
+    def start(self):
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
+        Server.__init__(self, self.root)
+
+    def sink_inputs(self):
+        return subprocess.run(["pactl", "list", "sink-inputs"], env=self.env,
+                              capture_output=True, text=True).stdout
+
+
+class Pane(TmuxPane):
+    """puls in a pane of its own tmux server."""
+
+    def __init__(self, directory, env, song="song"):
+        super().__init__("puls-pulse")
+        settings = " ".join(f"{k}={v}" for k, v in env.items())
+        self.tmux("new-session", "-d", "-x", "80", "-y", "25",
+                  f"cd {directory} && env -u DISPLAY {settings} TERM=xterm-256color "
+                  f"PC_DISPLAY=colour {PULS} {song}; sleep 60")
+
+    def key(self, name):
+        self.tmux("send-keys", name)
+
+
 class PulsThroughPulseAudio(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="puls-pulse-")
-        self.server = Server(self.root)
+        self.server = RestartableServer(self.root)
 
     def tearDown(self):
         self.server.stop()
@@ -102,9 +140,73 @@ class PulsThroughPulseAudio(unittest.TestCase):
                 self.assertGreater(seconds, SONG_SECONDS - 0.6)
                 self.assertLess(seconds, SONG_SECONDS + 0.3)
 
+    def song_directory(self, seconds):
+        directory = tempfile.mkdtemp(dir=self.root)
+        subprocess.run([sys.executable, GENERATOR, os.path.join(directory, "song.mod"),
+                        "--channels", "4", "--seconds", str(seconds)], check=True)
+        return directory
+
+    def test_a_large_buffer_a_corked_pause_and_a_lost_server_said_and_reopened(self):
+        directory = self.song_directory(30)
+        env = {"PULSE_SERVER": self.server.env["PULSE_SERVER"]}
+        pane = Pane(directory, env)
+        try:
+            pane.wait_text("Sound: pulseaudio")
+            pane.wait(lambda t: "0:01 /" in t, "a second played")
+            inputs = self.server.sink_inputs()
+            latency = [int(line.split()[2]) for line in inputs.splitlines()
+                       if "Buffer Latency:" in line]
+            self.assertTrue(latency and latency[0] >= 100000, inputs)
+            pane.key("Space")
+            pane.wait_text("Paused")
+            deadline = time.time() + 5
+            while "Corked: yes" not in self.server.sink_inputs() and time.time() < deadline:
+                time.sleep(0.05)
+            self.assertIn("Corked: yes", self.server.sink_inputs())
+            pane.key("Space")
+            pane.wait_text("Playing")
+
+            # The server goes: said, and the song goes on at its pace.
+            self.server.kill()
+            pane.wait_text("Silent: sound device lost")
+            at = pane.text()
+            pane.wait(lambda t: t.splitlines()[4] != at.splitlines()[4], "the time going on")
+            # Space (pause) and Space (resume) while it is still gone: still lost.
+            pane.key("Space")
+            pane.wait_text("Paused")
+            pane.key("Space")
+            pane.wait_text("Playing")
+            self.assertIn("Silent: sound device lost", pane.text())
+            # Back: the next resume opens it again, and the sink has a stream once more.
+            self.server.start()
+            pane.key("Space")
+            pane.wait_text("Paused")
+            pane.key("Space")
+            pane.wait_text("Sound: pulseaudio")
+            deadline = time.time() + 5
+            while "Sink Input #" not in self.server.sink_inputs() and time.time() < deadline:
+                time.sleep(0.05)
+            self.assertIn("Sink Input #", self.server.sink_inputs())
+            pane.key("q")
+            pane.wait(lambda t: "PULS" not in t.splitlines()[0], "puls to end")
+        finally:
+            pane.close()
+
+    def test_a_device_that_cannot_write_is_said_lost(self):
+        directory = self.song_directory(10)
+        env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/dev/full"}
+        pane = Pane(directory, env)
+        try:
+            pane.wait_text("Silent: sound device lost")
+            at = pane.text()
+            pane.wait(lambda t: t.splitlines()[4] != at.splitlines()[4], "the time going on")
+            pane.key("q")
+        finally:
+            pane.close()
+
 
 if __name__ == "__main__":
-    for needed in ("pulseaudio", "parec", "pactl"):
+    for needed in ("pulseaudio", "parec", "pactl", "tmux"):
         if not shutil.which(needed):
             print(f"{needed} is not installed")
             sys.exit(77)

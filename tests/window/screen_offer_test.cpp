@@ -217,17 +217,21 @@ TEST_F(Offer, EmptyAndMalformedMessagesNeverCloseTheOffer) {
   });
   hostile.wait();
   for (int i = 0; i < 3; ++i) offer_.service();
-  FakeChild ours(attachingChild([](int channel) {
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
+  FakeChild ours(attachingChild([&](int channel) {
     // Empty messages on the channel are skipped too.
     send(channel, "", 0, 0);
     send(channel, "abc", 3, 0);
     pc::attach::sendMessage(channel, Message{MessageType::Changed});
-    usleep(200 * 1000);
+    holdUntil(release)(channel);
   }));
   ASSERT_TRUE(serviceUntil([&] { return offer_.attached(); }));
   EXPECT_TRUE(serviceUntil([&] { return offer_.takeChanged(); }));
   EXPECT_TRUE(offer_.attached());
+  close(release[1]);
   EXPECT_EQ(ours.wait(), kAccepted);
+  close(release[0]);
 }
 
 TEST_F(Offer, OneServiceTakesABoundedNumberOfMessages) {
@@ -276,10 +280,15 @@ TEST_F(Offer, AnAttachmentEndsWithDetachOrWhenThePeerCloses) {
     EXPECT_EQ(child.wait(), kAccepted);
     close(release[0]);
   }
-  // The offer stays for the next program.
-  FakeChild next(attachingChild());
+  // The offer stays for the next program (held attached until it has been seen: one that
+  // ended at once could be detached again before the test looks).
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
+  FakeChild next(attachingChild(holdUntil(release)));
   ASSERT_TRUE(serviceUntil([&] { return offer_.attached(); }));
+  close(release[1]);
   EXPECT_EQ(next.wait(), kAccepted);
+  close(release[0]);
 }
 
 TEST(PeerCheck, TheSameUserInTheForegroundOfTheOfferedTerminal) {

@@ -67,11 +67,15 @@ void AttachedHost::idle() {
   pump(pacer_.blockMs(kIdleWaitMs));
 }
 
-void AttachedHost::waitUntil(uint64_t deadline) {
+void AttachedHost::waitUntil(uint64_t deadline) { wait(deadline, false); }
+
+void AttachedHost::waitForInput(uint64_t deadline) { wait(deadline, true); }
+
+void AttachedHost::wait(uint64_t deadline, bool untilInput) {
   present();
   for (;;) {
     uint64_t now = milliseconds();
-    if (now >= deadline) return;
+    if (now >= deadline || (untilInput && keyWaiting())) return;
     pump(static_cast<int>(std::min<uint64_t>(deadline - now, kIdleWaitMs)));
   }
 }

@@ -28,6 +28,7 @@ class AttachedHost final : public Host {
   void present() override;
   uint64_t milliseconds() override;
   void waitUntil(uint64_t deadline) override;
+  void waitForInput(uint64_t deadline) override;
   void suspend() override;
   void resume() override;
   // The program's own child runs on the terminal, which the window shows meanwhile. A
@@ -43,6 +44,7 @@ class AttachedHost final : public Host {
   static constexpr int kIdleWaitMs = 100;
 
  private:
+  void wait(uint64_t deadline, bool untilInput);
   // Waits up to `waitMs` for messages, then takes all there are; true when input came.
   bool pump(int waitMs);
   // The window was closed or has gone: the program ends as a hang-up ends it.

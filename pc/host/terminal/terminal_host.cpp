@@ -417,13 +417,17 @@ void TerminalHost::idle() {
   if (collectInput(block)) pacer_.blockNow(true);
 }
 
-void TerminalHost::waitUntil(uint64_t deadline) {
+void TerminalHost::waitUntil(uint64_t deadline) { wait(deadline, false); }
+
+void TerminalHost::waitForInput(uint64_t deadline) { wait(deadline, true); }
+
+void TerminalHost::wait(uint64_t deadline, bool untilInput) {
   // Nothing changed, nothing to compare: a program that waits in short slices (the
   // player between its frames) costs no painting.
   if (video().damage().any() || mouse().changed || redrawPending()) present();
   for (;;) {
     uint64_t now = nowMs();
-    if (now >= deadline) break;
+    if (now >= deadline || (untilInput && keyWaiting())) break;
     collectInput(static_cast<int>(std::min<uint64_t>(deadline - now, kMaxBlockMs)));
     if (video().damage().any() || mouse().changed || redrawPending()) present();
   }

@@ -57,6 +57,7 @@ class TerminalHost final : public Host {
   void present() override;
   uint64_t milliseconds() override;
   void waitUntil(uint64_t deadline) override;
+  void waitForInput(uint64_t deadline) override;
   void suspend() override;
   void resume() override;
   // The child on this terminal; the terminal taken back from it afterwards (child_run.h).
@@ -79,6 +80,7 @@ class TerminalHost final : public Host {
   };
   Settle settleState();
   bool collectInput(int timeoutMs);
+  void wait(uint64_t deadline, bool untilInput);
   bool deliver();
   void apply(const std::vector<InputEvent>& events);
   void querySize();

@@ -435,12 +435,16 @@ void WindowHost::idle() {
   pacer_.clockForgotten();
 }
 
-void WindowHost::waitUntil(uint64_t deadline) {
+void WindowHost::waitUntil(uint64_t deadline) { wait(deadline, false); }
+
+void WindowHost::waitForInput(uint64_t deadline) { wait(deadline, true); }
+
+void WindowHost::wait(uint64_t deadline, bool untilInput) {
   for (;;) {
     pump(0);
     present();
     uint64_t time = now();
-    if (time >= deadline) return;
+    if (time >= deadline || (untilInput && keyWaiting())) return;
     int bound = waitBound();
     uint64_t left = deadline - time;
     pump(bound < 0 ? static_cast<int>(left) : static_cast<int>(std::min<uint64_t>(left, bound)));

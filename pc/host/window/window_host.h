@@ -35,6 +35,7 @@ class WindowHost final : public Host {
   void present() override;
   uint64_t milliseconds() override;
   void waitUntil(uint64_t deadline) override;
+  void waitForInput(uint64_t deadline) override;
   void suspend() override;
   void resume() override;
   // The child draws inside the window, on a terminal of its own; the window stays.
@@ -50,6 +51,7 @@ class WindowHost final : public Host {
 
  private:
   WindowHost(SdlWindow window, const char* closeNotice, bool closeBreaks);
+  void wait(uint64_t deadline, bool untilInput);
 
   // Waits for an event (up to `waitMs`; negative: as long as it takes; 0: not at all),
   // then handles all that are queued. True when an event brought input or asked for a

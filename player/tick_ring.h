@@ -1,0 +1,62 @@
+#pragma once
+// The song's rendered ticks on their way to the sound device: their samples end to end
+// on one stream of stereo frames, and for each tick the song's state at it (libxmp's
+// frame info) and the stream frame its first sample is at. Made at full size when the
+// song opens; adding a tick, reading samples back and dropping what lies ahead never
+// allocate, so that the sound device's own thread can fill from it.
+
+#include <xmp.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace player {
+
+class TickRing {
+ public:
+  // Ticks kept: more than the samples hold at the fastest tempo a module can set.
+  static constexpr int kTicks = 64;
+
+  // A ring of `frames` stereo frames (at least the longest tick libxmp renders).
+  explicit TickRing(int frames);
+
+  int capacity() const { return capacity_; }
+  // The stream frame after the latest sample, and the oldest one still held.
+  uint64_t end() const { return end_; }
+  uint64_t begin() const { return end_ > static_cast<uint64_t>(capacity_) ? end_ - capacity_ : 0; }
+
+  // Adds a tick at end(): its state and its samples, interleaved left/right.
+  void push(const xmp_frame_info& frame, std::span<const int16_t> samples);
+  // Copies `count` frames from stream frame `from` on (all within begin() to end()).
+  void copy(uint64_t from, int count, int16_t* to) const;
+
+  // The tick that holds stream frame `frame`: the latest one starting at or before it,
+  // or the oldest held when all start later. -1 when none is held.
+  int64_t tickAt(uint64_t frame) const;
+  // Whether tick `number` is still held, and its state and start.
+  bool holds(int64_t number) const;
+  const xmp_frame_info& frame(int64_t number) const { return slot(number).frame; }
+  uint64_t start(int64_t number) const { return slot(number).start; }
+
+  // Forgets everything from stream frame `frame` on (at most end()): the ticks that
+  // start there or later and their samples. The next tick is added at `frame`.
+  void dropFrom(uint64_t frame);
+
+ private:
+  struct Slot {
+    xmp_frame_info frame;
+    uint64_t start;
+  };
+  const Slot& slot(int64_t number) const { return slots_[static_cast<size_t>(number % kTicks)]; }
+
+  int capacity_;
+  std::vector<int16_t> samples_;
+  std::vector<Slot> slots_;
+  uint64_t end_ = 0;
+  // The ticks held are numbered oldest_ to added_ - 1, at most kTicks of them.
+  uint64_t oldest_ = 0;
+  uint64_t added_ = 0;
+};
+
+}  // namespace player
