@@ -164,6 +164,7 @@ void TerminalHost::sendFrame() {
 }
 
 bool TerminalHost::drainFrame() {
+  if (!out_) return true;
   if (!out_->drain()) return false;
   if (!frameWriting_) return true;
   frameWriting_ = false;
