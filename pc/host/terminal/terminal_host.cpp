@@ -328,6 +328,12 @@ bool TerminalHost::collectInput(int timeoutMs) {
     timeoutMs = std::min(timeoutMs, pictureDue_ > now ? static_cast<int>(pictureDue_ - now) : 0);
   }
   int ready = ::poll(fds, count, timeoutMs);
+  // A frame half written goes out in full before the terminal is handed to the shell:
+  // its rest would show as text after the stop.
+  if (stopRequested() && out_) {
+    out_->flush();
+    drainFrame();
+  }
   if (stopRequested() && stopForShell()) {
     // Stopped and continued: what was queued went with the stop, the screen is redrawn.
     decoder_.reset();
