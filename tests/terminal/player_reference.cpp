@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "pc/host/headless.h"
-#include "pc/machine.h"
 #include "player/installed_variant.h"
 #include "player/player_session.h"
 #include "player/song_list.h"
 #include "tests/player/session_steps.h"
+#include "tests/terminal/vga_machine.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -30,13 +30,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   pc::HeadlessHost host;
-  pc::MachineConfig config;
-  config.adapter = pc::kAdapterVga;
-  config.display = pc::kDisplayAnalogColour;
-  config.initialMode = pc::kModeColourText;
-  config.mousePresent = true;
-  host.powerOn(config);
-  bool paused = false;
+  host.powerOn(vgaPictureMachine());
+  bool ready = false;
   host.run(
       [&] {
         if (!decoder.loadFile(songs.front().song.path).empty()) return;
@@ -48,16 +43,17 @@ int main(int argc, char** argv) {
         // The device plays on its own clock, however fast the host's runs: played until
         // a whole scope's worth has been heard (and speed and tempo of the first row
         // are set), at most ten seconds.
-        for (int i = 0; i < 1000 && session.heard().position < 4 * player::Playback::kHeardFrames; ++i) {
+        constexpr uint64_t kEnough = 4 * player::Playback::kHeardFrames;
+        for (int i = 0; i < 1000 && session.heard().position < kEnough; ++i) {
           test_support::playFor(session, 10);
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         test_support::press(session, ' ');
-        paused = session.heard().paused;
+        ready = session.heard().position >= kEnough && session.heard().paused;
       },
       false);
-  if (!paused) {
-    std::fprintf(stderr, "player_reference: the player did not pause\n");
+  if (!ready) {
+    std::fprintf(stderr, "player_reference: the song was not heard, or did not pause\n");
     return 1;
   }
   return pc::HeadlessHost::savePng(argv[1]) ? 0 : 1;
