@@ -5,9 +5,10 @@ same files in the same run, with sound to a private PulseAudio null sink for eve
 - in a terminal (tmux, 80x25, a server of its own), a 4- and a 32-channel module, ours
   with its channel view, its pattern view (key t) and every display: the player's CPU
   (% of one core), the sound server's for that stream, tmux's, the stream's buffer
-  latency as the server reports it, the player main thread's wake-ups a second, Pss and
-  VmHWM, bytes a second to the terminal, frames a second and bytes a frame (ocp-curses
-  with its full screen, the song started from its file browser with Down and Enter);
+  latency as the server reports it, the player main thread's wake-ups a second, Pss, the
+  pages it alone maps and VmHWM, bytes a second to the terminal, frames a second and
+  bytes a frame (ocp-curses with its full screen, the song started from its file
+  browser with Down and Enter);
 - key to sound on the null sink's monitor: pause to silence, resume to sound, stop to
   silence and to the process gone;
 - in the window (the song menu under Xvfb, the player on its screen): the player's CPU
@@ -45,12 +46,17 @@ TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE"
 RATE = 44100
 
 
-def pss_kb(pid):
+def memory_kb(pid):
+    """Pss (its shares of pages other processes map too, which moves with what else runs
+    on the machine) and the pages it alone maps (private, clean and dirty)."""
+    pss = private = 0
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
             if line.startswith("Pss:"):
-                return int(line.split()[1])
-    return 0
+                pss = int(line.split()[1])
+            elif line.startswith(("Private_Clean:", "Private_Dirty:")):
+                private += int(line.split()[1])
+    return pss, private
 
 
 def switches(pid):
@@ -175,7 +181,7 @@ def tmux_run(name, player, song, pulse, seconds, directory):
         result["bytes"], result["fps"] = total / span, frames / span
         result["frame"] = total / frames if frames else None
         result["latency"] = pulse.buffer_latency_ms()
-        result["pss"] = pss_kb(pid)
+        result["pss"], result["private"] = memory_kb(pid)
         result["hwm"] = status_kb(pid, "VmHWM")
         end(pid)
     except (ValueError, OSError):
@@ -464,7 +470,7 @@ def main():
         print(f"In a terminal (tmux), {args.seconds:.0f} s a round, {args.rounds} interleaved "
               "rounds; CPU in % of one core, sound to a PulseAudio null sink")
         print(f"  {'player':24} {'song':5} {'player':>7} {'server':>7} {'tmux':>6} {'sum':>6} "
-              f"{'buffer':>7} {'wakeups/s':>9} {'Pss MB':>7} {'VmHWM MB':>8} {'KB/s out':>8} "
+              f"{'buffer':>7} {'wakeups/s':>9} {'Pss MB':>7} {'own MB':>6} {'VmHWM MB':>8} {'KB/s out':>8} "
               f"{'fps':>5} {'B/frame':>7}")
         for _ in range(args.rounds):
             for label, song in songs.items():
@@ -477,7 +483,8 @@ def main():
                     total = r["cpu"] + r["server"] + r["tmux"]
                     print(f"  {name:24} {label:5} {r['cpu']:6.2f}% {r['server']:6.2f}% "
                           f"{r['tmux']:5.2f}% {total:5.2f}% {figure(r['latency'], ' ms', 0):>7} "
-                          f"{r['wakeups']:9.1f} {r['pss'] / 1024:7.1f} {r['hwm'] / 1024:8.1f} "
+                          f"{r['wakeups']:9.1f} {r['pss'] / 1024:7.1f} {r['private'] / 1024:6.1f} "
+                          f"{r['hwm'] / 1024:8.1f} "
                           f"{r['bytes'] / 1024:8.1f} {r['fps']:5.1f} "
                           f"{figure(r['frame'], '', 0):>7}")
         print("Key to sound on the null sink's monitor (ms; the monitor records with ~5 ms of "
