@@ -157,8 +157,9 @@ void SoundOutput::pump(uint64_t nowMs) {
   if (!started_) return;
   uint64_t previousMs = pumpedMs_;
   pumpedMs_ = nowMs;
-  bool gone = pulse_.isOpen() ? pulse_.failed()
-                              : device_ != 0 && sdl_->getAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+  bool gone = pulse_.isOpen()
+                  ? pulse_.failed()
+                  : device_ != 0 && sdl_->getAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
   if (gone) {
     // What the device held is lost with it; the song goes on at the null output's pace.
     uint64_t at = written();

@@ -67,7 +67,9 @@ std::vector<float> Spectrum::levels(std::span<const int16_t> output, int rate, i
     p.in[i] = mono * p.window[i];
   }
   kiss_fftr(p.plan, p.in.data(), p.out.data());
-  for (int k = 0; k <= kSize / 2; ++k) p.power[k] = p.out[k].r * p.out[k].r + p.out[k].i * p.out[k].i;
+  for (int k = 0; k <= kSize / 2; ++k) {
+    p.power[k] = p.out[k].r * p.out[k].r + p.out[k].i * p.out[k].i;
+  }
 
   // A full-scale sine through the Hann window peaks at kSize / 4 in magnitude.
   const double reference = (kSize / 4.0) * (kSize / 4.0);
