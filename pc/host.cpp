@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/child_process.h"
+#include "pc/child_runner.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 
@@ -20,6 +20,7 @@ class NullHost final : public Host {
   void waitUntil(uint64_t) override {}
   void suspend() override {}
   void resume() override {}
+  ChildRunner& childRunner() override { return runner_; }
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override {
     if (!message.empty()) std::fwrite(message.data(), 1, message.size(), stdout);
     std::fflush(stdout);
@@ -28,6 +29,7 @@ class NullHost final : public Host {
 
  private:
   uint64_t start_ = monotonicMs();
+  SteppingAside runner_{*this};
 };
 
 NullHost nullHost;
@@ -35,13 +37,6 @@ Host* current = &nullHost;
 }  // namespace
 
 bool Host::keyWaiting() { return keyboard().count() > 0 || keyboard().breakPending(); }
-
-int Host::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  suspend();
-  const int error = spawnAndWait(arguments, exitCode);
-  resume();
-  return error;
-}
 
 void setHost(Host* host) { current = host ? host : &nullHost; }
 Host& host() { return *current; }

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "pc/child_runner.h"
 
 namespace pc {
 
@@ -34,10 +35,8 @@ class Host {
   virtual void suspend() = 0;
   virtual void resume() = 0;
 
-  // Runs a child program (arguments[0], looked up in PATH when it has no "/") and waits
-  // for it. By default the host steps aside, the child runs on the host's own terminal,
-  // and the host comes back. 0 or an errno value; `exitCode` as the shell reports it.
-  virtual int runProgram(const std::vector<std::string>& arguments, int& exitCode);
+  // How this host runs a child program and waits for it (child_runner.h).
+  virtual ChildRunner& childRunner() = 0;
 
   // End the program: restore the terminal or window, leave `message` (if not empty) on
   // the normal output, exit with `exitCode`. The headless host throws ProgramEnded.

@@ -1,6 +1,7 @@
 #include "pc/video.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pc {
 
@@ -92,20 +93,35 @@ void Video::setPixel(int x, int y, uint8_t colour) {
 void Video::setPixels(int x, int y, std::span<const uint8_t> colours) {
   if (y < 0 || y >= kHeight) return;
   const int first = std::max(x, 0), end = std::min<int>(kWidth, x + static_cast<int>(colours.size()));
-  // Without branches in the loop, so that it runs a vector at a time: drawing that
-  // covers large areas every frame (scopes) and a whole row a frame from an attached
-  // program both come this way.
+  // Sixteen pixels at a time, without branches: drawing that covers large areas every
+  // frame (scopes) and a whole row a frame from an attached program both come this way.
+  using Sixteen = uint8_t __attribute__((vector_size(16)));
   uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth];
   const uint8_t* from = colours.data() - x;
-  uint8_t differ = 0, set = 0;
-  for (int i = first; i < end; ++i) {
-    const uint8_t colour = from[i] & 15;
-    differ |= row[i] ^ colour;
+  Sixteen differ{}, set{};
+  int i = first;
+  for (; i + 16 <= end; i += 16) {
+    Sixteen colour, old;
+    std::memcpy(&colour, from + i, sizeof colour);
+    std::memcpy(&old, row + i, sizeof old);
+    colour &= 15;
+    differ |= old ^ colour;
     set |= colour;
+    std::memcpy(row + i, &colour, sizeof colour);
+  }
+  uint8_t differs = 0, sets = 0;
+  for (int k = 0; k < 16; ++k) {
+    differs |= differ[k];
+    sets |= set[k];
+  }
+  for (; i < end; ++i) {
+    const uint8_t colour = from[i] & 15;
+    differs |= row[i] ^ colour;
+    sets |= colour;
     row[i] = colour;
   }
-  if (set) pixelsClear_ = false;
-  if (differ) damage_.pixelRows.set(y);
+  if (sets) pixelsClear_ = false;
+  if (differs) damage_.pixelRows.set(y);
 }
 
 void Video::setCursor(int column, int row) {

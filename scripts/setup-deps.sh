@@ -22,7 +22,7 @@ demo_packages=(
 # package checks, and clang for the fuzzer.
 test_packages=(
   libgtest-dev libpng-dev
-  tmux xvfb xdotool x11-apps imagemagick dialog
+  tmux xvfb xdotool x11-apps x11-xserver-utils imagemagick dialog
   man-db groff-base desktop-file-utils librsvg2-bin file dpkg-dev procps
   # The Debian package and AppStream checks, and a launcher for the desktop entry.
   lintian appstream libglib2.0-bin

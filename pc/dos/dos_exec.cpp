@@ -194,7 +194,7 @@ int Dos::exec(std::string_view program, std::string_view commandTail, int& exitC
   int error = 0;
   {
     SignalsWhileWaiting signals;
-    error = host().runProgram(arguments, exitCode);
+    error = host().childRunner().run(arguments, exitCode);
   }
   return error == 0 ? kDosOk : dosErrorFromErrno(error);
 }

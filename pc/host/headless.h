@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,10 @@ class HeadlessHost final : public Host {
   void waitUntil(uint64_t deadline) override;
   void suspend() override { ++suspensions_; }
   void resume() override { video().markAll(); }
+  // Steps aside while the child runs on the test's own terminal, unless the test gave
+  // a runner of its own.
+  ChildRunner& childRunner() override { return *runner_; }
+  void useChildRunner(std::unique_ptr<ChildRunner> runner) { runner_ = std::move(runner); }
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
   int suspensions() const { return suspensions_; }
@@ -87,6 +92,7 @@ class HeadlessHost final : public Host {
   int suspensions_ = 0;
   uint64_t idleCalls_ = 0;
   Host* previous_ = nullptr;
+  std::unique_ptr<ChildRunner> runner_ = std::make_unique<SteppingAside>(*this);
 };
 
 }  // namespace pc

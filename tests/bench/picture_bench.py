@@ -158,6 +158,8 @@ try:
     print("Key to screen, highlight move:")
     for label, run in (("sixel xterm", sixel_menu), ("colour text", text_menu)):
         print(f"  {label}   {ms(run['keys'])}, {run['bytes'] / max(len(run['keys']), 1):7.0f} bytes a key")
+        print(f"    the program (key to its first output)  {ms(run['key_program'])}")
+        print(f"    the terminal (last output to screen)   {ms(run['key_terminal'])}")
     ratio = statistics.median(sixel_menu["keys"]) / statistics.median(text_menu["keys"])
     print(f"  sixel / text  {ratio:.2f}x (median)")
 

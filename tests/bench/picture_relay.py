@@ -8,10 +8,13 @@ drawn everything before it, so its time is when the output is on the screen.
     picture_relay.py REPORT SCRIPT -- PROGRAM ARGS...
 
 SCRIPT: "keys N GAP" types Down and Up (eight of each in turn) N times, GAP seconds
-apart, once the first frame is still; "run SECONDS" watches that long after two seconds
+apart, once the first frame is still, and times each key to its last output on the
+screen, split into the program's part (the key to its first output) and the terminal's
+(its last output to the screen); "run SECONDS" watches that long after two seconds
 of warming up; "play SECONDS" the same once ENTER twice has played the menu's song (the
 processor time is then the player's, found below the menu). REPORT gets one JSON object: first_frame (start to the first still
-screen, on the screen), keys (each key to its last output on the screen), bytes,
+screen, on the screen), keys (each key to its last output on the screen), key_program
+and key_terminal (the parts), bytes,
 seconds, bursts (pieces of output 5 ms apart or more), first_bytes (the largest burst:
 the full picture), full_bytes (the burst after a redraw asked with SIGWINCH), pid and
 the program's processor seconds (cpu) and the terminal's (terminal_cpu).
@@ -34,6 +37,7 @@ owners = []        # whose device attributes question each coming answer is: our
 asked = 0          # questions of our own not yet answered
 shown_at = None    # when the terminal last answered one of ours
 last_output = start
+first_output = None  # when the program's first output after a key came
 total = 0
 bursts = 0
 first_bytes = None
@@ -76,6 +80,7 @@ def descendant(root, name):
 def pump(timeout):
     """One round of passing bytes; False when the program has ended."""
     global asked, shown_at, last_output, total, bursts, pending, burst_bytes, first_bytes, owners
+    global first_output
     ready, _, _ = select.select([0, fd], [], [], timeout)
     if fd in ready:
         try:
@@ -93,6 +98,8 @@ def pump(timeout):
             burst_bytes = 0
         burst_bytes += len(data)
         last_output = now
+        if first_output is None:
+            first_output = now
         total += len(data)
         owners.extend([False] * data.count(b"\x1b[c"))
         os.write(1, data + b"\x1b[c")
@@ -138,17 +145,22 @@ if words[0] == "keys":
     result["first_frame"] = (first - start) if first else None
     total = 0
     count, gap = int(words[1]), float(words[2])
-    times = []
+    times, program, terminal = [], [], []
     for i in range(count):
         key = b"\x1b[B" if (i // 8) % 2 == 0 else b"\x1b[A"
         sent = time.monotonic()
+        first_output = None
         os.write(fd, key)
         shown = still(gap)
         if shown is None:
             break
-        if shown > sent:
+        if shown > sent and first_output is not None:
             times.append(shown - sent)
+            program.append(first_output - sent)
+            terminal.append(shown - last_output)
     result["keys"] = times
+    result["key_program"] = program
+    result["key_terminal"] = terminal
     measure_from = start
 else:
     seconds = float(words[1])

@@ -176,10 +176,12 @@ class RecordingHost final : public pc::Host {
   }
   void suspend() override {}
   void resume() override {}
+  pc::ChildRunner& childRunner() override { return runner_; }
   [[noreturn]] void endProgram(int, std::string_view) override { throw 0; }
 
  private:
   uint64_t now_ = 0;
+  pc::SteppingAside runner_{*this};
 };
 
 TEST(Windows, ExplodingOpeningGrowsByFiveColumnsAndTwoRowsPerTick) {

@@ -55,8 +55,12 @@ class RecordingHost final : public Host {
   void waitUntil(uint64_t) override {}
   void suspend() override { log += access("args.txt", F_OK) == 0 ? "S+" : "S-"; }
   void resume() override { log += access("args.txt", F_OK) == 0 ? "R+" : "R-"; }
+  ChildRunner& childRunner() override { return runner_; }
   [[noreturn]] void endProgram(int, std::string_view) override { std::abort(); }
   std::string log;
+
+ private:
+  SteppingAside runner_{*this};
 };
 
 bool interrupted = false;

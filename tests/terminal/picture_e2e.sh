@@ -3,10 +3,11 @@
 # a VT340 (sixel), and mlterm (sixel) and kitty (its own protocol) where they run. The
 # enhanced menu (also after a resize), the menu after keys and the song info window are
 # compared pixel for pixel with the headless host's rendering of the same state, scaled
-# as the picture is; the player with every display (run from the menu, on the same
+# as the picture is (also after many small pictures and the window drawn again); the player with every display (run from the menu, on the same
 # terminal) is checked to show its frames and scopes, in the VGA's colours only where
 # the picture is sixel. The quit notice is left on a terminal with no picture.
-# Screenshots are left in SHOTS_DIR.
+# Screenshots are left in SHOTS_DIR. Every wait is for a condition (a busy machine makes
+# terminals and programs slow), with a generous limit.
 #
 # Usage: picture_e2e.sh SONGPICK PULS MENU_REFERENCE PICTURE_COMPARE SONG_GENERATOR SHOTS_DIR
 #        [--xterm-only]   (the sanitizer build: its slow programs try one terminal)
@@ -46,19 +47,31 @@ cd "$work/songs" || exit 1
 # The X pointer stays away from the terminals: the PC's pointer stays where it starts.
 xdotool mousemove 1270 1010
 
+# until SECONDS COMMAND...: runs the command every 0.2 s until it succeeds, at most
+# SECONDS long; its status.
+until_true() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.2
+  done
+}
+
 # start_terminal NAME COMMAND...: the menu in the terminal; sets wid, cells (from the
-# terminal itself: columns, rows and a cell's size).
+# terminal itself: columns, rows and a cell's size). The menu's exit status goes to
+# $work/NAME.status.
 start_terminal() {
   local name=$1
   shift
-  rm -f "$work/cells"
+  rm -f "$work/cells" "$work/$name.status"
   env -u COLORTERM -u NO_COLOR PATH="$work/bin:$PATH" PC_DISPLAY=vga "$@" \
-    sh -c "python3 '$here/terminal_cells.py' '$work/cells'; exec '$songpick'" \
+    sh -c "python3 '$here/terminal_cells.py' '$work/cells'; '$songpick'; echo \$? >'$work/$name.status'" \
     >"$work/$name.log" 2>&1 &
   pids+=($!)
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^songpick\$" | head -1)
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^songpick\$" | head -1)
   [ -n "$wid" ] || { fail "$name: no window titled songpick"; return 1; }
-  for _ in $(seq 50); do [ -s "$work/cells" ] && break; sleep 0.1; done
+  until_true 30 test -s "$work/cells"
   cells=$(cat "$work/cells" 2>/dev/null)
   echo "$name: cells $cells"
   xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -66,18 +79,28 @@ start_terminal() {
 }
 
 # check NAME MODE REFERENCE: a screenshot once the picture is still, compared; taken
-# again a few times while the terminal may still be drawing.
+# again while the program or the terminal may still be drawing (up to a minute).
 check() {
-  local out
-  for _ in 1 2 3 4 5; do
+  local out end=$((SECONDS + 60))
+  while :; do
     settle
     import -window "$wid" "$shots/$1.png" 2>/dev/null
     out=$("$compare" "$2" "$shots/$1.png" $cells "$3") && break
+    [ "$SECONDS" -ge "$end" ] && break
     sleep 0.5
   done
   echo "$1: $out"
   "$compare" "$2" "$shots/$1.png" $cells "$3" >/dev/null || fail "$1 differs from the headless screen"
 }
+
+# player_shown NAME: the player's screenshot shows its blue frames and green scope.
+# (sixel colours are percentages: 170 may come as 171, 85 as 84)
+player_shown() {
+  import -window "$wid" "$shots/$1_player.png" 2>/dev/null || return 1
+  convert "$shots/$1_player.png" -format %c histogram:info:- >"$work/histogram"
+  grep -Eq "\(0,0,1(69|70|71)\)" "$work/histogram" && grep -Eq "\(8[4-6],25[45],8[4-6]\)" "$work/histogram"
+}
+player_runs() { [ "$(wc -l <"$work/player.log" 2>/dev/null || echo 0)" -gt "$1" ]; }
 
 # menu_round NAME MODE: the menu, keys, the info window, the player, back, quit.
 menu_round() {
@@ -85,27 +108,31 @@ menu_round() {
   check "${name}_menu" "$mode" "$work/ref_menu.png"
   xdotool key Down Down Right
   check "${name}_moved" "$mode" "$work/ref_moved.png"
+  # Many small pictures later (the highlight up and back), the screen covered and
+  # drawn again by the terminal from what it kept: still the whole picture.
+  if command -v xrefresh >/dev/null; then
+    for _ in $(seq 10); do xdotool key Up Down; done
+    settle
+    xrefresh
+    check "${name}_exposed" "$mode" "$work/ref_moved.png"
+  fi
   xdotool key Return
   check "${name}_info" "$mode" "$work/ref_info.png"
   local before
   before=$( [ -f "$work/player.log" ] && wc -l <"$work/player.log" || echo 0)
   xdotool key Return
-  sleep 3
-  [ "$(wc -l <"$work/player.log" 2>/dev/null || echo 0)" -gt "$before" ] || fail "$name: the player did not run"
-  import -window "$wid" "$shots/${name}_player.png"
+  until_true 30 player_runs "$before" || fail "$name: the player did not run"
+  # Blue of the frames, green of the scopes: the displays are there.
+  until_true 60 player_shown "$name" || fail "$name: no blue frames and green scope in the player"
   # A sixel picture keeps the VGA's colours exact; the kitty picture blends seams.
   if [ "$mode" = sixel ]; then
     "$compare" palette "$shots/${name}_player.png" $cells || fail "$name: the player shows other colours"
   fi
-  # Blue of the frames, green of the scopes: the displays are there.
-  convert "$shots/${name}_player.png" -format %c histogram:info:- >"$work/histogram"
-  # (sixel colours are percentages: 170 may come as 171, 85 as 84)
-  grep -Eq "\(0,0,1(69|70|71)\)" "$work/histogram" || fail "$name: no blue frames in the player"
-  grep -Eq "\(8[4-6],25[45],8[4-6]\)" "$work/histogram" || fail "$name: no green scope in the player"
   xdotool key q
   check "${name}_back" "$mode" "$work/ref_menu.png"
   xdotool key Tab Tab Return
-  sleep 1
+  until_true 60 test -s "$work/$name.status" || fail "$name: the menu did not end on Quit"
+  [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ] || fail "$name: the menu ended with '$(cat "$work/$name.status" 2>/dev/null)'"
 }
 
 # xterm as a VT340: sixel with its 10x20 font.
@@ -118,6 +145,7 @@ start_terminal xterm xterm -ti vt340 -fn 10x20 -geometry 80x25+0+0 -hold -e && {
   cells=$saved_cells
   menu_round xterm sixel
   # Quit: the notice on the normal screen, no picture left over.
+  settle
   import -window "$wid" "$shots/xterm_quit.png"
   convert "$shots/xterm_quit.png" -format %c histogram:info:- >"$work/histogram"
   grep -Eq "\(0,0,1(69|70|71)\)" "$work/histogram" && fail "xterm: a picture is left after quitting"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -319,6 +320,79 @@ TEST_F(PictureTest, SixelShowsTheScreenThenOnlyWhatChanged) {
   video().clearDamage();
   play(out, c);
   expectScreen(c, p);
+}
+
+// What xterm keeps of sixel pictures to draw the screen again (after another window
+// covered it): 16 of them, the topmost dropped first to make room; a scroll (SU) moves
+// them all up.
+struct KeptPictures {
+  struct Kept {
+    int row, column;
+    std::string body;
+  };
+  std::vector<Kept> kept;
+  void take(const std::string& out) {
+    int row = 0, column = 0;
+    for (size_t i = 0; i < out.size();) {
+      if (out.compare(i, 2, "\x1b[") == 0) {
+        size_t j = i + 2;
+        std::string params;
+        while (j < out.size() && !(out[j] >= 0x40 && out[j] <= 0x7E)) params += out[j++];
+        size_t k = 0;
+        if (out[j] == 'H') {
+          row = number(params, k) - 1;
+          ++k;
+          column = number(params, k) - 1;
+        } else if (out[j] == 'S') {
+          int up = number(params, k);
+          for (Kept& p : kept) p.row -= up;
+        }
+        i = j + 1;
+      } else if (out.compare(i, 2, "\x1bP") == 0) {
+        size_t q = out.find('q', i), end = out.find("\x1b\\", i);
+        if (kept.size() == 16) {
+          auto top = std::min_element(kept.begin(), kept.end(),
+                                      [](const Kept& a, const Kept& b) { return a.row < b.row; });
+          kept.erase(top);
+        }
+        kept.push_back(Kept{row, column, out.substr(q + 1, end - q - 1)});
+        i = end + 2;
+      } else {
+        ++i;
+      }
+    }
+  }
+  // The screen drawn again from the pictures kept, oldest first.
+  void redraw(Canvas& c) const {
+    std::fill(c.pixels.begin(), c.pixels.end(), Rgb{});
+    for (const Kept& p : kept) {
+      c.cursorRow = p.row, c.cursorColumn = p.column;
+      drawSixel(p.body, c);
+    }
+  }
+};
+
+TEST_F(PictureTest, SixelPicturesLeaveTheWholeOneToBeDrawnAgain) {
+  PicturePresenter p(PictureAbilities{});
+  p.resize(80, 25, 800, 500);
+  Canvas c(800, 500, 10, 20);
+  KeptPictures terminal;
+  std::string out;
+  p.paint(video(), out);
+  video().clearDamage();
+  terminal.take(out);
+  // Small changes all over the screen, many more than the terminal keeps pictures.
+  for (int i = 0; i < 40; ++i) {
+    int y = 10 + (i * 37) % 330;
+    for (int x = 50; x < 90; ++x) video().setPixel(x + i, y, static_cast<uint8_t>(i % 16));
+    out.clear();
+    p.paint(video(), out);
+    video().clearDamage();
+    terminal.take(out);
+    terminal.redraw(c);
+    expectScreen(c, p);
+    if (HasFailure()) break;
+  }
 }
 
 TEST_F(PictureTest, SixelDrawsThePointerAndTakesItAway) {

@@ -60,4 +60,26 @@ int main() {
     std::printf("attached frame, %-8s publish %6.3f ms  window's copy %6.3f ms\n",
                 mode == pc::kModeGraphics ? "graphics" : "text", publish, receive);
   }
+
+  // What the window's reader copies out of the shared memory a frame: everything once,
+  // then what changed, and nothing while nothing does (the child publishes nothing then).
+  pc::attach::ScreenReader reader;
+  child.powerOn(pc::kAdapterVga, pc::kDisplayAnalogColour, pc::kModeGraphics);
+  pc::attach::publish(child, *shared);
+  child.clearDamage();
+  reader.read(*shared, parent);
+  std::printf("window's read, first frame            %7zu bytes\n", reader.lastCopied());
+  for (int x = 0; x < 640; ++x) child.setPixel(x, 100, 9);
+  child.setCell(3, 4, pc::Cell{'A', 0x1E});
+  pc::attach::publish(child, *shared);
+  child.clearDamage();
+  reader.read(*shared, parent);
+  std::printf("window's read, one pixel and cell row %7zu bytes\n", reader.lastCopied());
+  size_t idle = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    if (child.damage().any()) pc::attach::publish(child, *shared);  // as the attached host does
+    reader.read(*shared, parent);
+    idle += reader.lastCopied();
+  }
+  std::printf("window's read, nothing changed        %7.1f bytes a frame (30 frames)\n", idle / 30.0);
 }

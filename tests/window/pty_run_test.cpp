@@ -66,8 +66,15 @@ class FakeWindow {
                            keys.push({static_cast<uint16_t>(e.key.keysym.sym)});
                          }
                          return true;
+                       },
+                       [this](bool closed) {
+                         ++runsDone_;
+                         closed_ = closed;
                        }};
   }
+  // Whether the window was closed during the last run, and how many runs were done.
+  bool closed() const { return closed_; }
+  int runsDone() const { return runsDone_; }
 
   // The screen at the last present().
   const std::vector<std::string>& rows() const { return rows_; }
@@ -134,6 +141,8 @@ class FakeWindow {
   std::vector<Step> steps_;
   size_t next_ = 0;
   int windowEvents_ = 0;
+  int runsDone_ = 0;
+  bool closed_ = false;
   int graphicsPresents_ = 0;
   std::vector<uint8_t> pixels_;
   std::vector<std::string> rows_;
@@ -156,7 +165,16 @@ class PtyRun : public ::testing::Test {
   void TearDown() override { SDL_Quit(); }
 
   int run(const std::string& script, FakeWindow& window, int& exitCode, bool& closed) {
-    return pc::window::runOnPty({"/bin/sh", "-c", script}, exitCode, closed, window.hooks());
+    return runArguments({"/bin/sh", "-c", script}, window, exitCode, closed);
+  }
+  // The window hears of every run's end, started or not.
+  int runArguments(const std::vector<std::string>& arguments, FakeWindow& window,
+                   int& exitCode, bool& closed) {
+    pc::window::PtyRunner runner(window.hooks());
+    const int error = runner.run(arguments, exitCode);
+    EXPECT_EQ(window.runsDone(), 1);
+    closed = window.closed();
+    return error;
   }
 
   // Afterwards the program's screen is as it was.
@@ -354,6 +372,8 @@ TEST_F(PtyRun, AStandInPcProgramShowsItsOwnScreenAndGetsTheKeys) {
   EXPECT_EQ(window.rowShowing("attach card done"), 2) << window.screen();
   EXPECT_EQ(window.rowShowing("after 0"), 3) << window.screen();
   EXPECT_GE(window.rowShowing(hint), 4) << window.screen();
+  // The keys went to the card alone, never through the program's own keyboard.
+  EXPECT_EQ(pc::keyboard().count(), 0);
   expectProgramScreenBack();
 }
 // The attached program's own child shows on the terminal meanwhile, told to stay there
@@ -390,7 +410,8 @@ TEST_F(PtyRun, AProgramThatCannotStartChangesNothing) {
   FakeWindow window({});
   int exitCode = -1;
   bool closed = true;
-  EXPECT_EQ(pc::window::runOnPty({"/nonexistent/player"}, exitCode, closed, window.hooks()), ENOENT);
+  EXPECT_EQ(runArguments({"/nonexistent/player"}, window, exitCode, closed), ENOENT);
+  EXPECT_FALSE(closed);
   EXPECT_TRUE(window.rows().empty());
   EXPECT_TRUE(pc::video().graphics());
   EXPECT_EQ(pc::video().pixel(10, 10), 3);

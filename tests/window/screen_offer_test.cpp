@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,10 +14,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "pc/host/attach/attach_protocol.h"
+#include "pc/host/attach/attachment.h"
 #include "pc/host/attach/peer_check.h"
 #include "pc/host/attach/screen_offer.h"
 
@@ -91,8 +94,8 @@ void takeTerminal(const std::string& terminal) {
 }
 
 // In a child: says hello on `meeting` and gives the answer's type (0: none came) and
-// its own end of the channel.
-int hello(int meeting, int& channel) {
+// its own end of the channel; the shared screen's memory in `memory` when asked for.
+int hello(int meeting, int& channel, int* keepMemory = nullptr) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return 0;
   channel = ends[0];
@@ -103,7 +106,11 @@ int hello(int meeting, int& channel) {
   Message answer{};
   int memory = -1;
   if (pc::attach::receiveMessage(channel, answer, &memory) != 0) return 0;
-  if (memory >= 0) close(memory);
+  if (keepMemory) {
+    *keepMemory = memory;
+  } else if (memory >= 0) {
+    close(memory);
+  }
   return static_cast<int>(answer.type);
 }
 
@@ -217,17 +224,21 @@ TEST_F(Offer, EmptyAndMalformedMessagesNeverCloseTheOffer) {
   });
   hostile.wait();
   for (int i = 0; i < 3; ++i) offer_.service();
-  FakeChild ours(attachingChild([](int channel) {
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
+  FakeChild ours(attachingChild([&](int channel) {
     // Empty messages on the channel are skipped too.
     send(channel, "", 0, 0);
     send(channel, "abc", 3, 0);
     pc::attach::sendMessage(channel, Message{MessageType::Changed});
-    usleep(200 * 1000);
+    holdUntil(release)(channel);
   }));
   ASSERT_TRUE(serviceUntil([&] { return offer_.attached(); }));
   EXPECT_TRUE(serviceUntil([&] { return offer_.takeChanged(); }));
   EXPECT_TRUE(offer_.attached());
+  close(release[1]);
   EXPECT_EQ(ours.wait(), kAccepted);
+  close(release[0]);
 }
 
 TEST_F(Offer, OneServiceTakesABoundedNumberOfMessages) {
@@ -276,10 +287,102 @@ TEST_F(Offer, AnAttachmentEndsWithDetachOrWhenThePeerCloses) {
     EXPECT_EQ(child.wait(), kAccepted);
     close(release[0]);
   }
-  // The offer stays for the next program.
-  FakeChild next(attachingChild());
+  // The offer stays for the next program (held attached until it has been seen: one that
+  // ended at once could be detached again before the test looks).
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
+  FakeChild next(attachingChild(holdUntil(release)));
   ASSERT_TRUE(serviceUntil([&] { return offer_.attached(); }));
+  close(release[1]);
   EXPECT_EQ(next.wait(), kAccepted);
+  close(release[0]);
+}
+
+// The window's end while its child runs: the attached screen is read at once after a
+// quiet spell, twice a frame at most however many notices come, and the window's wait is
+// cut short only while a read waits.
+TEST(Attachment, ReadsTheAttachedScreenTwiceAFrameAtMostHoweverManyNoticesCome) {
+  using pc::window::Attachment;
+  Terminal terminal;
+  Attachment attachment;
+  ASSERT_EQ(attachment.open([] {}), 0);
+  const int meeting = attachment.childEnd();
+  int step[2], release[2];
+  ASSERT_EQ(pipe(step), 0);
+  ASSERT_EQ(pipe(release), 0);
+  // The child shows A, then at each step the next letter with fifty notices.
+  FakeChild child([&] {
+    close(step[1]);
+    close(release[1]);
+    takeTerminal(terminal.path());
+    int channel = -1, memory = -1;
+    if (hello(meeting, channel, &memory) != kAccepted) return 1;
+    void* shared = mmap(nullptr, sizeof(pc::attach::SharedScreen), PROT_READ | PROT_WRITE,
+                        MAP_SHARED, memory, 0);
+    if (shared == MAP_FAILED) return 2;
+    auto& screen = *static_cast<pc::attach::SharedScreen*>(shared);
+    auto video = std::make_unique<pc::Video>();
+    video->setMode(pc::kModeColourText);
+    auto show = [&](uint8_t ch, int notices) {
+      video->setCell(0, 0, pc::Cell{ch, 0x07});
+      pc::attach::publish(*video, screen);
+      video->clearDamage();
+      for (int i = 0; i < notices; ++i) {
+        pc::attach::sendMessage(channel, Message{MessageType::Changed});
+      }
+    };
+    char byte;
+    show('A', 1);
+    for (uint8_t next : {'B', 'C'}) {
+      if (read(step[0], &byte, 1) != 1) return 3;
+      show(next, 50);
+    }
+    [[maybe_unused]] ssize_t n = read(release[0], &byte, 1);
+    return 0;
+  });
+  close(step[0]);
+  close(release[0]);
+  attachment.childStarted({geteuid(), terminal.device(), terminal.master()});
+
+  // The clock is the test's: it stands still unless the test moves it.
+  uint64_t now = 1000;
+  auto serviceUntil = [&](const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      attachment.service(now);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  };
+  auto shown = [&] { return attachment.screen().cell(0, 0).ch; };
+  ASSERT_TRUE(serviceUntil([&] { return attachment.showing(); }));
+  EXPECT_EQ(shown(), 'A');
+  EXPECT_EQ(attachment.waitBound(-1, now), -1) << "nothing to read: the wait is the window's";
+  EXPECT_EQ(attachment.waitBound(40, now), 40);
+
+  // The next change, however soon, is read at once: the frame has had one read.
+  ASSERT_EQ(write(step[1], "x", 1), 1);
+  EXPECT_TRUE(serviceUntil([&] { return shown() == 'B'; }));
+  // Fifty notices, then fifty more with the next change, all in the same frame: no
+  // third read until the frame of the first is up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(write(step[1], "x", 1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 10; ++i) attachment.service(now);
+  EXPECT_EQ(shown(), 'B') << "read a third time within a frame";
+  EXPECT_EQ(attachment.waitBound(-1, now), static_cast<int>(Attachment::kFrameMs));
+  EXPECT_EQ(attachment.waitBound(3, now), 3);
+  now += Attachment::kFrameMs;
+  EXPECT_EQ(attachment.waitBound(-1, now), 0);
+  attachment.service(now);
+  EXPECT_EQ(shown(), 'C');
+  attachment.service(now);
+  EXPECT_EQ(attachment.waitBound(-1, now), -1) << "the notices after the read said the same";
+  EXPECT_TRUE(attachment.takesInput());
+
+  close(release[1]);
+  close(step[1]);
+  EXPECT_EQ(child.wait(), 0);
 }
 
 TEST(PeerCheck, TheSameUserInTheForegroundOfTheOfferedTerminal) {

@@ -12,8 +12,13 @@ The same programs' terminal editions also run in xterm, keys sent to xterm's win
 timed to its damage: the window's key to screen is meant to be within 1.5x of that.
 The window opens at 640x480 on the 1280x1024 screen; the song menu runs once more in a
 1280x960 window.
+- key to screen for a key meant for our player attached to the menu's window (volume
+  down and up, all displays shown meanwhile): from the key event to the damage of the
+  volume figure, against the player of the terminal edition started from the menu in
+  xterm, timed the same way; meant to be within 1.5x of xterm's.
 
-    python3 tests/window/window_bench.py <build directory> [--keys N] [--idle-seconds S]"""
+    python3 tests/window/window_bench.py <build directory> [--keys N] [--idle-seconds S]
+        [--attached-only]"""
 import argparse, ctypes, fcntl, os, pty, select, statistics, struct, subprocess, sys
 import tempfile, termios, time
 
@@ -24,6 +29,8 @@ parser = argparse.ArgumentParser()
 parser.add_argument('build', nargs='?', default='build')
 parser.add_argument('--keys', type=int, default=100)
 parser.add_argument('--idle-seconds', type=float, default=10)
+parser.add_argument('--attached-only', action='store_true',
+                    help='only the keys for the attached player and for xterm\'s')
 args = parser.parse_args()
 build = os.path.abspath(args.build)
 
@@ -90,9 +97,10 @@ class X:
     def keycode(self, keysym):
         return self.x11.XKeysymToKeycode(self.dpy, keysym)
 
-    def watch(self, *windows):
-        # Report level "non-empty": one event each time the damage becomes non-empty.
-        return [self.damage.XDamageCreate(self.dpy, w, 3) for w in windows]
+    def watch(self, *windows, rectangles=False):
+        # Report level "non-empty": one event each time the damage becomes non-empty;
+        # with `rectangles` one for each damaged rectangle.
+        return [self.damage.XDamageCreate(self.dpy, w, 0 if rectangles else 3) for w in windows]
 
     def unwatch(self, handles):
         for handle in handles:
@@ -107,13 +115,20 @@ class X:
         while self.x11.XPending(self.dpy):
             self.x11.XNextEvent(self.dpy, self.event)
 
-    def wait_damage(self, timeout):
-        """True when damage was reported within `timeout` seconds."""
+    def wait_damage(self, timeout, region=None):
+        """True when damage was reported within `timeout` seconds (with `region`, an
+        (x0, y0, x1, y1) of the drawable, damage that meets it)."""
         end = time.perf_counter() + timeout
         while True:
             while self.x11.XPending(self.dpy):
                 self.x11.XNextEvent(self.dpy, self.event)
-                if ctypes.c_int.from_buffer(self.event).value == self.damage_notify:
+                if ctypes.c_int.from_buffer(self.event).value != self.damage_notify:
+                    continue
+                if region is None:
+                    return True
+                # XDamageNotifyEvent's area: four shorts after the timestamp.
+                x, y, w, h = struct.unpack_from('hhHH', self.event, 64)
+                if x < region[2] and x + w > region[0] and y < region[3] and y + h > region[1]:
                     return True
             left = end - time.perf_counter()
             if left <= 0:
@@ -136,15 +151,16 @@ def find_windows(env, how, what):
     return [int(w) for w in out.split()]
 
 
-def time_keys(x, windows, keys, row):
-    """Median and 90th percentile from an XTEST key to the damage of `windows`."""
-    handles = x.watch(*windows)
+def time_keys(x, windows, keys, row, region=None):
+    """Median and 90th percentile from an XTEST key to the damage of `windows` (that
+    meets `region`, when given)."""
+    handles = x.watch(*windows, rectangles=region is not None)
     latencies, missed = [], 0
     for i in range(args.keys):
         x.clear(handles)
         start = time.perf_counter()
         x.key(keys[i % len(keys)])
-        if x.wait_damage(1.0):
+        if x.wait_damage(1.0, region):
             latencies.append((time.perf_counter() - start) * 1000)
         else:
             missed += 1
@@ -189,6 +205,70 @@ def xterm_run(x, env, label, argv, cwd, keys):
                        check=True)
         time.sleep(1.5)  # start-up drawing over
         time_keys(x, windows, keys, row)
+    finally:
+        proc.kill()
+        proc.wait()
+    return row
+
+
+# --- Our player started from the menu: attached to the window, and in xterm ---------
+# The volume figure: text row 5, columns 9 to 12, in both editions.
+VOLUME_ROW, VOLUME_COLUMNS = 5, (9, 13)
+
+
+def start_player(env, wid):
+    """ENTER on the highlighted song, a key to close its info window: the player plays."""
+    for key in ('Return', 'space'):
+        subprocess.run(['xdotool', 'windowfocus', '--sync', str(wid), 'key', key], env=env,
+                       check=True)
+        time.sleep(1.0)
+    time.sleep(2.0)  # the player has started and shows all its displays
+
+
+def geometry(env, wid):
+    out = subprocess.check_output(['xdotool', 'getwindowgeometry', '--shell', str(wid)],
+                                  env=env).decode()
+    values = dict(line.split('=', 1) for line in out.split())
+    return int(values['WIDTH']), int(values['HEIGHT'])
+
+
+def attached_run(x, env, argv, cwd, keys):
+    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    row = {'name': 'attached player, window'}
+    try:
+        wid = find_window(env, '^songpick')
+        start_player(env, wid)
+        # The window's 640x350 screen at 4:3, letterboxed: the figure's cells in it.
+        width, height = geometry(env, wid)
+        scale = min(width / 640, height / 480)
+        left, top = (width - 640 * scale) / 2, (height - 480 * scale) / 2
+        cell_w, cell_h = 8 * scale, 14 * 480 / 350 * scale
+        region = (int(left + VOLUME_COLUMNS[0] * cell_w), int(top + VOLUME_ROW * cell_h) + 2,
+                  int(left + VOLUME_COLUMNS[1] * cell_w), int(top + (VOLUME_ROW + 1) * cell_h) - 2)
+        time_keys(x, [wid], keys, row, region)
+    finally:
+        subprocess.run(['pkill', '-KILL', '-P', str(proc.pid)], stderr=subprocess.DEVNULL)
+        proc.kill()
+        proc.wait()
+    return row
+
+
+def xterm_player_run(x, env, argv, cwd, keys):
+    proc = subprocess.Popen(['xterm', '-geometry', '80x25', '-e'] + argv, cwd=cwd, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    row = {'name': 'player, xterm'}
+    try:
+        windows = find_windows(env, '--class', 'xterm')
+        start_player(env, windows[0])
+        # The text area's window: the largest; its cells inside xterm's 2-pixel border.
+        sizes = {w: geometry(env, w) for w in windows}
+        vt = max(windows, key=lambda w: sizes[w][0] * sizes[w][1])
+        width, height = sizes[vt]
+        cell_w, cell_h = (width - 4) / 80, (height - 4) / 25
+        region = (int(2 + VOLUME_COLUMNS[0] * cell_w), int(2 + VOLUME_ROW * cell_h) + 1,
+                  int(2 + VOLUME_COLUMNS[1] * cell_w), int(2 + (VOLUME_ROW + 1) * cell_h) - 1)
+        time_keys(x, [vt], keys, row, region)
     finally:
         proc.kill()
         proc.wait()
@@ -272,13 +352,27 @@ def main():
         menu = os.path.join(build, 'songpick')
         lst = os.path.join(build, 'highlight_list')
         inst = os.path.join(build, 'pulsinst')
+        xterm_env = dict(terminal_env, DISPLAY=display)
+        xterm_env.pop('TERM')  # xterm says what it is
+        # Volume down and up again: every key changes the figure.
+        volume = [x.keycode(0x2d), x.keycode(0x3d)]
+        player_dir = os.path.join(work, 'player')
+        subprocess.run([sys.executable, GENERATOR, player_dir, '--count', '1'], check=True,
+                       stdout=subprocess.DEVNULL)
+        # The player found first in PATH is ours, from the build.
+        bin_dir = os.path.join(work, 'bin')
+        os.makedirs(bin_dir)
+        os.symlink(os.path.join(build, 'puls'), os.path.join(bin_dir, 'puls'))
+        path = bin_dir + ':' + base.get('PATH', '')
+        rows.append(attached_run(x, dict(window_env, PATH=path), [menu], player_dir, volume))
+        rows.append(xterm_player_run(x, dict(xterm_env, PATH=path), [menu], player_dir, volume))
+        if args.attached_only:
+            return report(rows)
         rows.append(window_run(x, window_env, 'song menu', [menu], songs, moves, '^songpick',
                                'idle'))
         rows.append(window_run(x, window_env, 'song menu', [menu], songs, moves, '^songpick',
                                size=(1280, 960)))
         rows.append(terminal_run(terminal_env, 'song menu', [menu], songs, term_moves, 'idle'))
-        xterm_env = dict(terminal_env, DISPLAY=display)
-        xterm_env.pop('TERM')  # xterm says what it is
         rows.append(xterm_run(x, xterm_env, 'song menu', [menu], songs, moves))
         rows.append(window_run(x, window_env, 'text list', [lst], work, moves,
                                '^highlight_list'))
@@ -290,6 +384,10 @@ def main():
     finally:
         xvfb.kill()
         xvfb.wait()
+    report(rows)
+
+
+def report(rows):
     print('%-22s %8s %8s %7s %10s %12s %8s' % ('program', 'key ms', 'p90 ms', 'missed',
                                              'idle CPU %', 'blink CPU %', 'peak MB'))
     for r in rows:
@@ -306,6 +404,10 @@ def main():
         if window and xterm and 'median' in window and 'median' in xterm:
             print('%s: key to screen in the window %.2fx xterm with the terminal edition '
                   '(goal: 1.5x at most)' % (label, window['median'] / xterm['median']))
+    window, xterm = by_name.get('attached player, window'), by_name.get('player, xterm')
+    if window and xterm and 'median' in window and 'median' in xterm:
+        print('attached player: key to its screen in the window %.2fx xterm with the terminal '
+              'edition (goal: 1.5x at most)' % (window['median'] / xterm['median']))
 
 
 main()

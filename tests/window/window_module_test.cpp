@@ -322,13 +322,13 @@ TEST_P(WindowModule, ChildProgramsRunInsideTheWindowAndTheScreenComesBack) {
   SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
 
   int exitCode = -1;
-  EXPECT_EQ(host->runProgram({"/bin/sh", "-c", "printf 'Playing\\n'"}, exitCode), 0);
+  EXPECT_EQ(host->childRunner().run({"/bin/sh", "-c", "printf 'Playing\\n'"}, exitCode), 0);
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_SHOWN);
   EXPECT_TRUE(pc::video().graphics());
   EXPECT_EQ(pc::video().pixel(0, 0), 1);
   expectColour(windowPixel(w / 4, h / 4), {170, 0, 0}, "after the child");
-  EXPECT_EQ(host->runProgram({"/nonexistent/player"}, exitCode), ENOENT);
+  EXPECT_EQ(host->childRunner().run({"/nonexistent/player"}, exitCode), ENOENT);
   pc::setHost(nullptr);
   delete host;
 }
@@ -361,7 +361,7 @@ TEST_P(WindowModule, ClosingTheWindowEndsTheProgram) {
       SDL_PushEvent(&close);
       if (c.child) {
         int code = 0;
-        host->runProgram({"/bin/sh", "-c", "exec sleep 60"}, code);
+        host->childRunner().run({"/bin/sh", "-c", "exec sleep 60"}, code);
       } else {
         pc::keyboard().read();
       }

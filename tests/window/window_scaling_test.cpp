@@ -224,5 +224,66 @@ TEST(WindowScaling, ColoursKeepTheirChannelsAndOnlyChangedRowsComeBack) {
   EXPECT_EQ(scaler.commit(), (std::vector<Band>{{0, 480}}));
 }
 
+// Graphics rows taken as colour indexes: a row loaded again with a few indexes changed
+// comes back in the output columns that take from them alone, and writing those gives
+// the picture that scaling the whole screen again gives; new colours bring every row.
+TEST(WindowScaling, IndexedRowsComeBackInTheColumnsThatChanged) {
+  for (int width : {640, 1000}) {
+    SCOPED_TRACE(width);
+    Rgb colours[16];
+    for (int i = 0; i < 16; ++i) {
+      colours[i] = Rgb{static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i * 16), 0x40};
+    }
+    std::vector<uint8_t> indexes(static_cast<size_t>(Video::kWidth) * Video::kHeight);
+    for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = static_cast<uint8_t>(i * 7 % 16);
+    const int height = width * 3 / 4;
+    ScreenScaler scaler, whole;
+    scaler.configure(width, height, 16, 8, 0);
+    auto loadAll = [&](ScreenScaler& s, const Rgb (&c)[16]) {
+      for (int y = 0; y < Video::kHeight; ++y) s.loadIndexed(y, &indexes[y * Video::kWidth], c);
+    };
+    loadAll(scaler, colours);
+    scaler.commit();
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+    scaler.write(0, height, reinterpret_cast<uint8_t*>(out.data()), width * 4);
+    // The same rows again: nothing.
+    loadAll(scaler, colours);
+    EXPECT_TRUE(scaler.commit().empty());
+
+    // Two pixels of row 100 (columns 194 and 205, one group of sixteen), one of row 300.
+    indexes[100 * Video::kWidth + 194] ^= 5;
+    indexes[100 * Video::kWidth + 205] ^= 9;
+    indexes[300 * Video::kWidth + 600] ^= 3;
+    loadAll(scaler, colours);
+    std::vector<Band> bands = scaler.commit();
+    ASSERT_EQ(bands.size(), 2u);
+    for (const Band& b : bands) {
+      const ScreenScaler::Columns c = scaler.changedColumns(b);
+      EXPECT_GT(c.right, c.left);
+      EXPECT_LE(c.right - c.left, (16 + 2) * width / Video::kWidth + 2) << "a group, not a row";
+      scaler.write(b.first, b.last, reinterpret_cast<uint8_t*>(out.data()), width * 4, c.left,
+                   c.right);
+    }
+    const ScreenScaler::Columns first = scaler.changedColumns(bands[0]);
+    EXPECT_LE(first.left, 194 * width / Video::kWidth);
+    EXPECT_GE(first.right, 206 * width / Video::kWidth);
+    whole.configure(width, height, 16, 8, 0);
+    loadAll(whole, colours);
+    whole.commit();
+    std::vector<uint32_t> expected(out.size());
+    whole.write(0, height, reinterpret_cast<uint8_t*>(expected.data()), width * 4);
+    EXPECT_EQ(out, expected);
+
+    // A colour changes: every row comes back, across the whole width.
+    colours[0] = Rgb{1, 2, 3};
+    loadAll(scaler, colours);
+    bands = scaler.commit();
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0], (Band{0, height}));
+    EXPECT_EQ(scaler.changedColumns(bands[0]).left, 0);
+    EXPECT_EQ(scaler.changedColumns(bands[0]).right, width);
+  }
+}
+
 }  // namespace
 }  // namespace pc::window

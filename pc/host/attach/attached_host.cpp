@@ -91,7 +91,7 @@ void AttachedHost::resume() {
   present();
 }
 
-int AttachedHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
+ChildEnvironment childEnvironment() {
   std::string display = "colour";
   ChildEnvironment environment([&display](std::string_view entry) {
     if (!entry.starts_with("PC_DISPLAY=")) return false;
@@ -102,11 +102,7 @@ int AttachedHost::runProgram(const std::vector<std::string>& arguments, int& exi
     return true;
   });
   environment.add("PC_DISPLAY=" + display);
-
-  suspend();
-  int error = spawnAndWait(arguments, exitCode, environment.pointers());
-  resume();
-  return error;
+  return environment;
 }
 
 void AttachedHost::endProgram(int exitCode, std::string_view message) {

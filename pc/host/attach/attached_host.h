@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "pc/child_process.h"
 #include "pc/host.h"
 #include "pc/host/mapping.h"
 #include "pc/host/pacer.h"
@@ -18,6 +18,12 @@
 #include "pc/host/attach/attach_protocol.h"
 
 namespace pc::attach {
+
+// The environment of an attached program's child: a stand-in PC program among its
+// processes gets no offer and no window of its own, it is told to use the terminal
+// (PC_DISPLAY=colour, unless a terminal class was set), so that there is never a second
+// window.
+ChildEnvironment childEnvironment();
 
 class AttachedHost final : public Host {
  public:
@@ -31,11 +37,9 @@ class AttachedHost final : public Host {
   void waitForInput(uint64_t deadline) override;
   void suspend() override;
   void resume() override;
-  // The program's own child runs on the terminal, which the window shows meanwhile. A
-  // stand-in PC program among its processes gets no offer and no window of its own: it
-  // is told to use the terminal (PC_DISPLAY=colour, unless a terminal class was set),
-  // so that there is never a second window.
-  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
+  // The program's own child runs on the terminal, which the window shows meanwhile
+  // (childEnvironment()).
+  ChildRunner& childRunner() override { return runner_; }
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
   // Paced as every host (pc/host/pacer.h); a frame is published at most every
@@ -55,6 +59,7 @@ class AttachedHost final : public Host {
   uint64_t start_;
   uint64_t lastPublish_ = 0;
   Pacer<bool> pacer_;
+  SteppingAside runner_{*this, childEnvironment};
 };
 
 // Consumes an offer to attach, if there is one (see attach_protocol.h). The host when

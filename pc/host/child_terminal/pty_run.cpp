@@ -16,7 +16,7 @@
 #include "pc/host/child_terminal/pty_child.h"
 #include "pc/host/child_terminal/pty_keys.h"
 #include "pc/host/child_terminal/pty_screen.h"
-#include "pc/host/attach/screen_offer.h"
+#include "pc/host/attach/attachment.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
 
@@ -31,10 +31,6 @@ constexpr uint8_t kHintAttr = 0x07;
 // window's events (a slice of repeat sequences costs the emulation far more than text).
 constexpr size_t kOutputSlice = 4096;
 constexpr uint64_t kOutputBudgetMs = 20;
-// The attached program's screen is read at most this often: a frame of the window's
-// pace, so a program that floods "changed" notices costs a read a frame, not a read a
-// notice.
-constexpr uint64_t kReadEveryMs = 8;
 
 // Events that threads send: the child wrote something or ended (0); something waits
 // on the offer to attach (1).
@@ -111,10 +107,6 @@ bool waitForKey(const PtyRunHooks& hooks, Video& screen) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A function for another thread that puts one event of `type` in the queue, unless one
 // waits there already (`pending`, cleared when the loop takes it).
 std::function<void()> waker(Uint32 type, std::atomic<bool>& pending) {
@@ -126,147 +118,145 @@ std::function<void()> waker(Uint32 type, std::atomic<bool>& pending) {
   };
 }
 
-// The attached program's input sink: keys, Shift and Ctrl-Break go over its channel,
-// straight from the window's events.
-class AttachedKeys final : public KeySink {
+// One child on the pseudo-terminal, from its start to its end.
+class PtyRun {
  public:
-  explicit AttachedKeys(ScreenOffer& offer) : offer_(offer) {}
-  void push(KeyPress key) override {
-    offer_.send({attach::MessageType::Key, static_cast<uint8_t>(key.shift), key.code});
+  PtyRun(const PtyRunHooks& hooks, Uint32 outputEvent, Uint32 offerEvent)
+      : hooks_(hooks), outputEvent_(outputEvent), offerEvent_(offerEvent) {
+    terminal_->setMode(kModeColourText);
+    terminal_->setBrightBackground(true);
   }
-  void setShiftHeld(bool held) override {
-    if (held == shift_) return;
-    shift_ = held;
-    offer_.send({attach::MessageType::Shift, static_cast<uint8_t>(held)});
+  ~PtyRun() {
+    SDL_FlushEvent(outputEvent_);
+    SDL_FlushEvent(offerEvent_);
   }
-  bool shiftHeld() const override { return shift_; }
-  void signalBreak() override { offer_.send({attach::MessageType::Break}); }
+
+  // Starts the child, offering to attach where the window can give an attached program
+  // its input. 0 or an errno value.
+  int start(const std::vector<std::string>& arguments) {
+    if (hooks_.input) attachment_.open(waker(offerEvent_, offerPending_));
+    int error = child_.start(arguments, Video::kColumns, Video::kRows,
+                             waker(outputEvent_, outputPending_), attachment_.childEnd());
+    attachment_.childStarted({::geteuid(), child_.terminal(), child_.terminalMaster()});
+    if (error != 0) return error;
+    // The PC's pointer is not the child's (runOnPty() shows it again).
+    mouse().hide();
+    screen_.copyTo(*terminal_);
+    hooks_.present(*terminal_);
+    return 0;
+  }
+
+  // One turn of the loop: an event or a timeout, what it brought, a frame. False once
+  // the child has ended or the window was closed.
+  bool turn() {
+    SDL_Event event;
+    const bool got = SDL_WaitEventTimeout(&event, waitMs());
+    if (got && event.type == offerEvent_) offerPending_ = false;
+    // Every turn, not only at its event: a notice whose event found the queue full is
+    // taken all the same.
+    attachment_.service(monotonicMs());
+    if (got && event.type == outputEvent_) outputPending_ = false;
+    if (more_ || (got && event.type == outputEvent_)) takeOutput();
+    if (got && event.type != outputEvent_ && event.type != offerEvent_) route(event);
+    // Keys typed, and the terminal's answers to what the child asked.
+    child_.send(screen_.takeReply());
+    hooks_.present(attachment_.showing() ? attachment_.screen() : *terminal_);
+    return !ended_ && !closed_;
+  }
+
+  // After the loop: the child ended (its status in `exitCode`; after a failure its screen
+  // with the hint until a key), or the window was closed and everything it started is
+  // ended. True when the window was closed.
+  bool finish(int& exitCode) {
+    if (closed_) {
+      // The attached program ends first, as the window's close ends a program; then
+      // everything else the child started.
+      attachment_.close(kHangUpGraceMs);
+      child_.hangUp(kHangUpGraceMs);
+      return true;
+    }
+    exitCode = child_.exitCode();
+    attachment_.service(monotonicMs());
+    if (exitCode == 0) return false;
+    // Keys typed before the hint was there were meant for the child.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    showHint(*terminal_, childFailureHint(exitCode));
+    hooks_.present(*terminal_);
+    return !waitForKey(hooks_, *terminal_);
+  }
 
  private:
-  ScreenOffer& offer_;
-  bool shift_ = false;
+  // How long to wait for an event: not at all while output waits, and never past a
+  // read of the attached screen that is due.
+  int waitMs() const {
+    return attachment_.waitBound(more_ ? 0 : hooks_.waitBound(), monotonicMs());
+  }
+
+  // Output is shown a few slices at a time, with the window's events in between, so a
+  // flood of it never keeps the window from answering.
+  void takeOutput() {
+    const uint64_t until = monotonicMs() + kOutputBudgetMs;
+    do {
+      std::string output = child_.takeOutput(ended_, kOutputSlice);
+      more_ = output.size() == kOutputSlice;
+      screen_.write(output);
+    } while (more_ && monotonicMs() < until);
+    screen_.copyTo(*terminal_);
+  }
+
+  // An event of the window's: its own keys, then the attached program's input or the
+  // terminal's, then the window's business.
+  void route(const SDL_Event& event) {
+    if (hooks_.windowKey(event)) return;
+    const bool windowEvent = isWindowEvent(event.type);
+    if (attachment_.takesInput()) {
+      closed_ = windowEvent ? !hooks_.windowEvent(event) : !hooks_.input(event, attachment_.keys());
+    } else if (!keys_.apply(event, screen_) && windowEvent) {
+      closed_ = !hooks_.windowEvent(event);
+    }
+  }
+
+  const PtyRunHooks& hooks_;
+  const Uint32 outputEvent_, offerEvent_;
+  // One event of each kind waits in the queue at a time; the loop takes all there is.
+  std::atomic<bool> outputPending_{false}, offerPending_{false};
+  // A stand-in PC program among the child's processes may attach and show its own
+  // screen (graphics too) here.
+  Attachment attachment_;
+  PtyChild child_;
+  // The terminal's screen in the PC's colour text mode, a video of its own: the PC's own
+  // is left as it is.
+  std::unique_ptr<Video> terminal_ = std::make_unique<Video>();
+  PtyScreen screen_{Video::kColumns, Video::kRows};
+  PtyKeys keys_;
+  bool ended_ = false, closed_ = false;
+  bool more_ = false;  // output waits beyond the slices taken
 };
 
-}  // namespace
-
-int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& closed,
-             const PtyRunHooks& hooks) {
-  closed = false;
+// The child from its start to its end; `closed` when the window was closed meanwhile.
+int runOnPty(const PtyRunHooks& hooks, const std::vector<std::string>& arguments,
+             int& exitCode, bool& closed) {
   const Uint32 outputEvent = eventType<0>(), offerEvent = eventType<1>();
   if (outputEvent == static_cast<Uint32>(-1) || offerEvent == static_cast<Uint32>(-1)) {
     return EAGAIN;
   }
-  // One event of each kind waits in the queue at a time; the loop takes all there is.
-  std::atomic<bool> outputPending{false}, offerPending{false};
-  // A stand-in PC program among the child's processes may attach and show its own
-  // screen (graphics too) here; it needs the window's input to get keys.
-  ScreenOffer offer;
-  const bool offering = hooks.input && offer.open(waker(offerEvent, offerPending)) == 0;
-  PtyChild child;
-  int error = child.start(arguments, Video::kColumns, Video::kRows,
-                          waker(outputEvent, outputPending), offering ? offer.childEnd() : -1);
-  offer.closeChildEnd();
-  if (error != 0) return error;
-  offer.setPeerRules({::geteuid(), child.terminal(), child.terminalMaster()});
-
-  // The screen sources: the terminal's screen in the PC's colour text mode, and the
-  // attached program's, each a video of its own; the PC's own is left as it is.
-  auto terminal = std::make_unique<Video>();
-  terminal->setMode(kModeColourText);
-  terminal->setBrightBackground(true);
-  auto attached = std::make_unique<Video>();
-  attached->setMode(kModeColourText);
-  attach::ScreenReader reader;
-  AttachedKeys attachedKeys(offer);
-  // The PC's pointer is not the child's.
-  mouse().hide();
-  PtyScreen screen(Video::kColumns, Video::kRows);
-  PtyKeys keys;
-  screen.copyTo(*terminal);
-  hooks.present(*terminal);
-
-  bool ended = false;
-  // Output is shown a few slices at a time, with the window's events in between, so a
-  // flood of it never keeps the window from answering.
-  bool more = false;
-  // The window shows the attached program's screen (it has presented and not left).
-  bool onAttached = false;
-  // The attached program presented and its screen is not read yet: it is read once a
-  // frame at most, however many notices came.
-  bool unread = false;
-  uint64_t lastRead = 0;
-  while (!ended && !closed) {
-    int wait = more ? 0 : hooks.waitBound();
-    if (unread) {
-      const uint64_t due = lastRead + kReadEveryMs, time = monotonicMs();
-      const int left = due > time ? static_cast<int>(due - time) : 0;
-      wait = wait < 0 ? left : std::min(wait, left);
-    }
-    SDL_Event event;
-    bool got = SDL_WaitEventTimeout(&event, wait);
-    if (got && event.type == offerEvent) offerPending = false;
-    // Every turn, not only at its event: a notice whose event found the queue full is
-    // taken all the same.
-    if (offering) offer.service();
-    if (!offer.attached()) reader.forget();  // the next program brings a screen of its own
-    if (offer.takeChanged()) unread = true;
-    if (unread && offer.showing() && monotonicMs() >= lastRead + kReadEveryMs) {
-      unread = false;
-      lastRead = monotonicMs();
-      if (reader.read(offer.screen(), *attached)) onAttached = true;
-    }
-    if (onAttached && !offer.showing()) onAttached = false;
-    if (got && event.type == outputEvent) outputPending = false;
-    if (more || (got && event.type == outputEvent)) {
-      const uint64_t until = monotonicMs() + kOutputBudgetMs;
-      do {
-        std::string output = child.takeOutput(ended, kOutputSlice);
-        more = output.size() == kOutputSlice;
-        screen.write(output);
-      } while (more && monotonicMs() < until);
-      screen.copyTo(*terminal);
-    }
-    if (got && event.type != outputEvent && event.type != offerEvent) {
-      if (hooks.windowKey(event)) {
-      } else if (offer.showing()) {
-        if (isWindowEvent(event.type)) {
-          closed = !hooks.windowEvent(event);
-        } else {
-          closed = !hooks.input(event, attachedKeys);
-        }
-      } else if (!keys.apply(event, screen) && isWindowEvent(event.type)) {
-        closed = !hooks.windowEvent(event);
-      }
-    }
-    // Keys typed, and the terminal's answers to what the child asked.
-    child.send(screen.takeReply());
-    hooks.present(onAttached ? *attached : *terminal);
+  auto run = std::make_unique<PtyRun>(hooks, outputEvent, offerEvent);
+  if (int error = run->start(arguments); error != 0) return error;
+  while (run->turn()) {
   }
-
-  if (closed) {
-    // The attached program ends first, as the window's close ends a program; then
-    // everything else the child started.
-    if (offer.attached()) {
-      offer.send({attach::MessageType::Close});
-      offer.waitForDetach(kHangUpGraceMs);
-    }
-    child.hangUp(kHangUpGraceMs);
-  } else {
-    exitCode = child.exitCode();
-    offer.service();
-    if (exitCode != 0) {
-      // Keys typed before the hint was there were meant for the child.
-      SDL_PumpEvents();
-      SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-      showHint(*terminal, childFailureHint(exitCode));
-      hooks.present(*terminal);
-      closed = !waitForKey(hooks, *terminal);
-    }
-  }
+  closed = run->finish(exitCode);
   mouse().show();
-  SDL_FlushEvent(outputEvent);
-  SDL_FlushEvent(offerEvent);
   return 0;
+}
+
+}  // namespace
+
+int PtyRunner::run(const std::vector<std::string>& arguments, int& exitCode) {
+  bool closed = false;
+  const int error = runOnPty(hooks_, arguments, exitCode, closed);
+  hooks_.done(closed);
+  return error;
 }
 
 }  // namespace pc::window

@@ -11,8 +11,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "pc/child_runner.h"
 #include "pc/host/key_sink.h"
 #include "pc/video.h"
 
@@ -34,16 +36,25 @@ struct PtyRunHooks {
   // program, as the window does for its own program; false when it closed the window.
   // Without it no child can attach its own screen.
   std::function<bool(const SDL_Event&, KeySink& keys)> input;
+  // The child has gone. `closed` when the window was closed meanwhile: the child has been
+  // hung up, and the window ends the program as a hang-up does; otherwise the window
+  // shows its own program's screen again. Called after every run, started or not.
+  std::function<void(bool closed)> done;
 };
 
-// Runs arguments[0] (looked up in PATH when it has no "/") and waits for it, handling
-// the window's events meanwhile. A stand-in PC program the child starts may attach to
-// the window (pc/host/attach/attach_protocol.h): while it is attached the window shows
-// its screen, text or graphics, and its keys go to it as BIOS codes; otherwise, and
-// once it has gone, the terminal's screen shows, with all that was written to it. 0 or an errno value; `exitCode` as the shell reports
-// it. `closed` when the window was closed: the child has been hung up, and the caller
-// ends the program as a hang-up does.
-int runOnPty(const std::vector<std::string>& arguments, int& exitCode, bool& closed,
-             const PtyRunHooks& hooks);
+// The window host's way of running a child (pc/child_runner.h): arguments[0] (looked up
+// in PATH when it has no "/") runs on the pseudo-terminal, the window's events handled
+// meanwhile. A stand-in PC program the child starts may attach to the window
+// (pc/host/attach/attachment.h): while it is attached the window shows its screen, text
+// or graphics, and its keys go to it as BIOS codes; otherwise, and once it has gone, the
+// terminal's screen shows, with all that was written to it.
+class PtyRunner final : public ChildRunner {
+ public:
+  explicit PtyRunner(PtyRunHooks hooks) : hooks_(std::move(hooks)) {}
+  int run(const std::vector<std::string>& arguments, int& exitCode) override;
+
+ private:
+  PtyRunHooks hooks_;
+};
 
 }  // namespace pc::window

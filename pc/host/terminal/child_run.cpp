@@ -315,11 +315,11 @@ std::string failureHintText(const std::string& hint, int columns) {
   return out;
 }
 
-int runChildOnTerminal(Host& host, const ChildTerminal& terminal,
-                       const std::vector<std::string>& arguments, int& exitCode) {
+int TerminalHandover::run(const std::vector<std::string>& arguments, int& exitCode) {
+  const ChildTerminal terminal = terminal_();
   const int control = controlFd(terminal);
   const bool foreground = control >= 0 && tcgetpgrp(control) == getpgrp();
-  host.suspend();
+  host_.suspend();
   pid_t child = 0;
   int error = spawnChild(arguments, nullptr, 0, nullptr, child);
   if (error == 0) {
@@ -343,7 +343,7 @@ int runChildOnTerminal(Host& host, const ChildTerminal& terminal,
       }
     }
   }
-  host.resume();
+  host_.resume();
   return error;
 }
 

@@ -5,11 +5,13 @@
 // full-screen program may have set, and after a failure a hint under what the child
 // left on the screen, until a key is pressed.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pc/child_runner.h"
 #include "pc/host.h"
 
 namespace pc::term {
@@ -41,12 +43,20 @@ std::string originModeOff(std::optional<CursorReport> cursor);
 // string the child left open), without clearing what the child left. `columns` is the terminal's width.
 std::string failureHintText(const std::string& hint, int columns);
 
-// Runs `arguments` for `host` as Host::runProgram does (0 or an errno value; `exitCode`
-// as the shell reports it): host.suspend(), the child (never left stopped: one stopped
-// for the terminal from a process group of its own is handed it), the foreground process
-// group back to the host's, after a non-zero status the hint and a key, the modes reset (origin
-// mode where the terminal tells where the cursor is), host.resume().
-int runChildOnTerminal(Host& host, const ChildTerminal& terminal,
-                       const std::vector<std::string>& arguments, int& exitCode);
+// The terminal host's way of running a child (pc/child_runner.h): host.suspend(), the
+// child (never left stopped: one stopped for the terminal from a process group of its
+// own is handed it), the foreground process group back to the host's, after a non-zero
+// status the hint and a key, the modes reset (origin mode where the terminal tells where
+// the cursor is), host.resume(). `terminal` tells the terminal at each run.
+class TerminalHandover final : public ChildRunner {
+ public:
+  TerminalHandover(Host& host, std::function<ChildTerminal()> terminal)
+      : host_(host), terminal_(std::move(terminal)) {}
+  int run(const std::vector<std::string>& arguments, int& exitCode) override;
+
+ private:
+  Host& host_;
+  std::function<ChildTerminal()> terminal_;
+};
 
 }  // namespace pc::term

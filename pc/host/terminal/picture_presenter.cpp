@@ -122,11 +122,6 @@ void PicturePresenter::paint(const Video& video, std::string& out) {
   if (place_.w <= 0 || place_.h <= 0) return;
   PixelRows rows = changedRows(video);
   if (rows.none()) return;
-  if (all_) {
-    // The bars around the picture in black, the cursor hidden; no picture left over.
-    if (abilities_.protocol == PictureAbilities::Protocol::Kitty) out += kKittyDeleteAll;
-    out += "\x1b[?25l\x1b[0;40m\x1b[2J\x1b[0m";
-  }
   if (sixel_) {
     takeScreen(video, rows);
     // What differs from the picture shown, row by row: the span of screen columns.
@@ -145,13 +140,37 @@ void PicturePresenter::paint(const Video& video, std::string& out) {
       spans[static_cast<size_t>(y)] = Span{first, last};
       std::memcpy(const_cast<uint8_t*>(was), now, Video::kWidth);
     }
-    paintSixel(spans, out);
+    std::string bands;
+    int count = all_ ? 0 : paintSixel(spans, bands);
+    if (all_ || picturesShown_ + count > kMaxPictures) {
+      // The whole picture again, the pictures before it scrolled off the screen: a
+      // terminal keeps a few pictures and drops the topmost first, which must never be
+      // one still seen.
+      for (int y = 0; y < Video::kHeight; ++y) {
+        spans[static_cast<size_t>(y)] = Span{0, Video::kWidth};
+        std::memcpy(&shown_[static_cast<size_t>(y) * Video::kWidth], &indexes_[static_cast<size_t>(y) * Video::kWidth],
+                    Video::kWidth);
+      }
+      if (showing_) out += "\x1b[" + std::to_string(rows_) + "S";
+      startOver(out);
+      picturesShown_ = paintSixel(spans, out);
+    } else {
+      out += bands;
+      picturesShown_ += count;
+    }
   } else {
+    if (all_) startOver(out);
     paintKitty(video, rows, out);
   }
   pointerShown_ = pointerRows(video);
   all_ = false;
   showing_ = true;
+}
+
+void PicturePresenter::startOver(std::string& out) {
+  // The bars around the picture in black, the cursor hidden; no picture left over.
+  if (abilities_.protocol == PictureAbilities::Protocol::Kitty) out += kKittyDeleteAll;
+  out += "\x1b[?25l\x1b[0;40m\x1b[2J\x1b[0m";
 }
 
 // The screen rows `rows` as colour indexes, with the pointer drawn in.
@@ -179,7 +198,8 @@ void PicturePresenter::takeScreen(const Video& video, const PixelRows& rows) {
   }
 }
 
-void PicturePresenter::paintSixel(const std::vector<Span>& spans, std::string& out) {
+int PicturePresenter::paintSixel(const std::vector<Span>& spans, std::string& out) {
+  int pictures = 0;
   // A terminal with few colour registers gets the pointer in the screen's own colours.
   std::vector<Rgb> palette = palette_;
   bool fewRegisters = abilities_.colourRegisters > 0 && abilities_.colourRegisters < kPaletteSize;
@@ -243,8 +263,10 @@ void PicturePresenter::paintSixel(const std::vector<Span>& spans, std::string& o
     }
     moveTo(out, row, column);
     sixel_->encode(band_.data(), width, height, palette, out);
+    ++pictures;
     y = last;
   }
+  return pictures;
 }
 
 void PicturePresenter::paintKitty(const Video& video, const PixelRows& rows, std::string& out) {

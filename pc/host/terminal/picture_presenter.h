@@ -40,6 +40,11 @@ class PicturePresenter {
  public:
   // A cell's size when the terminal tells none.
   static constexpr int kDefaultCellWidth = 8, kDefaultCellHeight = 16;
+  // Sixel pictures on the screen at most, the whole one among them, before it is sent
+  // again: xterm keeps 16 and drops the topmost first, which would take the whole
+  // picture with it (it then shows what it redraws, after another window covered it,
+  // without it). Those before the whole one are scrolled off, so dropped first.
+  static constexpr int kMaxPictures = 16;
 
   explicit PicturePresenter(const PictureAbilities& abilities);
 
@@ -82,7 +87,10 @@ class PicturePresenter {
     int first = 0, last = 0;
     bool empty() const { return first >= last; }
   };
-  void paintSixel(const std::vector<Span>& spans, std::string& out);
+  // Appends the pictures of the changed spans; how many.
+  int paintSixel(const std::vector<Span>& spans, std::string& out);
+  // The screen cleared for the whole picture.
+  void startOver(std::string& out);
   void paintKitty(const Video& video, const PixelRows& rows, std::string& out);
 
   PictureAbilities abilities_;
@@ -93,6 +101,7 @@ class PicturePresenter {
   window::Rect place_;
   bool all_ = true;
   bool showing_ = false;
+  int picturesShown_ = 0;  // sixel pictures sent since the whole one, itself among them
   PixelRows pointerShown_;  // the rows the pointer was drawn over
 
   // Sixel: the screen as colour indexes (16 and 17 the pointer's white and black), each

@@ -74,10 +74,12 @@ TerminalHost::TerminalHost(bool fullScreen, OutputSet output)
   inTty_ = isatty(0);
   // A terminal that cannot address its cursor gets plain lines, as a pipe does.
   outFd_ = isatty(1) && output_.cursorAddress ? 1 : -1;
+  if (outFd_ >= 0) out_ = std::make_unique<OutputQueue>(outFd_);
   if (!output_.glyphs->utf8) decoder_.setNarrowInput(narrowInputTable(readOutputEnvironment().codeset));
 }
 
 TerminalHost::~TerminalHost() {
+  if (out_) out_->flush();
   leaveTerminalMode();
   if (lines_) video().setTeletypeTap(nullptr, nullptr);
 }
@@ -145,33 +147,60 @@ uint64_t TerminalHost::milliseconds() {
 }
 
 void TerminalHost::writeOut(const std::string& bytes) {
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(outFd_, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p{outFd_, POLLOUT, 0};
-        ::poll(&p, 1, 100);
-        continue;
-      }
-      return;  // the terminal is gone; a hang-up ends the program
-    }
-    data += n;
-    left -= static_cast<size_t>(n);
-  }
+  if (!out_) out_ = std::make_unique<OutputQueue>(outFd_);
+  out_->push(bytes);
+  out_->flush();
+  drainFrame();
+}
+
+void TerminalHost::sendFrame() {
+  if (frame_.empty()) return;
+  ++framesSent_;
+  out_->push(frame_);
+  frame_.clear();
+  frameWriting_ = true;
+  frameQueuedAt_ = nowMs();
+  drainFrame();
+}
+
+bool TerminalHost::drainFrame() {
+  if (!out_) return true;
+  if (!out_->drain()) return false;
+  if (!frameWriting_) return true;
+  frameWriting_ = false;
+  if (!frameIsPicture_) return true;
+  // A terminal slow to take a picture gets the next one no sooner than it took for this
+  // one, so that it spends at most half its time on pictures and keys never queue
+  // behind them.
+  uint64_t now = nowMs();
+  uint64_t took = now - frameQueuedAt_;
+  pictureDue_ = took > kPictureWriteMs ? now + std::min<uint64_t>(took, kMaxPictureGapMs) : 0;
+  return true;
+}
+
+void TerminalHost::presentAndFlush() {
+  if (out_) out_->flush();
+  drainFrame();
+  present();
+  if (out_) out_->flush();
+  drainFrame();
 }
 
 void TerminalHost::present() {
   if (suspended_) return;
+  // No new frame while the terminal is still reading the one before: what changes
+  // meanwhile goes out with the next one, so that frames are dropped, not queued.
+  if (out_ && !drainFrame()) {
+    pacer_.holdBack();
+    return;
+  }
   if (takeRedraw()) {
     querySize();
     drainWake();
     if (picture_) {
       picture_->invalidate();  // a resized terminal may have cleared it
       // Its largest picture may have grown with it: asked again, answered in the input.
-      if (picture_->toldMaxSize() && outFd_ >= 0) writeOut("\x1b[?2;1;0S");
+      if (picture_->toldMaxSize() && out_) out_->push("\x1b[?2;1;0S");
     }
   }
   Video& v = video();
@@ -182,7 +211,8 @@ void TerminalHost::present() {
     return;
   }
   frame_.clear();
-  if (picture_ && v.graphics()) {
+  frameIsPicture_ = picture_ && v.graphics();
+  if (frameIsPicture_) {
     if (!paintPicture(v)) return;
   } else {
     if (picture_ && picture_->showing()) {
@@ -194,27 +224,16 @@ void TerminalHost::present() {
   pacer_.presented();
   v.clearDamage();
   m.changed = false;
-  if (!frame_.empty()) writeOut(frame_);
+  sendFrame();
 }
 
 bool TerminalHost::paintPicture(Video& v) {
-  uint64_t start = nowMs();
-  if (start < pictureDue_) {
+  if (nowMs() < pictureDue_) {
     pacer_.holdBack();
     return false;
   }
   if (!picture_->showing()) painter_.invalidate();  // text shows again in full later
   picture_->paint(v, frame_);
-  v.clearDamage();
-  mouse().changed = false;
-  pacer_.presented();
-  if (!frame_.empty()) writeOut(frame_);
-  frame_.clear();
-  // A terminal slow to take a picture gets the next one no sooner than it took for this
-  // one, so that it spends at most half its time on pictures and keys never queue
-  // behind them.
-  uint64_t took = nowMs() - start;
-  pictureDue_ = took > kPictureWriteMs ? nowMs() + std::min<uint64_t>(took, kMaxPictureGapMs) : 0;
   return true;
 }
 
@@ -289,12 +308,15 @@ void TerminalHost::mouseAt(const InputEvent& e) {
 bool TerminalHost::collectInput(int timeoutMs) {
   bool any = deliver();
   if (any) timeoutMs = 0;
-  pollfd fds[2];
+  pollfd fds[3];
   int count = 0;
   // More input is read once what came before has been taken.
   if (inFd_ >= 0 && queue_.empty()) fds[count++] = pollfd{inFd_, POLLIN, 0};
   int wake = wakeFd();
   if (wake >= 0) fds[count++] = pollfd{wake, POLLIN, 0};
+  // A frame the terminal is slow to take is written on as it makes room.
+  const int writing = out_ && !out_->empty() && !out_->blocking() ? out_->fd() : -1;
+  if (writing >= 0) fds[count++] = pollfd{writing, POLLOUT, 0};
   if (auto deadline = decoder_.deadline()) {
     uint64_t now = nowMs();
     int left = *deadline > now ? static_cast<int>(*deadline - now) : 0;
@@ -306,6 +328,12 @@ bool TerminalHost::collectInput(int timeoutMs) {
     timeoutMs = std::min(timeoutMs, pictureDue_ > now ? static_cast<int>(pictureDue_ - now) : 0);
   }
   int ready = ::poll(fds, count, timeoutMs);
+  // A frame half written goes out in full before the terminal is handed to the shell:
+  // its rest would show as text after the stop.
+  if (stopRequested() && out_) {
+    out_->flush();
+    drainFrame();
+  }
   if (stopRequested() && stopForShell()) {
     // Stopped and continued: what was queued went with the stop, the screen is redrawn.
     decoder_.reset();
@@ -313,6 +341,13 @@ bool TerminalHost::collectInput(int timeoutMs) {
   }
   if (ready > 0) {
     for (int i = 0; i < count; ++i) {
+      if (fds[i].fd == writing) {
+        if (fds[i].revents) {
+          drainFrame();
+          any = true;
+        }
+        continue;
+      }
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       if (fds[i].fd == wake) {
         drainWake();  // the redraw itself is flagged; present() does it
@@ -355,9 +390,15 @@ void TerminalHost::idle() {
   // Present once the program has stopped drawing (nothing more changed since its last
   // poll), so that a pointer hidden and shown around a drawing costs no frame.
   if (pacer_.presentDue(changed, changed ? settleState() : Settle{}, nowMs())) present();
-  // A picture held back for a slow terminal: wait for its time, or for input.
+  // A frame held back for a slow terminal: wait for its time, or for the terminal to
+  // take the one before, or for input.
   uint64_t ms = nowMs();
-  int hold = pacer_.pending() && pictureDue_ > ms ? static_cast<int>(pictureDue_ - ms) : 0;
+  int hold = 0;
+  if (pacer_.pending() && out_ && !out_->empty()) {
+    hold = pacer_.clockWatched() ? Pacing::kClockWaitMs : kMaxBlockMs;
+  } else if (pacer_.pending() && pictureDue_ > ms) {
+    hold = static_cast<int>(pictureDue_ - ms);
+  }
   bool input = collectInput(hold);
   if (!pacer_.blockNow(changed || input)) return;
   // The program is waiting. One that watches the clock meanwhile wakes once a tick.
@@ -400,7 +441,7 @@ void TerminalHost::wait(uint64_t deadline, bool untilInput) {
 }
 
 void TerminalHost::suspend() {
-  present();
+  presentAndFlush();
   leaveTerminalMode();
   suspended_ = true;
 }
@@ -415,13 +456,9 @@ void TerminalHost::resume() {
   present();
 }
 
-int TerminalHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  return runChildOnTerminal(*this, ChildTerminal{inTty_ ? inFd_ : -1, outFd_}, arguments, exitCode);
-}
-
 void TerminalHost::endProgram(int exitCode, std::string_view message) {
   suspended_ = false;
-  present();
+  presentAndFlush();
   Video& v = video();
   std::string tail;
   bool midLine = v.cursorColumn() > 0;

@@ -12,7 +12,9 @@
 
 #include "pc/host/pacer.h"
 #include "pc/host.h"
+#include "pc/host/terminal/child_run.h"
 #include "pc/host/terminal/input_decoder.h"
+#include "pc/host/terminal/output_queue.h"
 #include "pc/host/terminal/picture_presenter.h"
 #include "pc/host/terminal/plain_lines.h"
 #include "pc/host/terminal/screen_painter.h"
@@ -30,8 +32,8 @@ class TerminalHost final : public Host {
   // (timer-driven work) is woken once a BIOS tick.
   static constexpr int kMaxBlockMs = 1000;
   static constexpr int kTickBlockMs = 55;
-  // A picture written in longer than this holds the next one back as long, up to the
-  // longest gap.
+  // A picture the terminal took longer than this to read holds the next one back as
+  // long, up to the longest gap.
   static constexpr uint64_t kPictureWriteMs = 8;
   static constexpr uint64_t kMaxPictureGapMs = 250;
 
@@ -60,8 +62,14 @@ class TerminalHost final : public Host {
   void suspend() override;
   void resume() override;
   // The child on this terminal; the terminal taken back from it afterwards (child_run.h).
-  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
+  ChildRunner& childRunner() override { return runner_; }
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
+
+  // Bytes of frames not yet taken by the terminal: a frame at most, as no frame is
+  // painted while the one before is still being written.
+  size_t pendingOutput() const { return out_ ? out_->size() : 0; }
+  // Frames painted and sent so far.
+  uint64_t framesSent() const { return framesSent_; }
 
  private:
   // What has changed so far, to see when the program has finished a drawing.
@@ -77,7 +85,15 @@ class TerminalHost final : public Host {
   bool deliver();
   void apply(const std::vector<InputEvent>& events);
   void querySize();
+  // Bytes written before anything else goes out: the terminal waited for.
   void writeOut(const std::string& bytes);
+  // The frame on its way, written as far as the terminal takes it now.
+  void sendFrame();
+  // Writes more of a frame the terminal is slow to take; true when it has all of it.
+  bool drainFrame();
+  // Everything written, then the screen presented and written too (before the
+  // terminal is handed back or left).
+  void presentAndFlush();
   // The frame through the picture, or false while the terminal is still busy with the
   // one before (the damage stays for later).
   bool paintPicture(Video& v);
@@ -91,6 +107,11 @@ class TerminalHost final : public Host {
   int outFd_ = -1;  // a terminal, or -1 when output goes out as plain lines
   ScreenPainter painter_;
   std::unique_ptr<PicturePresenter> picture_;  // set where the terminal draws pictures
+  std::unique_ptr<OutputQueue> out_;  // set where output goes to a terminal
+  uint64_t frameQueuedAt_ = 0;  // when the frame being written was sent
+  bool frameWriting_ = false;   // a frame is still being written
+  bool frameIsPicture_ = false;
+  uint64_t framesSent_ = 0;
   uint64_t pictureDue_ = 0;  // no picture frame before this (the terminal was slow)
   bool kitty_ = false;
   bool pixelMouse_ = false;
@@ -102,6 +123,7 @@ class TerminalHost final : public Host {
   bool suspended_ = false;
   Pacer<Settle> pacer_{Pacing::kTerminalSettleMs, Pacing::kTerminalQuietPolls};
   uint64_t startNs_ = 0;
+  TerminalHandover runner_{*this, [this] { return ChildTerminal{inTty_ ? inFd_ : -1, outFd_}; }};
 };
 
 }  // namespace pc::term

@@ -2,21 +2,16 @@
 
 #include <poll.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 
+#include "pc/clock.h"
+
 namespace pc::term {
 
 namespace {
-
-uint64_t nowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-}
 
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -89,9 +84,9 @@ QueryResult askTerminal(int inFd, int outFd, int timeoutMs) {
 
   InputDecoder decoder;
   std::vector<Reply> replies;
-  const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs);
+  const uint64_t deadline = monotonicMs() + static_cast<uint64_t>(timeoutMs);
   while (!result.answered) {
-    uint64_t now = nowMs();
+    uint64_t now = monotonicMs();
     if (now >= deadline) break;
     pollfd p{inFd, POLLIN, 0};
     int ready = ::poll(&p, 1, static_cast<int>(deadline - now));
@@ -100,7 +95,7 @@ QueryResult askTerminal(int inFd, int outFd, int timeoutMs) {
     uint8_t buffer[1024];
     ssize_t n = ::read(inFd, buffer, sizeof buffer);
     if (n <= 0) break;
-    for (const InputEvent& e : decoder.feed(std::span<const uint8_t>(buffer, static_cast<size_t>(n)), nowMs())) {
+    for (const InputEvent& e : decoder.feed(std::span<const uint8_t>(buffer, static_cast<size_t>(n)), monotonicMs())) {
       if (e.kind != InputEvent::Kind::Reply) {
         result.typed.push_back(e);
         continue;

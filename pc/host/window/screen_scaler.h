@@ -10,6 +10,7 @@
 // so that a key press costs a few output rows, not a whole frame.
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -53,12 +54,20 @@ class ScreenScaler {
   void loadIndexed(int y, const uint8_t* indexes, const Rgb (&colours)[16]);
 
   // Scales what changed since the last commit (everything with `all` or after
-  // configure()) and gives the output rows to write again.
-  std::vector<Band> commit(bool all = false);
+  // configure()) and gives the output rows to write again (valid until the next commit).
+  const std::vector<Band>& commit(bool all = false);
+
+  // The output columns [left, right) that changed in `band` at the last commit: all of
+  // them after a full one.
+  struct Columns {
+    int left = 0, right = 0;
+  };
+  Columns changedColumns(Band band) const;
 
   // Writes output rows [first, last) into `pixels`, whose row 0 is output row 0 and
-  // whose rows are `pitch` bytes apart.
-  void write(int first, int last, uint8_t* pixels, int pitch) const;
+  // whose rows are `pitch` bytes apart: their output columns [left, right) only (right
+  // negative: to the last).
+  void write(int first, int last, uint8_t* pixels, int pitch, int left = 0, int right = -1) const;
 
   const std::vector<Taps>& columns() const { return columns_; }
   const std::vector<Taps>& rows() const { return rows_; }
@@ -68,11 +77,27 @@ class ScreenScaler {
     return static_cast<uint32_t>(c.r) << redShift_ | static_cast<uint32_t>(c.g) << greenShift_ |
            static_cast<uint32_t>(c.b) << blueShift_ | opaque_;
   }
-  void scaleRow(int row);
-  void touch(int first, int last) {
-    if (first >= last) return;
-    touchedFirst_ = std::min(touchedFirst_, first);
-    touchedLast_ = std::max(touchedLast_, last);
+  // Scales screen row `row` across in the output columns that take from `screen`.
+  void scaleRow(int row, Columns screen);
+  // The output columns that take from screen columns `screen`.
+  Columns outputColumns(Columns screen) const;
+  // Committed screen row `row` scaled across.
+  const uint32_t* wideRow(int row) const;
+  // Rows [first, last) loaded or drawn over in screen columns [left, right).
+  void touch(int first, int last, int left = 0, int right = Video::kWidth) {
+    for (int row = first; row < last; ++row) {
+      touched_.set(static_cast<size_t>(row));
+      indexed_.reset(static_cast<size_t>(row));
+      widen(row, left, right);
+    }
+  }
+  void widen(int row, int left, int right) {
+    Columns& c = changed_[static_cast<size_t>(row)];
+    if (c.left >= c.right) {
+      c = Columns{left, right};
+    } else {
+      c = Columns{std::min(c.left, left), std::max(c.right, right)};
+    }
   }
 
   int width_ = 0, height_ = 0;
@@ -80,10 +105,25 @@ class ScreenScaler {
   uint32_t opaque_ = 0;
   std::vector<Taps> columns_, rows_;
   std::vector<uint32_t> next_, shown_;  // the screen packed: loaded, and last committed
-  std::vector<uint32_t> wide_;          // each committed screen row scaled across
+  // Each committed screen row scaled across; at the screen's own width the committed
+  // rows themselves.
+  std::vector<uint32_t> wide_;
   bool fresh_ = true;                   // configured since the last commit
   // The screen rows loaded or drawn over since the last commit; only they can differ.
-  int touchedFirst_ = Video::kHeight, touchedLast_ = 0;
+  std::bitset<Video::kHeight> touched_;
+  // Rows known to differ from the committed screen (found as they were loaded).
+  std::bitset<Video::kHeight> differ_;
+  // The colour indexes of the rows last taken by loadIndexed(), in the colours packed
+  // as `indexColours_`; a row whose bit is set holds them still (nothing was loaded or
+  // drawn over it since), so only the pixels whose index changed need packing again.
+  std::vector<uint8_t> indexes_;
+  uint32_t indexColours_[16] = {};
+  std::bitset<Video::kHeight> indexed_;
+  // The screen columns of each row that may have changed since the last commit, and
+  // the output columns of each output row that did at the last commit.
+  Columns changed_[Video::kHeight] = {};
+  std::vector<Columns> written_;
+  std::vector<Band> bands_;  // the last commit's, kept from frame to frame
 };
 
 }  // namespace pc::window

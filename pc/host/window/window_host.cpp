@@ -301,41 +301,52 @@ void WindowHost::drawScreen(Video& v) {
       load.set(static_cast<size_t>(y));
     }
   }
-  if (rows.any()) {
-    charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
-    // The text-mode pointer (an inverted cell) shows once the mouse has been in the
-    // window; the graphics pointer is the driver's arrow wherever it was put.
-    const bool pointer = ownsPointer(v);
-    PixelRows rendered = rows;
-    if (v.graphics()) {
-      // Graphics rows go to the scaler straight from the colour indexes; only the rows
-      // under the pointer take the way through the picture, where it is drawn.
-      PixelRows under = pointer ? rows & pointerRows(v) : PixelRows();
-      Rgb colours[16];
-      for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
-      for (int y = 0; y < Video::kHeight; ++y) {
-        if (rows[static_cast<size_t>(y)] && !under[static_cast<size_t>(y)]) {
-          scaler_.loadIndexed(y, v.pixelRow(y), colours);
-        }
-      }
-      // Those rows are done: the rows a text cursor covered before the mode changed are
-      // not to be loaded again from the picture of that mode.
-      load &= ~(rows & ~under);
-      load |= renderRows(*frame_, v, under, pointer, charPhase_);
-    } else {
-      rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
-      load |= rendered;
-    }
-    bool drawn = mouse().visible() && pointer;
-    // Two pointers would be one too many: the system's hides while the PC's shows.
-    if (drawn != pointerDrawn_ || all) SDL_ShowCursor(drawn ? SDL_DISABLE : SDL_ENABLE);
-    pointerDrawn_ = drawn;
-    pointerRows_ = drawn ? pointerRows(v) : PixelRows();
-    noteBlinkingRows(v, rendered);
-    redraw_ = false;
-  }
+  if (rows.any()) load = render(v, rows, all, load);
   v.clearDamage();
   if (&v == &video()) mouse().changed = false;
+  loadRendered(load);
+  drawCursor(v);
+  const std::vector<Band>& bands = scaler_.commit(all);
+  if (bands.empty() && !all) return;
+  show(surface, bands, all);
+}
+
+PixelRows WindowHost::render(const Video& v, const PixelRows& rows, bool all, PixelRows load) {
+  charPhase_ = (now() / kCharBlinkMs) % 2 == 0;
+  // The text-mode pointer (an inverted cell) shows once the mouse has been in the
+  // window; the graphics pointer is the driver's arrow wherever it was put.
+  const bool pointer = ownsPointer(v);
+  PixelRows rendered = rows;
+  if (v.graphics()) {
+    // Graphics rows go to the scaler straight from the colour indexes; only the rows
+    // under the pointer take the way through the picture, where it is drawn.
+    PixelRows under = pointer ? rows & pointerRows(v) : PixelRows();
+    Rgb colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = v.colour(i);
+    for (int y = 0; y < Video::kHeight; ++y) {
+      if (rows[static_cast<size_t>(y)] && !under[static_cast<size_t>(y)]) {
+        scaler_.loadIndexed(y, v.pixelRow(y), colours);
+      }
+    }
+    // Those rows are done: the rows a text cursor covered before the mode changed are
+    // not to be loaded again from the picture of that mode.
+    load &= ~(rows & ~under);
+    load |= renderRows(*frame_, v, under, pointer, charPhase_);
+  } else {
+    rendered = renderRows(*frame_, v, rows, pointer, charPhase_);
+    load |= rendered;
+  }
+  bool drawn = mouse().visible() && pointer;
+  // Two pointers would be one too many: the system's hides while the PC's shows.
+  if (drawn != pointerDrawn_ || all) SDL_ShowCursor(drawn ? SDL_DISABLE : SDL_ENABLE);
+  pointerDrawn_ = drawn;
+  pointerRows_ = drawn ? pointerRows(v) : PixelRows();
+  noteBlinkingRows(v, rendered);
+  redraw_ = false;
+  return load;
+}
+
+void WindowHost::loadRendered(const PixelRows& load) {
   for (int y = 0; y < Video::kHeight;) {
     if (!load[static_cast<size_t>(y)]) {
       ++y;
@@ -346,6 +357,9 @@ void WindowHost::drawScreen(Video& v) {
     scaler_.load(*frame_, y, end);
     y = end;
   }
+}
+
+void WindowHost::drawCursor(const Video& v) {
   // The cursor is drawn over the screen as it is scaled, so that its blinking costs the
   // few output rows it covers.
   cursorPhase_ = (now() / kCursorBlinkMs) % 2 == 0;
@@ -360,31 +374,36 @@ void WindowHost::drawScreen(Video& v) {
     scaler_.fill(column * cellWidth, cursorTop_, cellWidth, kCursorBottom - kCursorTop + 1,
                  cursorColour(v));
   }
-  std::vector<Band> bands = scaler_.commit(all);
-  if (bands.empty() && !all) return;
+}
 
+void WindowHost::show(SDL_Surface* surface, const std::vector<Band>& bands, bool all) {
+  // Only the columns that changed are written and go to the display: each band's
+  // rectangle in the scaled picture first, then in the window.
+  rects_.clear();
+  for (const Band& b : bands) {
+    const ScreenScaler::Columns c = scaler_.changedColumns(b);
+    rects_.push_back(SDL_Rect{c.left, b.first, c.right - c.left, b.last - b.first});
+  }
   SDL_Surface* target = direct_ ? surface : canvas_.get();
   if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (target) {
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     auto* pixels = static_cast<uint8_t*>(target->pixels);
     if (direct_) pixels += static_cast<ptrdiff_t>(dest_.y) * target->pitch + dest_.x * 4;
-    for (const Band& b : bands) scaler_.write(b.first, b.last, pixels, target->pitch);
+    for (const SDL_Rect& r : rects_) {
+      scaler_.write(r.y, r.y + r.h, pixels, target->pitch, r.x, r.x + r.w);
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   }
-  std::vector<SDL_Rect> rects;
-  for (const Band& b : bands) {
-    SDL_Rect r{dest_.x, dest_.y + b.first, dest_.w, b.last - b.first};
-    if (!direct_ && canvas_) {
-      SDL_Rect from{0, b.first, dest_.w, b.last - b.first};
-      SDL_BlitSurface(canvas_.get(), &from, surface, &r);
-    }
-    rects.push_back(r);
+  for (SDL_Rect& r : rects_) {
+    SDL_Rect to{dest_.x + r.x, dest_.y + r.y, r.w, r.h};
+    if (!direct_ && canvas_) SDL_BlitSurface(canvas_.get(), &r, surface, &to);
+    r = to;
   }
   if (all) {
     SDL_UpdateWindowSurface(window_.get());
   } else {
-    SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
+    SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
   }
 }
 
@@ -411,15 +430,21 @@ WindowHost::Settle WindowHost::settleState() const {
                 m.visible(),     m.x(),             m.y()};
 }
 
-int WindowHost::waitBound() {
+int WindowHost::blinkBound() const {
   uint64_t time = now();
-  int64_t bound = pacer_.clockWatched() ? Pacing::kClockWaitMs : -1;
+  int64_t bound = -1;
   auto atMost = [&](uint64_t ms) {
     if (bound < 0 || static_cast<int64_t>(ms) < bound) bound = static_cast<int64_t>(ms);
   };
   if (cursorBlinks_) atMost(kCursorBlinkMs - time % kCursorBlinkMs);
   if (charsBlink_) atMost(kCharBlinkMs - time % kCharBlinkMs);
   return bound < 0 ? -1 : static_cast<int>(std::max<int64_t>(bound, 1));
+}
+
+int WindowHost::waitBound() const {
+  const int blink = blinkBound();
+  if (!pacer_.clockWatched()) return blink;
+  return blink < 0 ? Pacing::kClockWaitMs : std::min(blink, Pacing::kClockWaitMs);
 }
 
 void WindowHost::idle() {
@@ -471,23 +496,26 @@ void WindowHost::resume() {
   present();
 }
 
-int WindowHost::runProgram(const std::vector<std::string>& arguments, int& exitCode) {
-  pacer_.clockForgotten();
-  PtyRunHooks hooks{[this](Video& screen) { present(screen); },
-                    [this](const SDL_Event& event) { return windowEvent(event); },
-                    [this] { return waitBound(); },
-                    [this](const SDL_Event& event) { return fullScreenKey(event); },
-                    [this](const SDL_Event& event, KeySink& keys) {
-                      input_.setKeySink(&keys);
-                      bool open = input_.apply(event) != InputTranslator::Outcome::Close;
-                      input_.setKeySink(nullptr);
-                      return open;
-                    }};
-  bool closed = false;
-  int error = runOnPty(arguments, exitCode, closed, hooks);
+PtyRunHooks WindowHost::childHooks() {
+  return PtyRunHooks{[this](Video& screen) { present(screen); },
+                     [this](const SDL_Event& event) { return windowEvent(event); },
+                     // The program is not polling meanwhile: only the blinking is due.
+                     [this] { return blinkBound(); },
+                     [this](const SDL_Event& event) { return fullScreenKey(event); },
+                     [this](const SDL_Event& event, KeySink& keys) {
+                       input_.setKeySink(&keys);
+                       bool open = input_.apply(event) != InputTranslator::Outcome::Close;
+                       input_.setKeySink(nullptr);
+                       return open;
+                     },
+                     [this](bool closed) { childDone(closed); }};
+}
+
+void WindowHost::childDone(bool closed) {
   if (closed) windowClosed();
+  // The program starts on something else: whether it watched the clock before is moot.
+  pacer_.clockForgotten();
   resume();
-  return error;
 }
 
 bool WindowHost::windowEvent(const SDL_Event& event) {

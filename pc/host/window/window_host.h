@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/host/child_terminal/pty_run.h"
 #include "pc/host/pacer.h"
 #include "pc/host/render.h"
 #include "pc/host/window/input_translator.h"
@@ -39,7 +40,7 @@ class WindowHost final : public Host {
   void suspend() override;
   void resume() override;
   // The child draws inside the window, on a terminal of its own; the window stays.
-  int runProgram(const std::vector<std::string>& arguments, int& exitCode) override;
+  ChildRunner& childRunner() override { return runner_; }
   [[noreturn]] void endProgram(int exitCode, std::string_view message) override;
 
   // The program's pace (pc/host/pacer.h): while it watches the clock idle() blocks at
@@ -74,13 +75,27 @@ class WindowHost final : public Host {
   // the window's picture, scales those rows and shows them; everything after a size,
   // mode or palette change. Clears the damage.
   void drawScreen(Video& v);
+  // The damaged `rows` of `v` rendered into the scaler (graphics) or the picture; the
+  // picture rows to load then, `load` among them.
+  PixelRows render(const Video& v, const PixelRows& rows, bool all, PixelRows load);
+  // Picture rows `load` into the scaler.
+  void loadRendered(const PixelRows& load);
+  // The text cursor over the scaled screen, in its blink phase.
+  void drawCursor(const Video& v);
+  // The scaled `bands` written into the window's surface and shown.
+  void show(SDL_Surface* surface, const std::vector<Band>& bands, bool all);
   PixelRows damagedRows(const Video& v);
   // Which of the text rows just rendered hold blinking characters.
   void noteBlinkingRows(const Video& v, const PixelRows& rendered);
   bool prepareSurface(SDL_Surface* surface);
   void updateViewport();
   // How long idle() may block: -1 when only an event can change the screen.
-  int waitBound();
+  int waitBound() const;
+  // Until the next phase of what blinks on the screen shown: -1 when nothing blinks.
+  int blinkBound() const;
+  // What the child's runner needs of the window, and the window after the child.
+  PtyRunHooks childHooks();
+  void childDone(bool closed);
   // SDL's own milliseconds: the clock its event waits count in.
   static uint64_t now() { return SDL_GetTicks64(); }
   void close();
@@ -118,6 +133,7 @@ class WindowHost final : public Host {
   const Video* shown_ = nullptr;  // the screen source shown last
   bool pointerDrawn_ = false;
   PixelRows pointerRows_;  // where the pointer was drawn
+  std::vector<SDL_Rect> rects_;  // the rectangles of a frame, kept from frame to frame
   std::bitset<Video::kRows> blinkRows_;  // text rows with blinking characters
   bool cursorBlinks_ = false;  // text mode with the cursor shown
   bool charsBlink_ = false;    // text mode with blinking cells (no bright backgrounds)
@@ -126,6 +142,7 @@ class WindowHost final : public Host {
   Pacer<Settle> pacer_;
   int holdPolls_ = 0;  // polls left before events after a button press are applied
   int lastKeyCount_ = 0;
+  PtyRunner runner_{childHooks()};
 };
 
 }  // namespace pc::window
