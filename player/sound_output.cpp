@@ -180,7 +180,8 @@ void SoundOutput::pump(uint64_t nowMs) {
   }
   // Buffer k is taken when its time comes, the first one at once, as a device would.
   uint64_t due = (nowMs - startMs_) * static_cast<uint64_t>(rate_) /
-                     (1000 * static_cast<uint64_t>(bufferFrames_)) + 1;
+                     (1000 * static_cast<uint64_t>(bufferFrames_)) +
+                 1;
   while (buffersTaken_ < due) {
     double at = static_cast<double>(startMs_) +
                 static_cast<double>(buffersTaken_) * bufferFrames_ * 1000.0 / rate_;

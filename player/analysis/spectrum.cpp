@@ -40,14 +40,15 @@ Spectrum::~Spectrum() = default;
 double bandEdge(int band, int bands, int rate) {
   const double nyquist = rate / 2.0;
   if (bands <= 0 || nyquist <= Spectrum::kLowest) return nyquist;
-  return Spectrum::kLowest * std::pow(nyquist / Spectrum::kLowest, static_cast<double>(band) / bands);
+  return Spectrum::kLowest *
+         std::pow(nyquist / Spectrum::kLowest, static_cast<double>(band) / bands);
 }
 
 int bandOf(double frequency, int bands, int rate) {
   const double nyquist = rate / 2.0;
   if (bands <= 0 || frequency < Spectrum::kLowest || nyquist <= Spectrum::kLowest) return -1;
-  const int band = static_cast<int>(
-      std::floor(bands * std::log(frequency / Spectrum::kLowest) / std::log(nyquist / Spectrum::kLowest)));
+  const int band = static_cast<int>(std::floor(bands * std::log(frequency / Spectrum::kLowest) /
+                                               std::log(nyquist / Spectrum::kLowest)));
   return std::min(band, bands - 1);
 }
 

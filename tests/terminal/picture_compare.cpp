@@ -37,7 +37,9 @@ bool near(pc::Rgb a, pc::Rgb b, int tolerance) {
 
 int main(int argc, char** argv) {
   if (argc < 7) {
-    std::fprintf(stderr, "usage: picture_compare sixel|kitty|palette SHOT COLUMNS ROWS CELL_W CELL_H [REFERENCE]\n");
+    std::fprintf(
+        stderr,
+        "usage: picture_compare sixel|kitty|palette SHOT COLUMNS ROWS CELL_W CELL_H [REFERENCE]\n");
     return 2;
   }
   std::string mode = argv[1];
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
   // What each pixel of the picture should be.
   std::vector<pc::Rgb> expected(static_cast<size_t>(r.w) * r.h);
   if (mode == "sixel") {
-    std::vector<int> columns = pc::term::nearestSource(640, r.w), rows = pc::term::nearestSource(350, r.h);
+    std::vector<int> columns = pc::term::nearestSource(640, r.w),
+                     rows = pc::term::nearestSource(350, r.h);
     for (int y = 0; y < r.h; ++y) {
       for (int x = 0; x < r.w; ++x) {
         expected[static_cast<size_t>(y) * r.w + x] =
@@ -73,7 +76,8 @@ int main(int argc, char** argv) {
   } else if (mode == "kitty") {
     auto frame = std::make_unique<pc::Frame>();
     for (int y = 0; y < 350; ++y) {
-      for (int x = 0; x < 640; ++x) (*frame)[static_cast<size_t>(y) * 640 + x] = rgbAt(reference, x, y);
+      for (int x = 0; x < 640; ++x)
+        (*frame)[static_cast<size_t>(y) * 640 + x] = rgbAt(reference, x, y);
     }
     pc::window::ScreenScaler scaler;
     scaler.configure(r.w, r.h, 0, 8, 16);
