@@ -116,7 +116,8 @@ bool inside(int x, int y) {
   auto out = [](int d) { return d < kCorner ? kCorner - d : 0; };
   int dx = std::max(out(x), out(kSize - 1 - x));
   int dy = std::max(out(y), out(kSize - 1 - y));
-  return dx == 0 || dy == 0 || (dx - 0.5) * (dx - 0.5) + (dy - 0.5) * (dy - 0.5) <= kCorner * kCorner;
+  return dx == 0 || dy == 0 ||
+         (dx - 0.5) * (dx - 0.5) + (dy - 0.5) * (dy - 0.5) <= kCorner * kCorner;
 }
 
 std::string hex(Rgb c) {
@@ -136,7 +137,8 @@ bool writeSvg(const Icon& icon, const char* path) {
   std::vector<Rgb> colours;
   for (const auto& row : picture) {
     for (Rgb c : row) {
-      if (!(c == icon.background) && std::find(colours.begin(), colours.end(), c) == colours.end()) {
+      if (!(c == icon.background) &&
+          std::find(colours.begin(), colours.end(), c) == colours.end()) {
         colours.push_back(c);
       }
     }

@@ -4,6 +4,7 @@
 // U-umlaut. Each escape ends its string literal so that no following letter is read
 // as a further hex digit.
 
+// clang-format off
 const BilingualText kInstructionPage[kInstructionLines] = {
     {"Um Pulsewind zu installieren, m\x81" "ssen", "To install Pulsewind all Files must"},
     {"alle Files im aktuellen Verzeichnis", "be copied to the current directory."},
@@ -21,12 +22,16 @@ const BilingualText kInstructionPage[kInstructionLines] = {
     {"abzubrechen oder eine andere Taste um", "installation or any other key to"},
     {"Pulsewind zu installieren.", "install Pulsewind."},
 };
+// clang-format on
 
+// clang-format off
 const BilingualText kErrorPage[kErrorLines] = {
     {"Fehler bei der \x9A" "berpr\x81" "fung. Es sind nicht", "Error on installation. Files missing"},
     {"alle Files im aktuellen Verzeichnis.", "in current directory."},
 };
+// clang-format on
 
+// clang-format off
 const QuestionText kQuestionPages[kQuestionCount] = {
     {3,
      {{"Bitte geben Sie nun ein, ob Pulsewind", "Please answer if Pulsewind should"},
@@ -46,6 +51,7 @@ const QuestionText kQuestionPages[kQuestionCount] = {
       {"mit normaler oder mit hoher Sampling-", "use normal or high samplingrate"},
       {"rate arbeiten soll (n/h)", "(n/h)"}}},
 };
+// clang-format on
 
 const BilingualText kClosingText = {"Installation fertig.", "Installation done."};
 
@@ -58,6 +64,7 @@ std::string BilingualLine(const BilingualText& text, int length) {
 }
 
 std::string BannerRow(int row) {
+  // clang-format off
   switch (row) {
     case 1:
     case 3:
@@ -72,4 +79,5 @@ std::string BannerRow(int row) {
     default:  // rows 4 and 7 are empty
       return {};
   }
+  // clang-format on
 }

@@ -39,8 +39,8 @@ int ErrorNumberFromDos(int dosError) {
 std::string RuntimeErrorMessage(int number, ErrorPlace place) {
   const CodeAddress& at = kPlaces[place];
   char text[48];
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", number,
-                at.segment, at.offset);
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", number, at.segment,
+                at.offset);
   return text;
 }
 

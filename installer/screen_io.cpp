@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kBreakExitCode = 255;
-constexpr int kWindowTop = 7;     // screen row 8, 0-based
+constexpr int kWindowTop = 7;      // screen row 8, 0-based
 constexpr int kWindowBottom = 24;  // screen row 25
 
 uint8_t textAttribute = 7;

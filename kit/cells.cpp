@@ -69,8 +69,8 @@ void ExchangeCell(int column, int row) {
         video.setPixel(px, py, 15 - video.pixel(px, py));
       }
     }
-    cell.attribute = static_cast<uint8_t>(((15 - (cell.attribute >> 4)) << 4) |
-                                          (15 - (cell.attribute & 15)));
+    cell.attribute =
+        static_cast<uint8_t>(((15 - (cell.attribute >> 4)) << 4) | (15 - (cell.attribute & 15)));
   } else {
     pc::Cell c = video.cell(column, row);
     c.attr = static_cast<uint8_t>((c.attr >> 4) | (c.attr << 4));

@@ -24,13 +24,11 @@ void PutText(int handle, int column, int row, uint8_t attribute, std::string_vie
   if (!Absolute(handle, column, row, column, row, r)) return;
   detail::HidePointer();
   for (size_t i = 0; i < bytes.size(); ++i) {
-    detail::PutCell(r.left + static_cast<int>(i), r.top, static_cast<uint8_t>(bytes[i]),
-                    attribute);
+    detail::PutCell(r.left + static_cast<int>(i), r.top, static_cast<uint8_t>(bytes[i]), attribute);
   }
 }
 
-void DrawFrame(int handle, int left, int top, int right, int bottom, int style,
-               uint8_t attribute) {
+void DrawFrame(int handle, int left, int top, int right, int bottom, int style, uint8_t attribute) {
   detail::Rect r;
   if (!Absolute(handle, left, top, right, bottom, r)) return;
   detail::HidePointer();

@@ -20,8 +20,7 @@ void UseFont(int font);
 void PutText(int handle, int column, int row, uint8_t attribute, std::string_view bytes);
 // Draws the outline of a rectangle (inclusive corners) in a frame style (bits 0-3 of
 // `style`; bit 4 adds the drop shadow); the inside is not touched.
-void DrawFrame(int handle, int left, int top, int right, int bottom, int style,
-               uint8_t attribute);
+void DrawFrame(int handle, int left, int top, int right, int bottom, int style, uint8_t attribute);
 void BlankRect(int handle, int left, int top, int right, int bottom, uint8_t attribute);
 // Exchanges the colours of a rectangle: text modes swap the attribute halves, graphics
 // turns colour c into 15 - c. Twice restores it.

@@ -11,8 +11,7 @@ Rect ExplodeBox(Rect box, int step) {
   int centreColumn = (box.left + box.right) / 2;
   int centreRow = (box.top + box.bottom) / 2;
   return {std::max(box.left, centreColumn - 5 * step), std::max(box.top, centreRow - 2 * step),
-          std::min(box.right, centreColumn + 5 * step),
-          std::min(box.bottom, centreRow + 2 * step)};
+          std::min(box.right, centreColumn + 5 * step), std::min(box.bottom, centreRow + 2 * step)};
 }
 
 void Explode(Rect box, int style, uint8_t attribute) {

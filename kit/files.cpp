@@ -19,9 +19,8 @@ void FindFile(std::string& pattern, Int& attributes, Int& state, std::string& re
     return;
   }
   pc::FindData data;
-  int error = state == 0
-                  ? pc::dos().findFirst(pattern, static_cast<uint8_t>(attributes), data)
-                  : pc::dos().findNext(data);
+  int error = state == 0 ? pc::dos().findFirst(pattern, static_cast<uint8_t>(attributes), data)
+                         : pc::dos().findNext(data);
   if (error != pc::kDosOk) {
     state = error == pc::kDosNoMoreFiles ? -1 : -2;
     return;
@@ -38,8 +37,8 @@ void FindFile(std::string& pattern, Int& attributes, Int& state, std::string& re
   state = 1;
 }
 
-void FileStamp(std::string& name, Int& attribute, Long& size, Int& day, Int& month,
-               Int& year, Int& status) {
+void FileStamp(std::string& name, Int& attribute, Long& size, Int& day, Int& month, Int& year,
+               Int& status) {
   pc::Dos& dos = pc::dos();
   // Opened first and the attribute taken from the open file, so that the directory is
   // read once. A name that cannot be opened (a directory, an unreadable file) still

@@ -12,10 +12,9 @@ void DefineFrame(Int& style, Int& topLeft, Int& topRight, Int& top, Int& bottomL
     return;
   }
   auto byte = [](Int v) { return static_cast<uint8_t>(v); };
-  detail::state().frames[style] = {byte(topLeft),  byte(topRight), byte(top),
-                                   byte(bottomLeft), byte(bottomRight), byte(bottom),
-                                   byte(left),     byte(right),    byte(titleLeft),
-                                   byte(titleRight)};
+  detail::state().frames[style] = {byte(topLeft),     byte(topRight),  byte(top),  byte(bottomLeft),
+                                   byte(bottomRight), byte(bottom),    byte(left), byte(right),
+                                   byte(titleLeft),   byte(titleRight)};
 }
 
 }  // namespace kit

@@ -55,8 +55,8 @@ void DefineFrame(Int& style, Int& topLeft, Int& topRight, Int& top, Int& bottomL
 // OpenWindowLocal saves nothing (`save` is not used).
 void OpenWindow(Int& left, Int& top, Int& right, Int& bottom, Int& style, Int& attribute,
                 std::string& title, std::span<uint16_t> save, Int& handle);
-void OpenWindowLocal(Int& left, Int& top, Int& right, Int& bottom, Int& style,
-                     Int& attribute, std::string& title, Int& save, Int& handle);
+void OpenWindowLocal(Int& left, Int& top, Int& right, Int& bottom, Int& style, Int& attribute,
+                     std::string& title, Int& save, Int& handle);
 void WindowTitle(Int& handle, Int& position, Int& attribute, std::string& text);
 void WindowColor(Int& handle, Int& attribute);
 void ClearWindow(Int& handle);
@@ -83,7 +83,7 @@ void HideMouse();
 // FileStamp: a named file's attribute, size and date, examined read-only; status 0, or
 // the DOS error code with the outputs not reached left unchanged.
 void FindFile(std::string& pattern, Int& attributes, Int& state, std::string& record);
-void FileStamp(std::string& name, Int& attribute, Long& size, Int& day, Int& month,
-               Int& year, Int& status);
+void FileStamp(std::string& name, Int& attribute, Long& size, Int& day, Int& month, Int& year,
+               Int& status);
 
 }  // namespace kit

@@ -1,10 +1,10 @@
 // The mouse: MouseButtons, ShowMouse, HideMouse and the pointer's window-relative cell.
 // The kit keeps the driver's show/hide counter balanced: it hides the pointer only when
 // it shows it, so any number of drawings followed by one ShowMouse show it again.
+#include "pc/mouse.h"
 #include "kit/draw.h"
 #include "kit/kit.h"
 #include "kit/state.h"
-#include "pc/mouse.h"
 #include "pc/video.h"
 
 namespace kit {
@@ -56,8 +56,8 @@ PointerCell PointerPosition(int handle) {
   AbsolutePointer(column, row);
   result.column = column - detail::InteriorLeft(*w);
   result.row = row - detail::InteriorTop(*w);
-  bool inBox = column >= w->box.left && column <= w->box.right && row >= w->box.top &&
-               row <= w->box.bottom;
+  bool inBox =
+      column >= w->box.left && column <= w->box.right && row >= w->box.top && row <= w->box.bottom;
   bool inInterior = column >= detail::InteriorLeft(*w) && column <= detail::InteriorRight(*w) &&
                     row >= detail::InteriorTop(*w) && row <= detail::InteriorBottom(*w);
   result.place = inInterior ? PointerPlace::Interior

@@ -27,10 +27,12 @@ struct Window {
 
 constexpr int kFrameStyles = 16;
 using FrameChars = std::array<uint8_t, 10>;
+// clang-format off
 enum FramePart {
   kTopLeft, kTopRight, kTop, kBottomLeft, kBottomRight, kBottom, kLeft, kRight,
   kTitleLeft, kTitleRight,
 };
+// clang-format on
 
 struct State {
   std::array<Window, kHighestHandle + 1> windows{};  // index 0 unused

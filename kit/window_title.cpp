@@ -20,8 +20,8 @@ void DrawTitle(const Window& window, int position, uint8_t attribute, std::strin
   text = text.substr(0, static_cast<size_t>(room - 2));
   int block = static_cast<int>(text.size()) + 2;
   // 1-based column left + position + 1 is 0-based box.left + position + 1.
-  int start = position == 0 ? box.left + (box.right - box.left + 1 - block) / 2
-                            : box.left + position + 1;
+  int start =
+      position == 0 ? box.left + (box.right - box.left + 1 - block) / 2 : box.left + position + 1;
   start = std::clamp(start, box.left + 1, box.right - block);
   PutCell(start, box.top, f[kTitleLeft], window.frameAttribute);
   for (size_t i = 0; i < text.size(); ++i) {

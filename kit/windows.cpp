@@ -74,8 +74,8 @@ void OpenWindow(Int& left, Int& top, Int& right, Int& bottom, Int& style, Int& a
   Open(left, top, right, bottom, style, attribute, title, handle, true);
 }
 
-void OpenWindowLocal(Int& left, Int& top, Int& right, Int& bottom, Int& style,
-                     Int& attribute, std::string& title, Int& /*save*/, Int& handle) {
+void OpenWindowLocal(Int& left, Int& top, Int& right, Int& bottom, Int& style, Int& attribute,
+                     std::string& title, Int& /*save*/, Int& handle) {
   if (!CheckOpen(left, top, right, bottom, style, handle)) return;
   Open(left, top, right, bottom, style, attribute, title, handle, false);
 }

@@ -32,8 +32,8 @@ void ShowCredits() {
   Int frameAttribute = 79;
   std::string title;
   Int handle = 2;
-  kit::OpenWindow(windowLeft, windowTop, windowRight, windowBottom, windowStyle,
-                  frameAttribute, title, saveBuffer, handle);
+  kit::OpenWindow(windowLeft, windowTop, windowRight, windowBottom, windowStyle, frameAttribute,
+                  title, saveBuffer, handle);
 
   handle = 2;
   Int interior = 78;

@@ -11,8 +11,8 @@ namespace menu {
 void ErrorStop(int error, uint16_t segment, uint16_t offset) {
   char message[80];
   std::snprintf(message, sizeof message,
-                "\nError %02d occurred in module SONGPICK at address %04X:%04X\n", error,
-                segment, offset);
+                "\nError %02d occurred in module SONGPICK at address %04X:%04X\n", error, segment,
+                offset);
   pc::dos().terminate(255, message);
 }
 

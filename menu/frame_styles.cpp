@@ -8,8 +8,8 @@ namespace menu {
 namespace {
 void Define(Int style, Int topLeft, Int topRight, Int top, Int bottomLeft, Int bottomRight,
             Int bottom, Int left, Int right, Int titleLeft, Int titleRight) {
-  kit::DefineFrame(style, topLeft, topRight, top, bottomLeft, bottomRight, bottom, left,
-                   right, titleLeft, titleRight);
+  kit::DefineFrame(style, topLeft, topRight, top, bottomLeft, bottomRight, bottom, left, right,
+                   titleLeft, titleRight);
 }
 }  // namespace
 

@@ -48,8 +48,9 @@ void OpenMenuWindow() {
   handle = 1;
   kit::ClearWindow(handle);
 
-  for (auto [row, text] : {std::pair<Int, const char*>{16, "<TAB> to highlight Buttons. Cursor keys select song."},
-                           std::pair<Int, const char*>{17, "<ENTER> Plays song."}}) {
+  for (auto [row, text] :
+       {std::pair<Int, const char*>{16, "<TAB> to highlight Buttons. Cursor keys select song."},
+        std::pair<Int, const char*>{17, "<ENTER> Plays song."}}) {
     handle = 1;
     Int column = 1;
     Int attribute16 = 16;
@@ -65,8 +66,8 @@ void DefineFields(Int& count) {
   Int field = 1, column = 5, row = 1, width = 14, rows = 8, visible = 3, first = 1;
   Int itemCount = count;
   Int frame = 11, bar = 112, text = 15, options = 1;
-  DefineList(field, column, row, width, rows, visible, first, itemCount, menuItems, frame,
-             bar, text, options);
+  DefineList(field, column, row, width, rows, visible, first, itemCount, menuItems, frame, bar,
+             text, options);
 
   DefineButtonFrame();
   const Int buttonStyle = enhanced == 1 ? 12 : 9;
@@ -93,8 +94,7 @@ void DefineFields(Int& count) {
 // Back to text mode with the package's notice in light red on the first line.
 [[noreturn]] void Quit() {
   pc::Video& video = pc::video();
-  video.setMode(video.mode() == pc::kModeMonoText ? pc::kModeMonoText
-                                                  : pc::kModeColourText);
+  video.setMode(video.mode() == pc::kModeMonoText ? pc::kModeMonoText : pc::kModeColourText);
   video.clearTextWindow(7);
   for (char ch : kQuitNotice) video.teletype(static_cast<uint8_t>(ch), 12);
   video.teletype('\r', 12);

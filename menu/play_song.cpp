@@ -82,8 +82,8 @@ void Value(Int column, Int row, std::string text) {
   kit::WindowPrintRaw(handle, column, row, attribute, text);
 }
 
-void ShowSongInfo(const std::string& baseName, const std::string& title, kit::Long size,
-                  Int day, Int month, Int year) {
+void ShowSongInfo(const std::string& baseName, const std::string& title, kit::Long size, Int day,
+                  Int month, Int year) {
   DefineRibbedFrame();
 
   Int windowLeft = 14, windowTop = 6, windowRight = 66, windowBottom = 16;
@@ -91,8 +91,8 @@ void ShowSongInfo(const std::string& baseName, const std::string& title, kit::Lo
   Int frameColour = kFrameColour;
   std::string noTitle;
   Int handle = 2;
-  kit::OpenWindow(windowLeft, windowTop, windowRight, windowBottom, windowStyle,
-                  frameColour, noTitle, saveBuffer, handle);
+  kit::OpenWindow(windowLeft, windowTop, windowRight, windowBottom, windowStyle, frameColour,
+                  noTitle, saveBuffer, handle);
 
   handle = 2;
   Int position = 1;
@@ -123,8 +123,7 @@ void ShowSongInfo(const std::string& baseName, const std::string& title, kit::Lo
   // The date pieces follow one another: month, "/", day, "/", year.
   Int column = 18;
   for (const std::string& piece :
-       {NumberText(month), std::string("/"), NumberText(day), std::string("/"),
-        NumberText(year)}) {
+       {NumberText(month), std::string("/"), NumberText(day), std::string("/"), NumberText(year)}) {
     Value(column, 7, piece);
     column = static_cast<Int>(column + piece.size());
   }

@@ -18,7 +18,7 @@ extern SongList songList;   // 12-character DOS name fields, filled by the catal
 extern Int songCount;       // filled entries of songList
 extern SongList menuItems;  // the menu screen's copy, shown by its list
 extern std::array<uint16_t, kSaveWords> saveBuffer;
-extern Int enhanced;        // 1 in the enhanced display class, else 0
+extern Int enhanced;  // 1 in the enhanced display class, else 0
 
 // Empties every program-wide array and flag (start-up step 1).
 void CreateProgramData();

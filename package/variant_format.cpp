@@ -48,7 +48,7 @@ VariantFile parseVariant(std::span<const uint8_t> bytes, bool exists) {
     // The start of a header, cut off, or a short file of something else.
     const std::size_t shown = std::min(bytes.size(), sizeof kMagic);
     file.why = std::memcmp(bytes.data(), kMagic, shown) == 0 ? "truncated header"
-                                                              : "too short for a player variant";
+                                                             : "too short for a player variant";
     return file;
   }
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {

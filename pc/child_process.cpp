@@ -51,8 +51,8 @@ int spawnChild(const std::vector<std::string>& arguments, const posix_spawn_file
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes,
-                           static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+  posix_spawnattr_setflags(
+      &attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
 
   char* const* envp = environment ? environment : environ;
   const bool searchPath = arguments[0].find('/') == std::string::npos;

@@ -5,9 +5,9 @@
 namespace pc {
 
 struct ProgramInfo {
-  const char* name;  // for messages
-  bool fullScreen;   // alternate screen and full-screen window (the menu) or line-mode
-                     // text on the normal screen (the installer)
+  const char* name;               // for messages
+  bool fullScreen;                // alternate screen and full-screen window (the menu) or line-mode
+                                  // text on the normal screen (the installer)
   const char* command = nullptr;  // the command's name, for --help and --version
   const char* about = nullptr;    // what --help tells of the program, its keys and files
   // A program that reads its own command line (the player) sets this. The start-up then

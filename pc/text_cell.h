@@ -10,8 +10,8 @@
 
 namespace pc {
 
-inline constexpr int kCellWidth = Video::kWidth / Video::kColumns;   // 8
-inline constexpr int kCellHeight = Video::kHeight / Video::kRows;    // 14
+inline constexpr int kCellWidth = Video::kWidth / Video::kColumns;  // 8
+inline constexpr int kCellHeight = Video::kHeight / Video::kRows;   // 14
 
 // Draws `glyph` (kCellHeight bytes, one a row, top first, leftmost pixel in the most
 // significant bit; nullptr: a blank cell) at text cell (column, row). Outside the

@@ -28,10 +28,15 @@ std::u32string decodeUtf8(std::string_view text) {
   size_t at = 0;
   while (at < text.size()) {
     const auto lead = static_cast<uint8_t>(text[at]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                   : (lead >> 3) == 30 ? 4 : 0;
-    char32_t ch = length == 1 ? lead : length == 2 ? (lead & 0x1F)
-                               : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    size_t length = lead < 0x80         ? 1
+                    : (lead >> 5) == 6  ? 2
+                    : (lead >> 4) == 14 ? 3
+                    : (lead >> 3) == 30 ? 4
+                                        : 0;
+    char32_t ch = length == 1   ? lead
+                  : length == 2 ? (lead & 0x1F)
+                  : length == 3 ? (lead & 0x0F)
+                                : (lead & 0x07);
     bool valid = length > 0 && at + length <= text.size();
     for (size_t i = 1; valid && i < length; ++i) {
       const auto next = static_cast<uint8_t>(text[at + i]);

@@ -7,9 +7,8 @@ namespace pc {
 
 namespace {
 // The standard 16 colours of the text modes (and of the power-on EGA palette).
-constexpr std::array<uint8_t, 16> kPowerOnPalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
-                                                     0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B,
-                                                     0x3C, 0x3D, 0x3E, 0x3F};
+constexpr std::array<uint8_t, 16> kPowerOnPalette = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 bool onScreen(int column, int row) {
   return column >= 0 && column < Video::kColumns && row >= 0 && row < Video::kRows;
@@ -92,7 +91,8 @@ void Video::setPixel(int x, int y, uint8_t colour) {
 
 void Video::setPixels(int x, int y, std::span<const uint8_t> colours) {
   if (y < 0 || y >= kHeight) return;
-  const int first = std::max(x, 0), end = std::min<int>(kWidth, x + static_cast<int>(colours.size()));
+  const int first = std::max(x, 0),
+            end = std::min<int>(kWidth, x + static_cast<int>(colours.size()));
   // Sixteen pixels at a time, without branches: drawing that covers large areas every
   // frame (scopes) and a whole row a frame from an attached program both come this way.
   using Sixteen = uint8_t __attribute__((vector_size(16)));
@@ -173,9 +173,7 @@ void Video::teletype(uint8_t ch, uint8_t attr) {
   int column = std::clamp(cursorColumn_, windowLeft_, windowRight_);
   int row = std::clamp(cursorRow_, windowTop_, windowBottom_);
   switch (ch) {
-    case '\r':
-      column = windowLeft_;
-      break;
+    case '\r': column = windowLeft_; break;
     case '\n':
       if (row == windowBottom_) {
         scrollWindowUp(attr);

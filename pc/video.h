@@ -13,12 +13,20 @@ namespace pc {
 
 // Adapter and display codes as the video BIOS reports them.
 enum : int {
-  kAdapterNone = 0, kAdapterMda = 1, kAdapterCga = 2, kAdapterEga = 3, kAdapterMcga = 4,
+  kAdapterNone = 0,
+  kAdapterMda = 1,
+  kAdapterCga = 2,
+  kAdapterEga = 3,
+  kAdapterMcga = 4,
   kAdapterVga = 5,
 };
 enum : int {
-  kDisplayNone = 0, kDisplayMono = 1, kDisplayColour = 2, kDisplayEnhancedColour = 3,
-  kDisplayAnalogMono = 4, kDisplayAnalogColour = 5,
+  kDisplayNone = 0,
+  kDisplayMono = 1,
+  kDisplayColour = 2,
+  kDisplayEnhancedColour = 3,
+  kDisplayAnalogMono = 4,
+  kDisplayAnalogColour = 5,
 };
 // BIOS video modes.
 enum : int { kModeColourText = 3, kModeMonoText = 7, kModeGraphics = 0x10 };

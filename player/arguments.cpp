@@ -68,7 +68,8 @@ Arguments parseArguments(const std::vector<std::string>& arguments) {
     }
     if (name == "--separation") {
       std::optional<int> percent = numberIn(value, 0, 100);
-      if (!percent) return usage("'--separation' takes a percentage from 0 to 100, not " + quoted(value));
+      if (!percent)
+        return usage("'--separation' takes a percentage from 0 to 100, not " + quoted(value));
       result.separation = *percent;
     } else if (name == "--rate") {
       std::optional<int> rate = numberIn(value, XMP_MIN_SRATE, XMP_MAX_SRATE);

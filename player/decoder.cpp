@@ -174,7 +174,6 @@ void Decoder::setSeparation(int percent) {
   if (started_) xmp_set_player(context_, XMP_PLAYER_MIX, separation_);
 }
 
-
 bool Decoder::channelMuted(int channel) const {
   return channel >= 0 && channel < XMP_MAX_CHANNELS && muted_[static_cast<size_t>(channel)];
 }

@@ -41,9 +41,9 @@ void drawTopLine(const HeaderFacts& facts) {
   static constexpr std::string_view kKeys = "Esc/q stop  Space pause  \x1b\x1a order  +- volume ";
   int column = putField(0, 0, s.bar, " PULS  ");
   if (facts.songCount > 1) {
-    column = putField(column, 0, s.bar,
-                      std::to_string(facts.songNumber) + " of " + std::to_string(facts.songCount) +
-                          "  ");
+    column = putField(
+        column, 0, s.bar,
+        std::to_string(facts.songNumber) + " of " + std::to_string(facts.songCount) + "  ");
   }
   int titleWidth = kWidth - column - static_cast<int>(kKeys.size());
   putText(column, 0, s.bar, facts.title, titleWidth);
@@ -73,8 +73,8 @@ void drawPosition(const HeaderFacts& facts, const xmp_frame_info& frame) {
   column += 11;
   std::string sequence;
   if (facts.sequences > 1) {
-    sequence = "sequence " + std::to_string(frame.sequence + 1) + " of " +
-               std::to_string(facts.sequences);
+    sequence =
+        "sequence " + std::to_string(frame.sequence + 1) + " of " + std::to_string(facts.sequences);
   }
   putText(column, row, s.accent, sequence, kWidth - column);
 }

@@ -28,7 +28,7 @@ struct HeaderFacts {
   bool soundDevice = true;
   int songNumber = 1;  // the song's place in the list played, 1-based
   int songCount = 1;
-  int sequences = 1;   // the module's sequences (subsongs)
+  int sequences = 1;  // the module's sequences (subsongs)
 };
 
 // The widest mute summary the header has room for.

@@ -51,8 +51,7 @@ std::string InstalledVariant::description() const {
     case pkg::VariantStatus::Missing:
       if (!unusable.empty()) return "puls.exe unusable (" + unusable + "): all displays";
       return "All displays (no variant installed)";
-    case pkg::VariantStatus::Damaged:
-      return "puls.exe damaged (" + file.why + "): all displays";
+    case pkg::VariantStatus::Damaged: return "puls.exe damaged (" + file.why + "): all displays";
     case pkg::VariantStatus::Installed: break;
   }
   std::string text = "Variant " + std::to_string(pkg::variantNumber(answers)) + ":";

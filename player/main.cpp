@@ -132,8 +132,7 @@ int readArguments() {
     case Arguments::Kind::Version:
       std::printf("puls %s\n", PULS_VERSION);
       return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    case Arguments::Kind::Usage:
-      return fail(2, p.arguments.error + "\n" + kUsage);
+    case Arguments::Kind::Usage: return fail(2, p.arguments.error + "\n" + kUsage);
     case Arguments::Kind::Play:
     case Arguments::Kind::Render: break;
   }
@@ -210,7 +209,8 @@ void ProgramMain() {
     if (songs.size() == 1) break;
     lastEnd = player::showUnplayable(song, index, songs.size());
     // Going back over songs that cannot be played goes on back.
-    if (lastEnd == player::SessionEnd::PreviousSong && index == 0) lastEnd = player::SessionEnd::NextSong;
+    if (lastEnd == player::SessionEnd::PreviousSong && index == 0)
+      lastEnd = player::SessionEnd::NextSong;
     index = lastEnd == player::SessionEnd::PreviousSong
                 ? player::nextInList(songs, index, lastEnd)
                 : player::nextInList(songs, index, player::SessionEnd::NextSong);

@@ -8,7 +8,9 @@ namespace {
 
 // The ring holds what the device may hold (the server's buffer and its own latency),
 // the heard output before it, and the longest tick.
-int ringFramesFor(int rate) { return rate * 3 / 10 + Playback::kHeardFrames + XMP_MAX_FRAMESIZE / 2; }
+int ringFramesFor(int rate) {
+  return rate * 3 / 10 + Playback::kHeardFrames + XMP_MAX_FRAMESIZE / 2;
+}
 
 }  // namespace
 

@@ -25,7 +25,7 @@ struct Heard {
   uint64_t position = 0;        // frames played so far
   bool ended = false;           // the song's last sample has been played
   bool paused = false;
-  bool soundLost = false;       // the sound device went away; the song goes on silently
+  bool soundLost = false;  // the sound device went away; the song goes on silently
 };
 
 class Playback {
@@ -91,7 +91,7 @@ class Playback {
   bool songOver_ = false;
   uint64_t songEnd_ = 0;  // the stream frame after the song's last sample
   bool paused_ = false;
-  SoundOutput output_;    // last: closed before the ring it fills from goes
+  SoundOutput output_;  // last: closed before the ring it fills from goes
 };
 
 }  // namespace player

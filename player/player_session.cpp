@@ -79,8 +79,8 @@ PlayerSession::PlayerSession(Decoder& decoder, SessionSetup setup)
 void PlayerSession::describeSound() {
   const SoundOutput& output = playback_->output();
   facts_.soundDevice = output.hasDevice();
-  facts_.sound = facts_.soundDevice ? "Sound: " + output.driver()
-                                    : "Silent: " + screenName(output.why());
+  facts_.sound =
+      facts_.soundDevice ? "Sound: " + output.driver() : "Silent: " + screenName(output.why());
   shownLost_ = output.lost();
 }
 

@@ -68,9 +68,8 @@ std::string PulseStream::open(int rate, Fill fill, void* context) {
       attributes.prebuf = bytesFor(rate, kRequestMs);
       attributes.minreq = bytesFor(rate, kRequestMs);
       attributes.fragsize = static_cast<uint32_t>(-1);
-      auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING |
-                                                  PA_STREAM_AUTO_TIMING_UPDATE |
-                                                  PA_STREAM_ADJUST_LATENCY);
+      auto flags = static_cast<pa_stream_flags_t>(
+          PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
       if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         why = pa_strerror(pa_context_errno(context_));
       } else {
@@ -177,8 +176,8 @@ void PulseStream::write() {
     void* data = nullptr;
     size_t bytes = wanted;
     if (pa_stream_begin_write(stream_, &data, &bytes) < 0 || !data || bytes < kFrameBytes) return;
-    int frames = fill_(fillContext_, static_cast<int16_t*>(data),
-                       static_cast<int>(bytes / kFrameBytes));
+    int frames =
+        fill_(fillContext_, static_cast<int16_t*>(data), static_cast<int>(bytes / kFrameBytes));
     size_t filled = static_cast<size_t>(std::max(frames, 0)) * kFrameBytes;
     if (frames <= 0) {
       // The song is over: silence after it, as a device plays, so that its last frames
@@ -194,13 +193,15 @@ void PulseStream::write() {
 
 void PulseStream::contextState(pa_context* context, void* self) {
   auto* s = static_cast<PulseStream*>(self);
-  if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) s->failed_.store(true, std::memory_order_release);
+  if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+    s->failed_.store(true, std::memory_order_release);
   pa_threaded_mainloop_signal(s->loop_, 0);
 }
 
 void PulseStream::streamState(pa_stream* stream, void* self) {
   auto* s = static_cast<PulseStream*>(self);
-  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) s->failed_.store(true, std::memory_order_release);
+  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+    s->failed_.store(true, std::memory_order_release);
   pa_threaded_mainloop_signal(s->loop_, 0);
 }
 

@@ -88,8 +88,9 @@ class WavWriter {
 void showProgress(const xmp_frame_info& frame, bool done) {
   int total = std::max(frame.total_time, 1);
   int percent = done ? 100 : std::min(99, static_cast<int>(int64_t{frame.time} * 100 / total));
-  std::fprintf(stderr, "\rRendering: %s / %s  %3d %%%s", clockText(done ? total : frame.time).c_str(),
-               clockText(total).c_str(), percent, done ? "\n" : "");
+  std::fprintf(stderr, "\rRendering: %s / %s  %3d %%%s",
+               clockText(done ? total : frame.time).c_str(), clockText(total).c_str(), percent,
+               done ? "\n" : "");
   std::fflush(stderr);
 }
 
@@ -97,12 +98,14 @@ void showProgress(const xmp_frame_info& frame, bool done) {
 // output can seek). Empty or why not; `what` names the output in messages.
 std::string renderInto(Decoder& decoder, const RenderJob& job, int fd, const std::string& what) {
   decoder.setSeparation(job.separation);
-  if (std::string why = decoder.start(job.rate); !why.empty()) return "cannot play it (" + why + ")";
+  if (std::string why = decoder.start(job.rate); !why.empty())
+    return "cannot play it (" + why + ")";
   off_t start = ::lseek(fd, 0, SEEK_CUR);
-  struct stat facts{};
+  struct stat facts {};
   bool seekable = start >= 0 && ::fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode);
   auto header = wavHeader(job.rate, kChannels, seekable ? 0 : kWavUnknownLength);
-  if (!writeAll(fd, header.data(), header.size())) return "cannot write " + what + ": " + errnoText();
+  if (!writeAll(fd, header.data(), header.size()))
+    return "cannot write " + what + ": " + errnoText();
 
   WavWriter writer(fd);
   int lastShownSecond = -1;
@@ -157,7 +160,7 @@ std::string renderSong(Decoder& decoder, const RenderJob& job) {
   std::memcpy(temporaryPath, pattern.c_str(), pattern.size() + 1);
 
   // Interrupted, the render takes its temporary file with it.
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = removeTemporaryAndDie;
   sigemptyset(&action.sa_mask);
   struct sigaction previous[3];
@@ -179,7 +182,8 @@ std::string renderSong(Decoder& decoder, const RenderJob& job) {
   } else {
     std::string what = quoted(job.output);
     why = renderInto(decoder, job, fd, what);
-    if (why.empty() && ::fchmod(fd, fileMode()) != 0) why = "cannot write " + what + ": " + errnoText();
+    if (why.empty() && ::fchmod(fd, fileMode()) != 0)
+      why = "cannot write " + what + ": " + errnoText();
     if (why.empty() && ::fsync(fd) != 0) why = "cannot write " + what + ": " + errnoText();
     if (::close(fd) != 0 && why.empty()) why = "cannot write " + what + ": " + errnoText();
     if (why.empty() && ::rename(temporaryPath, job.output.c_str()) != 0) {

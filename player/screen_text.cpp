@@ -12,15 +12,19 @@ namespace player {
 
 namespace {
 
+// clang-format off
 constexpr Style kColour = {
     .bar = 0x1F, .label = 0x03, .value = 0x0F, .accent = 0x0E, .note = 0x0C,
     .body = 0x07, .dim = 0x08, .level = 0x0A, .rule = 0x01,
 };
+// clang-format on
 // Monochrome: normal, bright, and reverse video only.
+// clang-format off
 constexpr Style kMono = {
     .bar = 0x70, .label = 0x07, .value = 0x0F, .accent = 0x0F, .note = 0x0F,
     .body = 0x07, .dim = 0x07, .level = 0x07, .rule = 0x07,
 };
+// clang-format on
 
 constexpr uint8_t kFullBlock = 219;
 constexpr uint8_t kLeftHalf = 221;
@@ -56,9 +60,7 @@ void put(int column, int row, pc::Cell cell) {
 
 void forgetGraphicsCells() { graphicsCells().known.reset(); }
 
-const Style& currentStyle() {
-  return pc::video().mode() == pc::kModeMonoText ? kMono : kColour;
-}
+const Style& currentStyle() { return pc::video().mode() == pc::kModeMonoText ? kMono : kColour; }
 
 void putText(int column, int row, uint8_t attr, std::string_view text, int width) {
   for (int i = 0; i < width; ++i) {
@@ -76,8 +78,7 @@ void fill(int column, int row, uint8_t attr, uint8_t ch, int width) {
   for (int i = 0; i < width; ++i) put(column + i, row, pc::Cell{ch, attr});
 }
 
-void putBar(int column, int row, uint8_t attr, int value, int maximum, int width,
-            uint8_t empty) {
+void putBar(int column, int row, uint8_t attr, int value, int maximum, int width, uint8_t empty) {
   if (width <= 0) return;
   int halves = maximum > 0 ? std::clamp(value, 0, maximum) * width * 2 / maximum : 0;
   for (int i = 0; i < width; ++i) {

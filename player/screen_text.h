@@ -11,15 +11,15 @@ namespace player {
 
 // The attributes of one display class.
 struct Style {
-  uint8_t bar;      // the top line
-  uint8_t label;    // header labels
-  uint8_t value;    // header values
-  uint8_t accent;   // what stands out: the state, notes
-  uint8_t note;     // a warning line (no sound device, no variant)
-  uint8_t body;     // the body's blank and names
-  uint8_t dim;      // channel numbers, silent channels
-  uint8_t level;    // volume bars
-  uint8_t rule;     // the line under the header
+  uint8_t bar;     // the top line
+  uint8_t label;   // header labels
+  uint8_t value;   // header values
+  uint8_t accent;  // what stands out: the state, notes
+  uint8_t note;    // a warning line (no sound device, no variant)
+  uint8_t body;    // the body's blank and names
+  uint8_t dim;     // channel numbers, silent channels
+  uint8_t level;   // volume bars
+  uint8_t rule;    // the line under the header
 };
 
 // Text cells in any mode: in the graphics mode each cell is drawn in the 8 x 14 font.

@@ -1,7 +1,7 @@
 #include "player/song_list.h"
 
-#include "pc/timer.h"
 #include "pc/keyboard.h"
+#include "pc/timer.h"
 #include "pc/video.h"
 #include "player/command.h"
 #include "player/screen_text.h"
@@ -64,7 +64,8 @@ SessionEnd showUnplayable(const ListedSong& song, size_t index, size_t count) {
   putText(0, 2, s.label, "File", 9);
   putText(9, 2, s.value, screenName(name), pc::Video::kColumns - 9);
   putText(0, 4, s.note, "Cannot be played: " + screenName(song.why), pc::Video::kColumns);
-  putText(0, 6, s.label, index + 1 < count ? "The next song follows in a moment." : "", pc::Video::kColumns);
+  putText(0, 6, s.label, index + 1 < count ? "The next song follows in a moment." : "",
+          pc::Video::kColumns);
 
   pc::Timer& clock = pc::timer();
   pc::Keyboard& keys = pc::keyboard();

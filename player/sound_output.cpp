@@ -1,12 +1,13 @@
 #include "player/sound_output.h"
 
-#include <SDL.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+#include "player/sdl_audio.h"
 
 namespace player {
 
@@ -82,11 +83,19 @@ bool SoundOutput::openPulse() {
 }
 
 bool SoundOutput::openSdl() {
+  if (!sdl_) {
+    std::string why;
+    sdl_ = sdlAudio(why);
+    if (!sdl_) {
+      why_ = "no sound device (" + why + ")";
+      return false;
+    }
+  }
   // The player owns the terminal's signals; SDL must not take them over.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!sdlStarted_) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      why_ = std::string("no sound device (") + SDL_GetError() + ")";
+    if (sdl_->initSubSystem(SDL_INIT_AUDIO) != 0) {
+      why_ = std::string("no sound device (") + sdl_->getError() + ")";
       return false;
     }
     sdlStarted_ = true;
@@ -101,16 +110,16 @@ bool SoundOutput::openSdl() {
   SDL_AudioSpec have{};
   // No changes allowed: the device gets the stream exactly as rendered, or SDL
   // converts it for a device that differs.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_ = sdl_->openAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    why_ = std::string("no sound device (") + SDL_GetError() + ")";
+    why_ = std::string("no sound device (") + sdl_->getError() + ")";
     return false;
   }
   why_.clear();
   bufferFrames_ = have.samples;
-  const char* driver = SDL_GetCurrentAudioDriver();
+  const char* driver = sdl_->getCurrentAudioDriver();
   driver_ = driver ? driver : "sound device";
-  SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
+  sdl_->pauseAudioDevice(device_, paused_ ? 1 : 0);
   return true;
 }
 
@@ -148,8 +157,9 @@ void SoundOutput::pump(uint64_t nowMs) {
   if (!started_) return;
   uint64_t previousMs = pumpedMs_;
   pumpedMs_ = nowMs;
-  bool gone = pulse_.isOpen() ? pulse_.failed()
-                              : device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+  bool gone = pulse_.isOpen()
+                  ? pulse_.failed()
+                  : device_ != 0 && sdl_->getAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
   if (gone) {
     // What the device held is lost with it; the song goes on at the null output's pace.
     uint64_t at = written();
@@ -170,7 +180,8 @@ void SoundOutput::pump(uint64_t nowMs) {
   }
   // Buffer k is taken when its time comes, the first one at once, as a device would.
   uint64_t due = (nowMs - startMs_) * static_cast<uint64_t>(rate_) /
-                     (1000 * static_cast<uint64_t>(bufferFrames_)) + 1;
+                     (1000 * static_cast<uint64_t>(bufferFrames_)) +
+                 1;
   while (buffersTaken_ < due) {
     double at = static_cast<double>(startMs_) +
                 static_cast<double>(buffersTaken_) * bufferFrames_ * 1000.0 / rate_;
@@ -213,7 +224,7 @@ void SoundOutput::setPaused(bool paused) {
   if (pulse_.isOpen()) {
     pulse_.setCorked(paused);
   } else if (device_ != 0) {
-    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    sdl_->pauseAudioDevice(device_, paused ? 1 : 0);
   } else if (paused) {
     pausedMs_ = pumpedMs_;
   } else {
@@ -242,7 +253,7 @@ void SoundOutput::lock() {
   if (pulse_.isOpen()) {
     pulse_.lock();
   } else if (device_ != 0) {
-    SDL_LockAudioDevice(device_);
+    sdl_->lockAudioDevice(device_);
   }
 }
 
@@ -250,14 +261,14 @@ void SoundOutput::unlock() {
   if (pulse_.isOpen()) {
     pulse_.unlock();
   } else if (device_ != 0) {
-    SDL_UnlockAudioDevice(device_);
+    sdl_->unlockAudioDevice(device_);
   }
 }
 
 void SoundOutput::closeDevice() {
   pulse_.close();
   if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);
+    sdl_->closeAudioDevice(device_);
     device_ = 0;
   }
 }
@@ -265,7 +276,7 @@ void SoundOutput::closeDevice() {
 void SoundOutput::close() {
   closeDevice();
   if (sdlStarted_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_->quitSubSystem(SDL_INIT_AUDIO);
     sdlStarted_ = false;
   }
   nullBuffer_.clear();

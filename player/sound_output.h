@@ -18,6 +18,8 @@
 
 namespace player {
 
+struct SdlAudio;
+
 class SoundOutput {
  public:
   // Gives up to `frames` interleaved stereo frames; how many it gave. A device plays
@@ -87,6 +89,7 @@ class SoundOutput {
   Fill fill_ = nullptr;
   void* context_ = nullptr;
   PulseStream pulse_;
+  const SdlAudio* sdl_ = nullptr;  // SDL's calls, once an SDL device was tried
   uint32_t device_ = 0;
   bool sdlStarted_ = false;
   bool useDevice_ = true;

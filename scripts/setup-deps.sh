@@ -10,8 +10,8 @@ profile=${1:-demo}
 demo_packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libvterm-dev libncurses-dev
-  # The player: libxmp decodes, FFTW gives the spectrum analyser its transform.
-  libxmp-dev libfftw3-dev
+  # The player: libxmp decodes, kissfft gives the spectrum analyser its transform.
+  libxmp-dev libkissfft-dev
   # The player's sound goes to a PulseAudio server through libpulse where there is one.
   libpulse-dev
   # The player on the desktop's session bus (MPRIS) through sd-bus; the menu's desktop
@@ -36,7 +36,7 @@ test_packages=(
   # libxmp for the package's demo song check.
   libxmp-dev
   # The second FFT library, measured against the first by the displays' benchmark.
-  libkissfft-dev
+  libfftw3-dev
 )
 # The window's full-screen test: a small window manager and the X window tools.
 test_packages+=(openbox x11-utils)

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 scripts/setup-deps.sh test
 jobs=$(nproc)
 
+# The C++ sources follow .clang-format (scripts/check-format.sh --fix formats them).
+scripts/check-format.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"

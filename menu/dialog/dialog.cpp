@@ -94,8 +94,7 @@ void PollDialog(Int& focus, Int& done, Int& value) {
   value = 0;
   switch (outcome.kind) {
     case StepOutcome::Kind::Nothing:
-    case StepOutcome::Kind::PointerElsewhere:
-      break;
+    case StepOutcome::Kind::PointerElsewhere: break;
     case StepOutcome::Kind::Chosen:
       done = 1;
       value = outcome.value;

@@ -12,10 +12,9 @@ namespace menu {
 
 void BeginDialog(Int& handle, Int& fieldCount, Int& firstFocus);
 // `items` is the caller's array; the list keeps a reference and reads it at each redraw.
-void DefineList(Int& field, Int& column, Int& row, Int& columnWidth, Int& rows,
-                Int& visibleColumns, Int& firstItem, Int& itemCount,
-                std::span<const std::string> items, Int& frameAttribute, Int& barAttribute,
-                Int& textAttribute, Int& options);
+void DefineList(Int& field, Int& column, Int& row, Int& columnWidth, Int& rows, Int& visibleColumns,
+                Int& firstItem, Int& itemCount, std::span<const std::string> items,
+                Int& frameAttribute, Int& barAttribute, Int& textAttribute, Int& options);
 void DefineButton(Int& field, Int& column, Int& row, Int& frameStyle, Int& frameAttribute,
                   std::string& text, Int& textAttribute);
 void PollDialog(Int& focus, Int& done, Int& value);

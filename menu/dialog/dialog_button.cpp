@@ -82,9 +82,8 @@ StepOutcome ButtonStep(FieldRecord& field) {
       button.pressed = false;
       ExchangeBox(field);
     } else {
-      out.kind = look.at.place == kit::PointerPlace::Interior
-                     ? StepOutcome::Kind::PointerInWindow
-                     : StepOutcome::Kind::PointerElsewhere;
+      out.kind = look.at.place == kit::PointerPlace::Interior ? StepOutcome::Kind::PointerInWindow
+                                                              : StepOutcome::Kind::PointerElsewhere;
     }
     return out;
   }

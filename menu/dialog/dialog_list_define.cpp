@@ -11,10 +11,9 @@
 
 namespace menu {
 
-void DefineList(Int& field, Int& column, Int& row, Int& columnWidth, Int& rows,
-                Int& visibleColumns, Int& firstItem, Int& itemCount,
-                std::span<const std::string> items, Int& frameAttribute, Int& barAttribute,
-                Int& textAttribute, Int& options) {
+void DefineList(Int& field, Int& column, Int& row, Int& columnWidth, Int& rows, Int& visibleColumns,
+                Int& firstItem, Int& itemCount, std::span<const std::string> items,
+                Int& frameAttribute, Int& barAttribute, Int& textAttribute, Int& options) {
   using namespace dialog;
   FieldRecord* slot = SlotToDefine(field);
   if (slot == nullptr) return;
@@ -52,8 +51,7 @@ void DefineList(Int& field, Int& column, Int& row, Int& columnWidth, Int& rows,
 
   {
     FontScope font(*slot);
-    kit::DrawFrame(state.window, slot->left, slot->top, slot->right, slot->bottom, 2,
-                   frame);
+    kit::DrawFrame(state.window, slot->left, slot->top, slot->right, slot->bottom, 2, frame);
   }
   RedrawList(*slot);
   NormaliseView(*slot);

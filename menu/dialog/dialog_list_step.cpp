@@ -11,11 +11,13 @@ namespace menu::dialog {
 
 namespace {
 
+// clang-format off
 enum : uint16_t {
   kEnter = 13,
   kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00,
   kHome = 0x4700, kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100,
 };
+// clang-format on
 constexpr uint8_t kSearchOption = 2, kSearchFromSecond = 4;
 
 bool Searchable(int code) { return code >= 48 && code <= 122; }
@@ -150,9 +152,8 @@ StepOutcome ListStep(FieldRecord& field) {
         ActOnBottomEdge(field, look.at.column);
         continue;
       }
-      out.kind = look.at.place == kit::PointerPlace::Interior
-                     ? StepOutcome::Kind::PointerInWindow
-                     : StepOutcome::Kind::PointerElsewhere;
+      out.kind = look.at.place == kit::PointerPlace::Interior ? StepOutcome::Kind::PointerInWindow
+                                                              : StepOutcome::Kind::PointerElsewhere;
       return out;
     }
     if (inside && state.buttonSeenDown && list.itemCount > 0) {

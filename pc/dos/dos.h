@@ -43,8 +43,12 @@ int dosErrorFromErrno(int error);
 
 // Directory entry attributes.
 enum : uint8_t {
-  kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,
-  kAttrDirectory = 0x10, kAttrArchive = 0x20,
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
 };
 
 // Open access modes.

@@ -24,9 +24,8 @@ std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostNames) {
 int readDosDirectory(std::vector<DosEntry>& entries, const ExtensionFilter& wanted) {
   entries.clear();
   DosTable table;
-  const int error = readDirectoryInto(table, [&](uint32_t extension) {
-    return !wanted || wanted(unpackName(extension));
-  });
+  const int error = readDirectoryInto(
+      table, [&](uint32_t extension) { return !wanted || wanted(unpackName(extension)); });
   if (error != kDosOk) return error;
   table.nameAll();
   entries.reserve(table.size());

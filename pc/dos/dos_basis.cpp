@@ -24,14 +24,15 @@ struct Converted {
 // Unicode simple capitals where the capital is a code page 437 character.
 char32_t capitalOf(char32_t ch) {
   if (ch >= U'a' && ch <= U'z') return ch - 0x20;
-  if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) return ch - 0x20;     // Latin-1 small letters
-  if (ch == 0x3C2) return 0x3A3;                                     // final sigma
-  if (ch >= 0x3B1 && ch <= 0x3C9) return ch - 0x20;                  // Greek small letters
+  if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) return ch - 0x20;  // Latin-1 small letters
+  if (ch == 0x3C2) return 0x3A3;                                 // final sigma
+  if (ch >= 0x3B1 && ch <= 0x3C9) return ch - 0x20;              // Greek small letters
   return ch;
 }
 
 // Code page 437 letters that have no capital there become their unaccented capital.
 char unaccentedCapital(char32_t ch) {
+  // clang-format off
   switch (ch) {
     case 0xE0: case 0xE1: case 0xE2: return 'A';
     case 0xE8: case 0xEA: case 0xEB: return 'E';
@@ -41,6 +42,7 @@ char unaccentedCapital(char32_t ch) {
     case 0xFF: return 'Y';
     default: return 0;
   }
+  // clang-format on
 }
 
 bool isPlainDosCharacter(char32_t ch) {
@@ -219,9 +221,8 @@ uint32_t packedExtensionOf(std::string_view hostName) {
   uint32_t length = 0;
   uint64_t extension = 0;
   bool lossy = false;
-  convertPart(splitHostName(hostName).extension, lossy, [&](uint8_t byte) {
-    return packByte(extension, length, kExtensionLength, byte);
-  });
+  convertPart(splitHostName(hostName).extension, lossy,
+              [&](uint8_t byte) { return packByte(extension, length, kExtensionLength, byte); });
   return static_cast<uint32_t>(extension);
 }
 
@@ -257,7 +258,8 @@ PackedName tailedName(PackedName basisName, uint32_t number) {
   if (number == 0 || number > kLargestTail) return 0;
   char digits[8];
   size_t count = 0;
-  for (uint32_t rest = number; rest != 0; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
+  for (uint32_t rest = number; rest != 0; rest /= 10)
+    digits[count++] = static_cast<char>('0' + rest % 10);
   const size_t stem = kNameLength - 1 - count;  // room left beside "~" and the digits
   PackedName name = 0;
   uint32_t length = 0;

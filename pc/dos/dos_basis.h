@@ -16,10 +16,10 @@ PackedName packName(std::string_view bytes);
 std::string unpackName(PackedName name);
 
 struct ShortBasis {
-  PackedName name = 0;       // the first eight bytes of the basis name
-  uint32_t extension = 0;    // the extension, up to three bytes, packed the same way
-  uint32_t nameLength = 0;   // the basis name's length, counted up to nine
-  bool lossy = false;        // as AliasBasis::lossy
+  PackedName name = 0;      // the first eight bytes of the basis name
+  uint32_t extension = 0;   // the extension, up to three bytes, packed the same way
+  uint32_t nameLength = 0;  // the basis name's length, counted up to nine
+  bool lossy = false;       // as AliasBasis::lossy
   // The plain name fits and loses nothing: it is taken when it is free.
   bool plainFits() const { return !lossy && nameLength <= 8; }
 };

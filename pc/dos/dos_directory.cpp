@@ -41,16 +41,15 @@ bool timesAreTrusted(int fd) {
   struct statfs fs {};
   if (::fstatfs(fd, &fs) != 0) return false;
   switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53:       // ext2, ext3, ext4
-    case 0x01021994:   // tmpfs
-    case 0x9123683E:   // btrfs
-    case 0x58465342:   // xfs
-    case 0xF2F52010:   // f2fs
-    case 0x2FC12FC1:   // zfs
-    case 0x794C7630:   // overlay
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x01021994:  // tmpfs
+    case 0x9123683E:  // btrfs
+    case 0x58465342:  // xfs
+    case 0xF2F52010:  // f2fs
+    case 0x2FC12FC1:  // zfs
+    case 0x794C7630:  // overlay
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -94,16 +93,14 @@ int readEntries(DIR* directory, DosTable& table, const std::function<bool(uint32
 }
 
 // One pass over the directory; `keepable` tells whether the table may be kept.
-int read(DosTable& table, const ExtensionField& extensions, DirectoryStamp& stamp,
-         bool& keepable) {
+int read(DosTable& table, const ExtensionField& extensions, DirectoryStamp& stamp, bool& keepable) {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   const int64_t started = nanoseconds(now);
   DIR* directory = ::opendir(".");
   if (directory == nullptr) return dosErrorFromErrno(errno);
-  const int error = readEntries(directory, table, [&](uint32_t extension) {
-    return extensions.accepts(extension);
-  });
+  const int error = readEntries(directory, table,
+                                [&](uint32_t extension) { return extensions.accepts(extension); });
   struct stat status {};
   keepable = error == 0 && ::fstat(::dirfd(directory), &status) == 0 &&
              timesAreTrusted(::dirfd(directory));

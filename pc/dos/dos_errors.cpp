@@ -7,49 +7,36 @@ namespace pc {
 
 int dosErrorFromErrno(int error) {
   switch (error) {
-    case 0:
-      return kDosOk;
-    case ENOENT:
-      return kDosFileNotFound;
+    case 0: return kDosOk;
+    case ENOENT: return kDosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kDosPathNotFound;
+    case ELOOP: return kDosPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return kDosTooManyOpenFiles;
+    case ENFILE: return kDosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EEXIST:
-    case ENOTEMPTY:
-      return kDosAccessDenied;
+    case ENOTEMPTY: return kDosAccessDenied;
     case EROFS:
       // A read-only file system is what a write-protected disk was; callers that number
       // disk hardware errors apart (write-protected, not ready, general failure) need it.
       return kDosWriteProtected;
-    case EBADF:
-      return kDosInvalidHandle;
+    case EBADF: return kDosInvalidHandle;
     case ENOMEM:
-    case EAGAIN:
-      return kDosNotEnoughMemory;
-    case ENOEXEC:
-      return kDosInvalidFormat;
+    case EAGAIN: return kDosNotEnoughMemory;
+    case ENOEXEC: return kDosInvalidFormat;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM:
-      return kDosNotReady;
+    case ENOMEDIUM: return kDosNotReady;
     case EBUSY:
-    case ETXTBSY:
-      return kDosSharingViolation;
+    case ETXTBSY: return kDosSharingViolation;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT:
-      return kDosDiskFull;
-    case EINVAL:
-      return kDosInvalidParameter;
-    default:
-      return kDosGeneralFailure;  // EIO and everything without a closer DOS meaning
+    case EDQUOT: return kDosDiskFull;
+    case EINVAL: return kDosInvalidParameter;
+    default: return kDosGeneralFailure;  // EIO and everything without a closer DOS meaning
   }
 }
 

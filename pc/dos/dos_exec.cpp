@@ -38,8 +38,7 @@ bool isPlainForShell(char ch) {
   if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) {
     return true;
   }
-  return ch == '.' || ch == '_' || ch == '-' || ch == '+' || ch == ',' || ch == '/' ||
-         ch == ':';
+  return ch == '.' || ch == '_' || ch == '-' || ch == '+' || ch == ',' || ch == '/' || ch == ':';
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -135,7 +134,8 @@ class SignalsWhileWaiting {
   SignalsWhileWaiting& operator=(const SignalsWhileWaiting&) = delete;
 
  private:
-  struct sigaction interrupt_ {}, quit_ {}, child_ {};
+  struct sigaction interrupt_ {
+  }, quit_{}, child_{};
 };
 
 // The words each as the shell takes them literally.

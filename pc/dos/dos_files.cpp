@@ -27,8 +27,7 @@ void makeBlocking(int fd) {
 bool isReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
 
 // The entry `name` as DOS sees it: its stored name and status; 2 when DOS sees none.
-int examine(std::string_view name, std::string& stored, struct stat& status,
-            uint8_t& attributes) {
+int examine(std::string_view name, std::string& stored, struct stat& status, uint8_t& attributes) {
   const int error = findDosEntry(name, stored);
   if (error != kDosOk) return error;
   if (::stat(stored.c_str(), &status) != 0) return dosErrorFromErrno(errno);
@@ -136,8 +135,7 @@ int Dos::create(std::string_view name, int& handle) {
   const int fd =
       ::open(stored.c_str(), O_RDWR | O_CREAT | (existed ? 0 : O_EXCL) | kOpenFlags, 0666);
   if (fd < 0) return dosErrorFromErrno(errno);
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      (existed && isReadOnly(status))) {
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (existed && isReadOnly(status))) {
     ::close(fd);
     return kDosAccessDenied;
   }
@@ -302,8 +300,7 @@ int Dos::rename(std::string_view from, std::string_view to) {
     // Replacing an entry: only an ordinary file that is not read-only, and only by a file.
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0 &&
-        (!S_ISREG(existing.st_mode) || isReadOnly(existing) ||
-         (attributes & kAttrDirectory))) {
+        (!S_ISREG(existing.st_mode) || isReadOnly(existing) || (attributes & kAttrDirectory))) {
       return kDosAccessDenied;
     }
   }

@@ -23,8 +23,7 @@ void putLittleEndian(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-void fill(FindData& result, std::string_view name, uint8_t attributes,
-          const struct stat& status) {
+void fill(FindData& result, std::string_view name, uint8_t attributes, const struct stat& status) {
   uint8_t* bytes = result.bytes;
   bytes[kAttributeAt] = attributes;
   putLittleEndian(bytes + kTimeAt, dosPackedTime(status.st_mtime), 2);

@@ -90,9 +90,7 @@ void nameField(std::string_view field, size_t width, char* out) {
 
 bool isDosName(std::string_view text) { return hasEightThreeShape(text, isDosCharacter); }
 
-bool isDosSpelling(std::string_view text) {
-  return hasEightThreeShape(text, isSpellingCharacter);
-}
+bool isDosSpelling(std::string_view text) { return hasEightThreeShape(text, isSpellingCharacter); }
 
 bool dosPatternMatches(std::string_view pattern, std::string_view name) {
   if (pattern.empty() || !isDosSpelling(name)) return false;

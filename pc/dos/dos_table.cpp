@@ -25,7 +25,7 @@ namespace {
 constexpr uint32_t kChunkBits = 18;
 constexpr uint32_t kChunkSize = 1u << kChunkBits;  // 256 KiB
 constexpr uint32_t kMaxChunks = 1u << (32 - kChunkBits);
-constexpr uint32_t kHeader = 5;  // the number (4 bytes), the name's length (1)
+constexpr uint32_t kHeader = 5;   // the number (4 bytes), the name's length (1)
 constexpr uint32_t kStemMax = 6;  // basis characters before "~N" with a one-digit N
 
 // A packed name and a packed extension: the key of every map here.
@@ -84,7 +84,6 @@ uint32_t tailNumberOf(std::string_view namePart) {
   }
   return number;
 }
-
 
 }  // namespace
 
@@ -204,7 +203,8 @@ void DosTable::name(const std::string* onlyFor) {
     bool added = false;
     const uint32_t id = domainIds.at(key, static_cast<uint32_t>(domains.size()), &added);
     const PackedName group = leading(basis.name, kStemMax, false);
-    if (added) domains.push_back({group, false, false, p, static_cast<uint32_t>(stored.size()), 0, 0});
+    if (added)
+      domains.push_back({group, false, false, p, static_cast<uint32_t>(stored.size()), 0, 0});
     Domain& domain = domains[id];
     domain.manyGroups = domain.manyGroups || group != domain.firstGroup;
     domain.plain = domain.plain || basis.plainFits();
@@ -247,7 +247,8 @@ void DosTable::name(const std::string* onlyFor) {
     std::sort(items.begin() + domain.begin, items.begin() + domain.begin + domain.count,
               [&](const Item& x, const Item& y) {
                 if (x.key != y.key) return x.key < y.key;
-                return host(x.position).substr(domain.common) < host(y.position).substr(domain.common);
+                return host(x.position).substr(domain.common) <
+                       host(y.position).substr(domain.common);
               });
   }
 
@@ -279,9 +280,10 @@ void DosTable::name(const std::string* onlyFor) {
         take(basis.name, kPlain);
         continue;
       }
-      uint32_t& number = domain.manyGroups
-                             ? counters.at({leading(basis.name, kStemMax, false), basis.extension}, 1)
-                             : onlyGroup;
+      uint32_t& number =
+          domain.manyGroups
+              ? counters.at({leading(basis.name, kStemMax, false), basis.extension}, 1)
+              : onlyGroup;
       for (;; ++number) {
         const PackedName name = tailedName(basis.name, number);
         if (name == 0) {
@@ -316,8 +318,8 @@ DosTable::Position DosTable::find(std::string_view dosName) const {
   // A host name in any case, among the entries of the name's extension.
   Position found = kEnd;
   for (Position p = first(); p != kEnd; p = next(p)) {
-    if (sameIgnoringAsciiCase(host(p), dosName) &&
-        packedExtensionOf(host(p)) == wanted.extension && (found == kEnd || host(p) < host(found))) {
+    if (sameIgnoringAsciiCase(host(p), dosName) && packedExtensionOf(host(p)) == wanted.extension &&
+        (found == kEnd || host(p) < host(found))) {
       found = p;
     }
   }

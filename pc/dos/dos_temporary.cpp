@@ -65,7 +65,8 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 // Whether `path` still names the file open as `fd`.
 bool stillNamed(const char* path, int fd) {
-  struct stat named {}, open {};
+  struct stat named {
+  }, open{};
   return ::lstat(path, &named) == 0 && ::fstat(fd, &open) == 0 && sameFile(named, open);
 }
 

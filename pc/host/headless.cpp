@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "pc/cp437.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
 #include "pc/host/dot_text.h"
 #include "pc/host/render.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 
 namespace pc {
 
@@ -138,8 +138,8 @@ bool HeadlessHost::savePng(const std::string& path) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, Video::kWidth, Video::kHeight, 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, Video::kWidth, Video::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(Video::kWidth * 3);
   for (int y = 0; y < Video::kHeight; ++y) {

@@ -43,7 +43,7 @@ class HeadlessHost final : public Host {
   // Script steps, applied in order while the program runs.
   HeadlessHost& key(uint16_t code, bool shift = false);
   HeadlessHost& type(std::string_view cp437Text);  // every byte as one key, one step
-  HeadlessHost& mouseTo(int x, int y);              // pixels in graphics, cells in text
+  HeadlessHost& mouseTo(int x, int y);             // pixels in graphics, cells in text
   HeadlessHost& mouseButtons(int mask);
   HeadlessHost& click(int x, int y);  // move, press left, release
   HeadlessHost& ctrlBreak();
@@ -55,7 +55,10 @@ class HeadlessHost final : public Host {
   // script used up. Keys pushed into pc::keyboard() before run() count as typed ahead,
   // so use powerOn() first and then run(program, false) for that.
   RunResult run(const std::function<void()>& program, bool powerOnFirst = true);
-  void powerOn(const MachineConfig& config) { config_ = config; pc::powerOn(config); }
+  void powerOn(const MachineConfig& config) {
+    config_ = config;
+    pc::powerOn(config);
+  }
   const MachineConfig& config() const { return config_; }
 
   // Reading back.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "pc/host/text_look.h"
 #include "pc/mouse.h"
 #include "pc/rom_font.h"
-#include "pc/host/text_look.h"
 
 namespace pc {
 
@@ -72,8 +72,8 @@ PixelRows renderText(Frame& frame, const Video& v, const PixelRows& rows, bool b
         continue;
       }
       for (int y = 0; y < kGlyphHeight; ++y) {
-        uint8_t bits = (underline && y == kUnderlineRow) ? 0xFF
-                                                         : kRomFont[cell.ch * kGlyphHeight + y];
+        uint8_t bits =
+            (underline && y == kUnderlineRow) ? 0xFF : kRomFont[cell.ch * kGlyphHeight + y];
         Rgb* out = &frame[(row * kGlyphHeight + y) * Video::kWidth + column * 8];
         for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fore : back;
       }
@@ -126,8 +126,8 @@ void renderPointer(Frame& frame, const Video& v, const PixelRows& rows) {
 
 PixelRows renderRows(Frame& frame, const Video& video, const PixelRows& rows, bool pointer,
                      bool blinkOn) {
-  PixelRows rendered =
-      video.graphics() ? renderGraphics(frame, video, rows) : renderText(frame, video, rows, blinkOn);
+  PixelRows rendered = video.graphics() ? renderGraphics(frame, video, rows)
+                                        : renderText(frame, video, rows, blinkOn);
   if (pointer) renderPointer(frame, video, rendered);
   return rendered;
 }

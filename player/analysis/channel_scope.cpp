@@ -35,8 +35,8 @@ float sampleValue(const xmp_sample& s, int64_t at) {
 
 double periodFrequency(double period) { return period > 0 ? kAmigaClock / period : 0; }
 
-ChannelVoice channelVoice(const xmp_module_info& module, const xmp_frame_info& frame,
-                          int channel, int rate) {
+ChannelVoice channelVoice(const xmp_module_info& module, const xmp_frame_info& frame, int channel,
+                          int rate) {
   ChannelVoice voice;
   const xmp_module* mod = module.mod;
   if (!mod || channel < 0 || channel >= std::min(mod->chn, XMP_MAX_CHANNELS) || rate <= 0) {

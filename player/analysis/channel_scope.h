@@ -19,8 +19,8 @@ struct ChannelVoice {
 
 // The voice of `channel` (0-based) at this frame, or a silent one where the channel plays
 // nothing, has no valid sample or lies outside the module.
-ChannelVoice channelVoice(const xmp_module_info& module, const xmp_frame_info& frame,
-                          int channel, int rate);
+ChannelVoice channelVoice(const xmp_module_info& module, const xmp_frame_info& frame, int channel,
+                          int rate);
 
 // The sample rate an Amiga-style period stands for (libxmp reports periods in these
 // units, times 4096, whatever the module's format).

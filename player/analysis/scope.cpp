@@ -30,7 +30,8 @@ std::vector<ScopeColumn> scopeTrace(std::span<const int16_t> output, int channel
     // Column c covers frames [first, last]; a column narrower than a frame shows the
     // frame under it.
     const int first = start + static_cast<int>(static_cast<int64_t>(c) * window / columns);
-    const int last = std::max(first, start + static_cast<int>(static_cast<int64_t>(c + 1) * window / columns) - 1);
+    const int last = std::max(
+        first, start + static_cast<int>(static_cast<int64_t>(c + 1) * window / columns) - 1);
     int low = 32767, high = -32768, count = 0;
     int64_t sum = 0;
     for (int f = first; f <= last && f < frames; ++f) {
@@ -40,7 +41,8 @@ std::vector<ScopeColumn> scopeTrace(std::span<const int16_t> output, int channel
       sum += v;
       ++count;
     }
-    if (count > 0) trace[c] = {low / 32768.0f, high / 32768.0f, static_cast<float>(sum) / count / 32768.0f};
+    if (count > 0)
+      trace[c] = {low / 32768.0f, high / 32768.0f, static_cast<float>(sum) / count / 32768.0f};
   }
   return trace;
 }

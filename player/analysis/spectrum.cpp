@@ -1,6 +1,6 @@
 #include "player/analysis/spectrum.h"
 
-#include <fftw3.h>
+#include <kissfft/kiss_fftr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,23 +8,23 @@
 
 namespace player {
 
-// One FFTW plan for the whole analyser: made once (the planner's estimate, which costs
-// about two milliseconds), run every frame.
+// One kissfft plan for the whole analyser: made once, run every frame. (A small library:
+// a bigger one's planner touches megabytes of its code at the first plan, for a
+// transform that costs about ten microseconds a frame here.)
 struct Spectrum::Plan {
-  float* in = fftwf_alloc_real(kSize);
-  fftwf_complex* out = fftwf_alloc_complex(kSize / 2 + 1);
-  fftwf_plan plan = fftwf_plan_dft_r2c_1d(kSize, in, out, FFTW_ESTIMATE);
+  kiss_fftr_cfg plan = kiss_fftr_alloc(kSize, 0, nullptr, nullptr);
+  std::vector<float> in = std::vector<float>(kSize);
+  std::vector<kiss_fft_cpx> out = std::vector<kiss_fft_cpx>(kSize / 2 + 1);
   std::vector<float> window = hann();
   std::vector<float> power = std::vector<float>(kSize / 2 + 1);
   // The band of every bin, kept for the rate and band count last asked for.
   std::vector<int> binBands;
   int rate = 0, bands = 0;
 
-  ~Plan() {
-    fftwf_destroy_plan(plan);
-    fftwf_free(in);
-    fftwf_free(out);
-  }
+  Plan() = default;
+  Plan(const Plan&) = delete;
+  Plan& operator=(const Plan&) = delete;
+  ~Plan() { kiss_fftr_free(plan); }
   static std::vector<float> hann() {
     std::vector<float> w(kSize);
     for (int i = 0; i < kSize; ++i) {
@@ -40,14 +40,15 @@ Spectrum::~Spectrum() = default;
 double bandEdge(int band, int bands, int rate) {
   const double nyquist = rate / 2.0;
   if (bands <= 0 || nyquist <= Spectrum::kLowest) return nyquist;
-  return Spectrum::kLowest * std::pow(nyquist / Spectrum::kLowest, static_cast<double>(band) / bands);
+  return Spectrum::kLowest *
+         std::pow(nyquist / Spectrum::kLowest, static_cast<double>(band) / bands);
 }
 
 int bandOf(double frequency, int bands, int rate) {
   const double nyquist = rate / 2.0;
   if (bands <= 0 || frequency < Spectrum::kLowest || nyquist <= Spectrum::kLowest) return -1;
-  const int band = static_cast<int>(
-      std::floor(bands * std::log(frequency / Spectrum::kLowest) / std::log(nyquist / Spectrum::kLowest)));
+  const int band = static_cast<int>(std::floor(bands * std::log(frequency / Spectrum::kLowest) /
+                                               std::log(nyquist / Spectrum::kLowest)));
   return std::min(band, bands - 1);
 }
 
@@ -66,8 +67,10 @@ std::vector<float> Spectrum::levels(std::span<const int16_t> output, int rate, i
     }
     p.in[i] = mono * p.window[i];
   }
-  fftwf_execute(p.plan);
-  for (int k = 0; k <= kSize / 2; ++k) p.power[k] = p.out[k][0] * p.out[k][0] + p.out[k][1] * p.out[k][1];
+  kiss_fftr(p.plan, p.in.data(), p.out.data());
+  for (int k = 0; k <= kSize / 2; ++k) {
+    p.power[k] = p.out[k].r * p.out[k].r + p.out[k].i * p.out[k].i;
+  }
 
   // A full-scale sine through the Hann window peaks at kSize / 4 in magnitude.
   const double reference = (kSize / 4.0) * (kSize / 4.0);

@@ -17,8 +17,7 @@
 
 namespace player {
 
-// Made on one thread at a time: the analyser makes its FFT plan then, and FFTW's planner
-// is not for concurrent use.
+// Made on one thread at a time: the analyser makes its FFT plan then.
 class Displays {
  public:
   // `channels`: the song's channel count; `body`: the cells the displays may take.

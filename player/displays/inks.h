@@ -11,9 +11,11 @@ namespace player {
 
 // In rising priority: where two inks meet in one text cell and cannot both show, the
 // higher one wins.
+// clang-format off
 enum class Ink : uint8_t {
   Blank, Frame, Centre, Peak, BarLow, BarMid, BarHigh, Channel, Left, Right,
 };
+// clang-format on
 inline constexpr int kInks = 10;
 
 enum class DisplayClass { Graphics, ColourText, MonoText };

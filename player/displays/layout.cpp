@@ -60,8 +60,8 @@ std::vector<CellRect> grid(CellRect area, int channels) {
 }  // namespace
 
 BodySplit splitBody(const pkg::Answers& answers, CellRect body, bool graphics) {
-  const int displays = int{answers.oscilloscope} + int{answers.channelOscilloscopes} +
-                       int{answers.spectrumAnalyser};
+  const int displays =
+      int{answers.oscilloscope} + int{answers.channelOscilloscopes} + int{answers.spectrumAnalyser};
   if (displays == 0) return {body, {}};
   // Rows for one, two and three displays.
   static constexpr int kTextRows[] = {5, 7, 8};

@@ -14,8 +14,7 @@ namespace player {
 // The output's left and right channels side by side.
 void drawOscilloscope(Canvas& canvas, std::span<const int16_t> output, int rate);
 // One box a channel; `boxes` in cells, inside the canvas's area.
-void drawChannelScopes(Canvas& canvas, const std::vector<CellRect>& boxes,
-                       const HeardFrame& heard);
+void drawChannelScopes(Canvas& canvas, const std::vector<CellRect>& boxes, const HeardFrame& heard);
 // One bar a band, with its peak mark; as many bands as analyserBands() says.
 void drawAnalyser(Canvas& canvas, const FallingLevels& levels);
 int analyserBands(const Canvas& canvas);

@@ -93,8 +93,8 @@ struct Handlers {
                 sd_bus_error*) {
     return boolean(reply, false);
   }
-  static int identity(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
-                      void*, sd_bus_error*) {
+  static int identity(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
+                      sd_bus_error*) {
     return text(reply, "Puls");
   }
   static int desktopEntry(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
@@ -157,8 +157,8 @@ struct Handlers {
                        void* data, sd_bus_error*) {
     return boolean(reply, server(data).now_.canGoNext);
   }
-  static int canGoPrevious(sd_bus*, const char*, const char*, const char*,
-                           sd_bus_message* reply, void* data, sd_bus_error*) {
+  static int canGoPrevious(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
+                           void* data, sd_bus_error*) {
     return boolean(reply, server(data).now_.canGoPrevious);
   }
 };
@@ -222,8 +222,8 @@ Server::Server(int maxVolume, std::vector<std::string> mimeTypes)
     return;
   }
   if (sd_bus_add_object_vtable(bus_, &root_, kObjectPath, kRootInterface, kRootTable, this) < 0 ||
-      sd_bus_add_object_vtable(bus_, &player_, kObjectPath, kPlayerInterface, kPlayerTable,
-                               this) < 0) {
+      sd_bus_add_object_vtable(bus_, &player_, kObjectPath, kPlayerInterface, kPlayerTable, this) <
+          0) {
     drop();
     return;
   }
@@ -289,7 +289,8 @@ void Server::publish(const NowPlaying& now) {
     sd_bus_emit_properties_changed_strv(bus_, kObjectPath, kPlayerInterface,
                                         const_cast<char**>(names.data()));
   }
-  if (jumped) sd_bus_emit_signal(bus_, kObjectPath, kPlayerInterface, "Seeked", "x", now.positionUs);
+  if (jumped)
+    sd_bus_emit_signal(bus_, kObjectPath, kPlayerInterface, "Seeked", "x", now.positionUs);
 }
 
 }  // namespace player::mpris

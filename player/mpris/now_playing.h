@@ -13,14 +13,14 @@ namespace player::mpris {
 enum class Status { Playing, Paused, Stopped };
 
 struct NowPlaying {
-  int track = 1;             // the song's number in the list, from 1
-  std::string title;         // UTF-8
-  std::string url;           // file:// URL of the song
+  int track = 1;      // the song's number in the list, from 1
+  std::string title;  // UTF-8
+  std::string url;    // file:// URL of the song
   int64_t lengthUs = 0;
   int64_t positionUs = 0;
-  uint64_t sampledMs = 0;    // when the position was read (the timer's clock)
+  uint64_t sampledMs = 0;  // when the position was read (the timer's clock)
   Status status = Status::Playing;
-  double volume = 1.0;       // 1.0 is 100 %
+  double volume = 1.0;  // 1.0 is 100 %
   bool canGoNext = false;
   bool canGoPrevious = false;
   friend bool operator==(const NowPlaying&, const NowPlaying&) = default;

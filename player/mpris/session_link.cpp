@@ -25,8 +25,8 @@ NowPlaying trackOf(const Song& song, const Decoder& decoder, int number) {
 }
 
 SessionLink::SessionLink()
-    : server_(kMaxVolume, std::vector<std::string>(std::begin(kModuleTypes),
-                                                   std::end(kModuleTypes))) {}
+    : server_(kMaxVolume,
+              std::vector<std::string>(std::begin(kModuleTypes), std::end(kModuleTypes))) {}
 
 void SessionLink::exchange(PlayerSession& session) {
   if (!server_.connected()) return;
@@ -40,7 +40,9 @@ void SessionLink::exchange(PlayerSession& session) {
   if (heard.frame.total_time > 0) now.lengthUs = int64_t{heard.frame.total_time} * 1000;
   now.positionUs = int64_t{heard.frame.time} * 1000;
   now.sampledMs = pc::timer().milliseconds();
-  now.status = session.stopped() ? Status::Stopped : heard.paused ? Status::Paused : Status::Playing;
+  now.status = session.stopped() ? Status::Stopped
+               : heard.paused    ? Status::Paused
+                                 : Status::Playing;
   now.volume = session.volume() / 100.0;
   server_.publish(now);
 }

@@ -14,8 +14,8 @@ namespace player {
 namespace {
 
 constexpr int kMaxVolume = 64;
-constexpr uint8_t kPanDot = 250;     // ·
-constexpr uint8_t kPanMark = 254;    // ■
+constexpr uint8_t kPanDot = 250;   // ·
+constexpr uint8_t kPanMark = 254;  // ■
 constexpr int kPanCells = 5;
 
 std::string instrumentName(const xmp_module_info& module, int instrument) {

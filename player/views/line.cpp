@@ -50,8 +50,8 @@ void Line::show(int column, int row) const {
   int start = 0;
   for (int i = 1; i <= width(); ++i) {
     if (i < width() && attrs_[i] == attrs_[start]) continue;
-    putText(column + start, row, attrs_[start],
-            std::string_view(chars_).substr(start, i - start), i - start);
+    putText(column + start, row, attrs_[start], std::string_view(chars_).substr(start, i - start),
+            i - start);
     start = i;
   }
 }

@@ -15,22 +15,22 @@ struct OtherEffect {
   const char* name;
 };
 constexpr OtherEffect kOthers[] = {
-    {0x80, 'V', "channel volume"},   {0x81, 'A', "channel vol slide"},
+    {0x80, 'V', "channel volume"},      {0x81, 'A', "channel vol slide"},
     {0x82, 'A', "channel fine vslide"}, {0x84, 'Z', "filter cutoff"},
-    {0x85, 'Z', "filter resonance"}, {0x87, 'F', "set tempo"},
-    {0x88, 'E', "row delay"},        {0x89, 'P', "panning slide"},
-    {0x8a, 'Y', "panbrello"},        {0x8b, 'E', "panbrello waveform"},
-    {0x8c, '9', "high offset"},      {0x8d, '8', "surround"},
-    {0x8e, 'D', "pattern break"},    {0x8f, 'E', "reverse"},
-    {0xa0, 'A', "volume slide up"},  {0xa1, 'A', "volume slide down"},
-    {0xa3, 'F', "set speed"},        {0xa4, 'A', "volume slide"},
-    {0xa5, 'A', "fine volume slide"}, {0xa6, 'E', "set finetune"},
-    {0xab, 'F', "set tempo"},        {0xac, '4', "fine vibrato"},
-    {0xad, 'E', "fine vol slide up"}, {0xae, 'E', "fine vol slide down"},
-    {0xaf, 'E', "fine porta up"},    {0xb0, 'E', "fine porta down"},
-    {0xb3, 'E', "pattern delay"},    {0xb4, '0', "arpeggio"},
-    {0xb5, 'P', "panning slide"},    {0xc0, 'A', "volume slide up"},
-    {0xc1, 'A', "volume slide down"}, {0xc2, 'E', "fine vol slide up"},
+    {0x85, 'Z', "filter resonance"},    {0x87, 'F', "set tempo"},
+    {0x88, 'E', "row delay"},           {0x89, 'P', "panning slide"},
+    {0x8a, 'Y', "panbrello"},           {0x8b, 'E', "panbrello waveform"},
+    {0x8c, '9', "high offset"},         {0x8d, '8', "surround"},
+    {0x8e, 'D', "pattern break"},       {0x8f, 'E', "reverse"},
+    {0xa0, 'A', "volume slide up"},     {0xa1, 'A', "volume slide down"},
+    {0xa3, 'F', "set speed"},           {0xa4, 'A', "volume slide"},
+    {0xa5, 'A', "fine volume slide"},   {0xa6, 'E', "set finetune"},
+    {0xab, 'F', "set tempo"},           {0xac, '4', "fine vibrato"},
+    {0xad, 'E', "fine vol slide up"},   {0xae, 'E', "fine vol slide down"},
+    {0xaf, 'E', "fine porta up"},       {0xb0, 'E', "fine porta down"},
+    {0xb3, 'E', "pattern delay"},       {0xb4, '0', "arpeggio"},
+    {0xb5, 'P', "panning slide"},       {0xc0, 'A', "volume slide up"},
+    {0xc1, 'A', "volume slide down"},   {0xc2, 'E', "fine vol slide up"},
     {0xc3, 'E', "fine vol slide down"},
 };
 
@@ -43,18 +43,20 @@ const OtherEffect* otherEffect(int type) {
 
 // Protracker's E effects by their first digit.
 constexpr const char* kExtended[16] = {
-    "filter",          "fine porta up",      "fine porta down", "glissando",
-    "vibrato waveform", "set finetune",      "pattern loop",    "tremolo waveform",
-    "set panning",     "retrigger",          "fine vol slide up", "fine vol slide down",
-    "note cut",        "note delay",         "pattern delay",   "invert loop",
+    "filter",           "fine porta up", "fine porta down",   "glissando",
+    "vibrato waveform", "set finetune",  "pattern loop",      "tremolo waveform",
+    "set panning",      "retrigger",     "fine vol slide up", "fine vol slide down",
+    "note cut",         "note delay",    "pattern delay",     "invert loop",
 };
 
 // Fasttracker's effects from G (16) on; empty where it has none.
+// clang-format off
 constexpr const char* kFasttracker[18] = {
     "global volume", "global vol slide", "", "", "key off", "envelope position",
     "",              "",                 "", "panning slide", "", "multi retrigger",
     "",              "tremor",           "", "",              "", "extra fine porta",
 };
+// clang-format on
 
 std::string slideName(const char* what, int parameter) {
   if (parameter >> 4) return std::string(what) + " up";

@@ -11,10 +11,10 @@ namespace player {
 
 namespace {
 
-constexpr int kCellColumns = 13;       // "C-4 01 .. A0F"
-constexpr int kChannelColumns = 14;    // a cell and the line before it
-constexpr int kNumberColumns = 3;      // a row number and its blank
-constexpr uint8_t kSeparator = 179;    // │
+constexpr int kCellColumns = 13;     // "C-4 01 .. A0F"
+constexpr int kChannelColumns = 14;  // a cell and the line before it
+constexpr int kNumberColumns = 3;    // a row number and its blank
+constexpr uint8_t kSeparator = 179;  // │
 
 int patternRows(const xmp_module& module, int pattern) {
   if (pattern < 0 || pattern >= module.pat || !module.xxp || !module.xxp[pattern]) return 0;
@@ -52,8 +52,8 @@ void drawHeader(CellRect area, const ViewInput& input, int first, int shown, int
   line.show(area.left, area.top);
 }
 
-void drawRow(CellRect area, int screenRow, const ViewInput& input, int pattern, int row,
-             int rows, int first, int shown) {
+void drawRow(CellRect area, int screenRow, const ViewInput& input, int pattern, int row, int rows,
+             int first, int shown) {
   const Style& s = currentStyle();
   const bool playing = row == input.frame.row && row >= 0 && row < rows;
   Line line(area.columns, playing ? highlighted(s, s.body) : s.body);

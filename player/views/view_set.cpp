@@ -42,9 +42,7 @@ void ViewSet::move(int by, bool page) {
   if (page) by *= shown_ == View::Pattern ? patternChannelsFitting(areaColumns_) : pageRows();
   switch (shown_) {
     case View::Channels:
-    case View::Pattern:
-      cursor_ = std::clamp(cursor_ + by, 0, std::max(0, channels_ - 1));
-      break;
+    case View::Pattern: cursor_ = std::clamp(cursor_ + by, 0, std::max(0, channels_ - 1)); break;
     case View::Instruments: {
       const int rows = module_.mod ? static_cast<int>(instrumentRows(*module_.mod).size()) : 0;
       instrument_ = std::clamp(instrument_ + by, 0, std::max(0, rows - 1));
@@ -58,11 +56,16 @@ void ViewSet::move(int by, bool page) {
 
 bool ViewSet::key(uint16_t code) {
   switch (code) {
-    case 'c': case 'C': show(View::Channels); return true;
-    case 't': case 'T': show(View::Pattern); return true;
-    case 'i': case 'I': show(View::Instruments); return true;
-    case 'm': case 'M': show(View::Message); return true;
-    case '?': case kF1: show(View::Help); return true;
+    case 'c':
+    case 'C': show(View::Channels); return true;
+    case 't':
+    case 'T': show(View::Pattern); return true;
+    case 'i':
+    case 'I': show(View::Instruments); return true;
+    case 'm':
+    case 'M': show(View::Message); return true;
+    case '?':
+    case kF1: show(View::Help); return true;
     default: break;
   }
   if (shown_ == View::Displays) return false;
@@ -78,7 +81,8 @@ bool ViewSet::key(uint16_t code) {
   switch (code) {
     case kTab: move(1, false); return true;
     case kShiftTab: move(-1, false); return true;
-    case 's': case 'S': command_ = Command{Command::Kind::Solo, cursor_}; return true;
+    case 's':
+    case 'S': command_ = Command{Command::Kind::Solo, cursor_}; return true;
     case kEnter: command_ = Command{Command::Kind::ToggleMute, cursor_}; return true;
     default: return false;
   }

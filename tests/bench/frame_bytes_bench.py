@@ -16,47 +16,15 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from pane_output import frames_of, read_stamps, write_stamper  # noqa: E402
 from player_bench import Pulse  # noqa: E402  a private PulseAudio null sink
 
-sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 GENERATOR = os.path.join(ROOT, "tools", "make_test_mods.py")
 TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
 SONGS = {"4 channels": "four_long.mod", "32 channels": "thirty2.mod"}
-
-# Reads the pane's output and writes one line a read: the time and the byte count.
-STAMPER = """import os, sys, time
-out = open(sys.argv[1], "w", buffering=1)
-while True:
-    data = os.read(0, 1 << 16)
-    if not data:
-        break
-    out.write(f"{time.monotonic():.6f} {len(data)}\\n")
-"""
-
-
-def frames_of(stamps, start, end, gap=0.008):
-    """Frames and bytes between `start` and `end` (monotonic seconds)."""
-    frames, total, last = 0, 0, -1.0
-    for t, n in stamps:
-        if t < start or t > end:
-            continue
-        if t - last > gap:
-            frames += 1
-        total += n
-        last = t
-    return frames, total
-
-
-def read_stamps(path):
-    stamps = []
-    if os.path.exists(path):
-        with open(path) as f:
-            for line in f:
-                t, n = line.split()
-                stamps.append((float(t), int(n)))
-    return stamps
 
 
 def run_in_tmux(name, line, directory, seconds, keys=()):
@@ -64,9 +32,7 @@ def run_in_tmux(name, line, directory, seconds, keys=()):
     seconds of settling (and after `keys`, sent one a second before that)."""
     socket = f"frame-bytes-{os.getpid()}-{name}"
     stamps = os.path.join(directory, f"{name}.stamps")
-    stamper = os.path.join(directory, "stamper.py")
-    with open(stamper, "w") as f:
-        f.write(STAMPER)
+    stamper = write_stamper(directory)
     tmux = ["tmux", "-L", socket, "-f", "/dev/null"]
     subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-c", directory,
                            line + "; sleep 600"], env=TMUX_ENV, check=True)

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""The player's figures next to xmp and openmpt123 on the same files in the same run, with
-sound to a private PulseAudio null sink for every player:
+"""The player's figures next to xmp, openmpt123 and Open Cubic Player (ocp-curses) on the
+same files in the same run, with sound to a private PulseAudio null sink for every player:
 
-- in a terminal (tmux, 80x25, a server of its own), a 4- and a 32-channel module: the
-  player's CPU (% of one core), the sound server's for that stream, tmux's, the stream's
-  buffer latency as the server reports it, the player main thread's wake-ups a second,
-  Pss and VmHWM, and bytes a second to the terminal;
+- in a terminal (tmux, 80x25, a server of its own), a 4- and a 32-channel module, ours
+  with its channel view, its pattern view (key t) and every display: the player's CPU
+  (% of one core), the sound server's for that stream, tmux's, the stream's buffer
+  latency as the server reports it, the player main thread's wake-ups a second, Pss, the
+  pages it alone maps and VmHWM, bytes a second to the terminal, frames a second and
+  bytes a frame (ocp-curses with its full screen, the song started from its file
+  browser with Down and Enter);
 - key to sound on the null sink's monitor: pause to silence, resume to sound, stop to
   silence and to the process gone;
 - in the window (the song menu under Xvfb, the player on its screen): the player's CPU
@@ -33,6 +36,7 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from pane_output import frames_of, read_stamps, write_stamper  # noqa: E402
 from proc_figures import cpu_seconds, status_kb  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -42,12 +46,17 @@ TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE"
 RATE = 44100
 
 
-def pss_kb(pid):
+def memory_kb(pid):
+    """Pss (its shares of pages other processes map too, which moves with what else runs
+    on the machine) and the pages it alone maps (private, clean and dirty)."""
+    pss = private = 0
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
             if line.startswith("Pss:"):
-                return int(line.split()[1])
-    return 0
+                pss = int(line.split()[1])
+            elif line.startswith(("Private_Clean:", "Private_Dirty:")):
+                private += int(line.split()[1])
+    return pss, private
 
 
 def switches(pid):
@@ -134,25 +143,31 @@ class Pulse:
         self.process.wait()
 
 
-def tmux_run(name, command, song, pulse, seconds, directory):
+def tmux_run(name, player, song, pulse, seconds, directory):
     """The player in a pane of a tmux server of its own; its figures while playing."""
     socket = f"player-bench-{os.getpid()}-" + "".join(c if c.isalnum() else "-" for c in name)
-    log = os.path.join(directory, f"{socket}-{song}.bytes")
-    environment = " ".join(f"{k}={v}" for k, v in pulse.env.items())
+    stamps = os.path.join(directory, f"{socket}-{song}.stamps")
+    stamper = write_stamper(directory)
+    environment = " ".join(f"{k}={v}" for k, v in {**pulse.env, **player.env}.items())
     line = (f"cd {directory} && exec env -u DISPLAY -u WAYLAND_DISPLAY {environment} "
-            f"TERM=xterm-256color PC_DISPLAY=colour {' '.join(command)} {song}")
+            f"TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PC_DISPLAY=colour "
+            f"{' '.join(player.command)} {song if player.takes_song else ''}")
     tmux = ["tmux", "-L", socket, "-f", "/dev/null"]
     pane = subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-P", "-F",
                                   "#{pane_pid}", line], env=TMUX_ENV, capture_output=True,
                           text=True).stdout.strip()
     server = subprocess.run(tmux + ["display", "-p", "#{pid}"], env=TMUX_ENV,
                             capture_output=True, text=True).stdout.strip()
-    subprocess.run(tmux + ["pipe-pane", "-o", f"cat >> {log}"], env=TMUX_ENV)
+    subprocess.run(tmux + ["set-option", "-g", "status", "off"], env=TMUX_ENV)
+    subprocess.run(tmux + ["pipe-pane", "-o", f"{sys.executable} {stamper} {stamps}"],
+                   env=TMUX_ENV)
     result = {}
     try:
         pid, tmux_pid = int(pane), int(server)
+        for key in player.keys:
+            time.sleep(1)
+            subprocess.run(tmux + ["send-keys", key], env=TMUX_ENV)
         time.sleep(1.5)
-        size0 = os.path.getsize(log) if os.path.exists(log) else 0
         c0 = (cpu_seconds(pid), cpu_seconds(pulse.process.pid), cpu_seconds(tmux_pid))
         s0, t0 = switches(pid), time.monotonic()
         time.sleep(seconds)
@@ -162,9 +177,11 @@ def tmux_run(name, command, song, pulse, seconds, directory):
         result["cpu"], result["server"], result["tmux"] = (
             100 * (b - a) / span for a, b in zip(c0, c1))
         result["wakeups"] = (s1 - s0) / span
-        result["bytes"] = ((os.path.getsize(log) if os.path.exists(log) else 0) - size0) / span
+        frames, total = frames_of(read_stamps(stamps), t0, t1)
+        result["bytes"], result["fps"] = total / span, frames / span
+        result["frame"] = total / frames if frames else None
         result["latency"] = pulse.buffer_latency_ms()
-        result["pss"] = pss_kb(pid)
+        result["pss"], result["private"] = memory_kb(pid)
         result["hwm"] = status_kb(pid, "VmHWM")
         end(pid)
     except (ValueError, OSError):
@@ -297,7 +314,7 @@ def key_latency(command, song, directory, pulse):
             "gone": 1000 * (t_gone - t_stop)}
 
 
-def window_run(build, name, command, song, env, seconds, directory):
+def window_run(build, name, command, song, env, seconds, directory, keys=()):
     """The song menu in a window under Xvfb; PULS runs the player on the song."""
     songs = os.path.join(directory, f"window-{name.replace(' ', '')}-{song}")
     bin_dir = os.path.join(directory, f"bin-{name.replace(' ', '')}-{song}")
@@ -325,7 +342,7 @@ def window_run(build, name, command, song, env, seconds, directory):
         wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=xenv,
                              capture_output=True, text=True).stdout.split()
         if wid:
-            for key in ("Return", "space"):
+            for key in ("Return", "space", *keys):
                 subprocess.run(["xdotool", "windowfocus", "--sync", wid[0], "key", key], env=xenv)
                 time.sleep(0.7)
             player = descendant_named(menu.pid, os.path.basename(command[0]))
@@ -370,21 +387,48 @@ def frame_rate(build, directory, song, seconds=5.0):
     return frames / seconds
 
 
-def players(build, before):
-    """name -> (command, folder): ours with the channel view (variant 1 installed) and
-    with every display (no variant installed), before and after; the peers."""
+class Player:
+    """How a player is run: its command (the song's name follows it unless it picks the
+    song itself), the folder it runs in, the keys typed once it has started, a second
+    apart, and what its environment adds."""
+
+    def __init__(self, command, folder="", keys=(), env=None, takes_song=True):
+        self.command, self.folder, self.keys = command, folder, keys
+        self.env, self.takes_song = env or {}, takes_song
+
+
+def players(build, before, directory):
+    """name -> Player: ours with the channel view (variant 1 installed), with the pattern
+    view (t) and with every display (no variant installed), before and after; the peers.
+    ocp-curses (Open Cubic Player in the terminal) runs with a home of its own in a folder
+    holding only the song, which its file browser lists: Down and Enter start it."""
     table = {}
     for label, where in (("before", before), ("", build)):
         if not where:
             continue
         puls = [os.path.join(where, "puls")]
         suffix = f" ({label})" if label else ""
-        table["puls" + suffix] = (puls, "channel-view")
-        table["puls+displays" + suffix] = (puls, "")
+        table["puls" + suffix] = Player(puls, "channel-view")
+        table["puls+pattern" + suffix] = Player(puls, "channel-view", ("t",))
+        table["puls+displays" + suffix] = Player(puls)
     for peer in ("xmp", "openmpt123"):
         if shutil.which(peer):
-            table[peer] = ([peer], "")
+            table[peer] = Player([peer])
+    if shutil.which("ocp-curses"):
+        home = os.path.join(directory, "ocp-home")
+        os.makedirs(home, exist_ok=True)
+        table["ocp-curses"] = Player(["ocp-curses", "-spdevpSDL2"], "ocp-{song}",
+                                     ("Down", "Enter"),
+                                     {"HOME": home, "SDL_AUDIODRIVER": "pulseaudio"}, False)
     return table
+
+
+def ocp_folders(directory, songs):
+    """A folder for each song holding only it, for ocp-curses's file browser."""
+    for song in songs:
+        folder = os.path.join(directory, f"ocp-{song}")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(os.path.join(directory, song), folder)
 
 
 def figure(value, unit="", digits=2):
@@ -421,44 +465,48 @@ def main():
                       f"{frame_rate(build, view, song):.1f} with the channel view, "
                       f"{frame_rate(build, directory, song):.1f} with every display")
             return
-        table = players(build, before)
-        print("ocp-curses: not measured (no Debian package of it in this release)")
+        table = players(build, before, directory)
+        ocp_folders(directory, songs.values())
         print(f"In a terminal (tmux), {args.seconds:.0f} s a round, {args.rounds} interleaved "
               "rounds; CPU in % of one core, sound to a PulseAudio null sink")
         print(f"  {'player':24} {'song':5} {'player':>7} {'server':>7} {'tmux':>6} {'sum':>6} "
-              f"{'buffer':>7} {'wakeups/s':>9} {'Pss MB':>7} {'VmHWM MB':>8} {'KB/s out':>8}")
+              f"{'buffer':>7} {'wakeups/s':>9} {'Pss MB':>7} {'own MB':>6} {'VmHWM MB':>8} {'KB/s out':>8} "
+              f"{'fps':>5} {'B/frame':>7}")
         for _ in range(args.rounds):
             for label, song in songs.items():
-                for name, (command, folder) in table.items():
-                    r = tmux_run(name, command, song, pulse, args.seconds,
-                                 os.path.join(directory, folder))
+                for name, player in table.items():
+                    r = tmux_run(name, player, song, pulse, args.seconds,
+                                 os.path.join(directory, player.folder.format(song=song)))
                     if "cpu" not in r:
                         print(f"  {name:24} {label:5} n/a")
                         continue
                     total = r["cpu"] + r["server"] + r["tmux"]
                     print(f"  {name:24} {label:5} {r['cpu']:6.2f}% {r['server']:6.2f}% "
                           f"{r['tmux']:5.2f}% {total:5.2f}% {figure(r['latency'], ' ms', 0):>7} "
-                          f"{r['wakeups']:9.1f} {r['pss'] / 1024:7.1f} {r['hwm'] / 1024:8.1f} "
-                          f"{r['bytes'] / 1024:8.1f}")
+                          f"{r['wakeups']:9.1f} {r['pss'] / 1024:7.1f} {r['private'] / 1024:6.1f} "
+                          f"{r['hwm'] / 1024:8.1f} "
+                          f"{r['bytes'] / 1024:8.1f} {r['fps']:5.1f} "
+                          f"{figure(r['frame'], '', 0):>7}")
         print("Key to sound on the null sink's monitor (ms; the monitor records with ~5 ms of "
               "its own latency):")
         print(f"  {'player':24} {'pause':>6} {'resume':>7} {'stop':>6} {'gone':>6}")
         for _ in range(args.rounds):
-            for name, (command, folder) in table.items():
-                if "+displays" in name:
+            for name, player in table.items():
+                if "+" in name or not player.takes_song:
                     continue
-                r = key_latency(command, "four_long.mod", os.path.join(directory, folder), pulse)
+                r = key_latency(player.command, "four_long.mod",
+                                os.path.join(directory, player.folder), pulse)
                 print(f"  {name:24} {figure(r['pause'], '', 0):>6} {figure(r['resume'], '', 0):>7} "
                       f"{figure(r['stop'], '', 0):>6} {figure(r['gone'], '', 0):>6}")
         if shutil.which("Xvfb") and not args.no_window:
             print("In the window (the song menu under Xvfb showing the player):")
             for label, song in songs.items():
-                for name, (command, folder) in table.items():
+                for name, player in table.items():
                     if not name.startswith("puls"):
                         continue
                     where = before if "(before)" in name else build
-                    r = window_run(where, name, command, song, pulse.env, args.seconds,
-                                   os.path.join(directory, folder))
+                    r = window_run(where, name, player.command, song, pulse.env, args.seconds,
+                                   os.path.join(directory, player.folder), player.keys)
                     print(f"  {name:24} {label:5} player {figure(r.get('cpu'), ' %')}, "
                           f"window {figure(r.get('window'), ' %')}")
         for label, song in songs.items():

@@ -41,9 +41,8 @@ TEST(ChildProcess, AProgramThatIsNotThereIsAnErrorNotAStatus) {
 TEST(ChildProcess, TheChildGetsTheEnvironmentWithoutWhatWasLeftOutAndWithWhatWasAdded) {
   ::setenv("CHILD_PROCESS_TEST_KEPT", "kept", 1);
   ::setenv("CHILD_PROCESS_TEST_DROPPED", "dropped", 1);
-  pc::ChildEnvironment environment([](std::string_view entry) {
-    return entry.starts_with("CHILD_PROCESS_TEST_DROPPED=");
-  });
+  pc::ChildEnvironment environment(
+      [](std::string_view entry) { return entry.starts_with("CHILD_PROCESS_TEST_DROPPED="); });
   environment.add("CHILD_PROCESS_TEST_ADDED=added");
   int exitCode = -1;
   ASSERT_EQ(pc::spawnAndWait({"/bin/sh", "-c",

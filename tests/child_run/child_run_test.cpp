@@ -20,16 +20,16 @@ TEST(CursorReport, FoundAmongOtherInput) {
       {"\x1b[5;1R", 5, 1},
       {"\x1b[25;80R", 25, 80},
       {"typed ahead\x1b[12;34R", 12, 34},
-      {"\x1b[A\x1b[B\x1b[3;7R", 3, 7},      // cursor keys before it
-      {"\x1b[1;5R", 1, 5},                  // the same bytes as Ctrl-F3 on some terminals
+      {"\x1b[A\x1b[B\x1b[3;7R", 3, 7},  // cursor keys before it
+      {"\x1b[1;5R", 1, 5},              // the same bytes as Ctrl-F3 on some terminals
       {"\x1b\x1b[2;2R", 2, 2},
       {"\x1b[2;2Rmore", 2, 2},
-      {"\x1b[5;1", 0, 0},                   // cut short: more is to come
+      {"\x1b[5;1", 0, 0},  // cut short: more is to come
       {"\x1b[;1R", 0, 0},
       {"\x1b[5;R", 0, 0},
       {"\x1b[0;0R", 0, 0},
       {"\x1b[5:1R", 0, 0},
-      {"\x1b[123456;1R", 0, 0},            // more digits than any screen
+      {"\x1b[123456;1R", 0, 0},  // more digits than any screen
       {"\x1b[?5;1R", 0, 0},
       {"5;1R", 0, 0},
       {"", 0, 0},

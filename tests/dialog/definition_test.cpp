@@ -30,10 +30,10 @@ TEST(Definition, NothingIsHighlightedUntilTheFirstPollGivesTheFocus) {
     Int fields = 2, focus = 2;
     menu::BeginDialog(handle, fields, focus);
     afterBegin = Snapshot(Display::Text);
-    Int field = 1, column = 5, row = 1, width = 14, rows = 8, visible = 3, first = 1,
-        count = 10, frame = 11, bar = 112, text = 15, options = 1;
-    menu::DefineList(field, column, row, width, rows, visible, first, count, items, frame,
-                     bar, text, options);
+    Int field = 1, column = 5, row = 1, width = 14, rows = 8, visible = 3, first = 1, count = 10,
+        frame = 11, bar = 112, text = 15, options = 1;
+    menu::DefineList(field, column, row, width, rows, visible, first, count, items, frame, bar,
+                     text, options);
     field = 2, column = 14, row = 12;
     Int buttonStyle = 9, buttonFrame = 0x12, buttonText = 0x30;
     std::string caption = "  Info  ";
@@ -96,10 +96,9 @@ void RunList(pc::HeadlessHost& host, std::span<const std::string> names, Int cou
     handle = 1;
     Int fields = 1, focus = 1;
     menu::BeginDialog(handle, fields, focus);
-    Int field = 1, column = 5, row = 1, first = 1, frame = 11, bar = 112, text = 15,
-        options = 0;
-    menu::DefineList(field, column, row, width, rows, visible, first, count, names, frame,
-                     bar, text, options);
+    Int field = 1, column = 5, row = 1, first = 1, frame = 11, bar = 112, text = 15, options = 0;
+    menu::DefineList(field, column, row, width, rows, visible, first, count, names, frame, bar,
+                     text, options);
     for (;;) {
       Int f = 0, d = 0, v = 0;
       menu::PollDialog(f, d, v);

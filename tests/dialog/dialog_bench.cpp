@@ -45,7 +45,7 @@ int main() {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double polls = static_cast<double>(run.host.idleCalls()) / 2;  // keys, then mouse
-  std::printf("idle poll step                     %5.2f us (%.0f steps)\n",
-              seconds * 1e6 / polls, polls);
+  std::printf("idle poll step                     %5.2f us (%.0f steps)\n", seconds * 1e6 / polls,
+              polls);
   return 0;
 }

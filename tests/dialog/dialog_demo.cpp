@@ -50,8 +50,8 @@ void DefineFields(int count) {
   Int field = 1, column = 5, row = 1, width = 14, rows = 8, visible = 3, first = 1;
   Int itemCount = static_cast<Int>(count);
   Int frame = 11, bar = 112, text = 15, options = 1;
-  menu::DefineList(field, column, row, width, rows, visible, first, itemCount, names, frame,
-                   bar, text, options);
+  menu::DefineList(field, column, row, width, rows, visible, first, itemCount, names, frame, bar,
+                   text, options);
   const char* labels[] = {"  Info  ", "  Quit  "};
   for (int i = 0; i < 2; ++i) {
     field = static_cast<Int>(2 + i);

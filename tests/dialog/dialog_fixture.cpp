@@ -64,8 +64,7 @@ void OpenDialogWindow(Display display) {
     kit::InstallFont(number, font, result);
     kit::SelectFont(number);
   }
-  Int left = 13, top = 3, right = 68, bottom = 22, style = 2, attribute = 27, save = 0,
-      handle = 1;
+  Int left = 13, top = 3, right = 68, bottom = 22, style = 2, attribute = 27, save = 0, handle = 1;
   std::string title;
   kit::OpenWindowLocal(left, top, right, bottom, style, attribute, title, save, handle);
   handle = 1;
@@ -102,8 +101,8 @@ void DialogRun::run(const std::vector<uint16_t>& typedAhead) {
         Int field = 1, column = 5, row = 1, width = 14, rows = 8, visible = 3;
         Int firstItemVar = static_cast<Int>(firstItem), countVar = static_cast<Int>(count);
         Int frame = 11, bar = 112, text = 15, optionsVar = static_cast<Int>(options);
-        menu::DefineList(field, column, row, width, rows, visible, firstItemVar, countVar,
-                         items, frame, bar, text, optionsVar);
+        menu::DefineList(field, column, row, width, rows, visible, firstItemVar, countVar, items,
+                         frame, bar, text, optionsVar);
         for (auto [number, at, label] : {std::tuple<Int, Int, const char*>{2, 14, "  Info  "},
                                          std::tuple<Int, Int, const char*>{3, 31, "  Quit  "}}) {
           field = number;

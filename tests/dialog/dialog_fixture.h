@@ -66,11 +66,20 @@ class DialogRun {
 
   // Script steps in absolute screen cells.
   DialogRun& mouseTo(int column, int row);
-  DialogRun& press() { host.mouseButtons(1); return *this; }
-  DialogRun& release() { host.mouseButtons(0); return *this; }
+  DialogRun& press() {
+    host.mouseButtons(1);
+    return *this;
+  }
+  DialogRun& release() {
+    host.mouseButtons(0);
+    return *this;
+  }
   DialogRun& click(int column, int row) { return mouseTo(column, row).press().release(); }
   DialogRun& keys(const std::vector<uint16_t>& codes, bool shift = false);
-  DialogRun& then(std::function<void()> action) { host.then(std::move(action)); return *this; }
+  DialogRun& then(std::function<void()> action) {
+    host.then(std::move(action));
+    return *this;
+  }
 
   Display display() const { return display_; }
 

@@ -33,8 +33,8 @@ Int Begin(Int handle, Int count = 3, Int focus = 1) {
 Int ListAt(Int field) {
   Int column = 1, row = 1, width = 10, rows = 4, visible = 2, first = 1, count = 3;
   Int frame = 11, bar = 112, text = 15, options = 0;
-  menu::DefineList(field, column, row, width, rows, visible, first, count, items, frame, bar,
-                   text, options);
+  menu::DefineList(field, column, row, width, rows, visible, first, count, items, frame, bar, text,
+                   options);
   return field;
 }
 

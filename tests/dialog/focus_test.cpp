@@ -19,15 +19,13 @@ TEST(Focus, EnterOnTheListChoosesTheHighlightedItemAndTheDialogGoesOn) {
 TEST(Focus, EnterAndSpaceChooseAButton) {
   DialogRun run;
   run.keys({kTab, kEnter, kTab, kSpace}).run();
-  EXPECT_EQ(run.polls,
-            (std::vector<Poll>{{2, 0, 0}, {2, 1, 13}, {3, 0, 0}, {3, 1, 32}}));
+  EXPECT_EQ(run.polls, (std::vector<Poll>{{2, 0, 0}, {2, 1, 13}, {3, 0, 0}, {3, 1, 32}}));
 }
 
 TEST(Focus, TabAndShiftTabWrapAround) {
   DialogRun run;
   run.keys({kTab, kTab, kTab, kShiftTab, kShiftTab}).run();
-  EXPECT_EQ(run.polls,
-            (std::vector<Poll>{{2, 0, 0}, {3, 0, 0}, {1, 0, 0}, {3, 0, 0}, {2, 0, 0}}));
+  EXPECT_EQ(run.polls, (std::vector<Poll>{{2, 0, 0}, {3, 0, 0}, {1, 0, 0}, {3, 0, 0}, {2, 0, 0}}));
 }
 
 struct HandedBack {
@@ -58,15 +56,16 @@ TEST_P(KeysHandedBack, ComeBackAsTheirCodeWithNothingRedrawn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeysHandedBack,
-    ::testing::Values(HandedBack{"Esc", kEsc, false, 27}, HandedBack{"Letter", 'q', false, 'q'},
-                      HandedBack{"Digit", '5', false, '5'}, HandedBack{"F1", kF1, false, kF1},
-                      HandedBack{"ShiftDown", kDown, true, 0x7D00},
-                      HandedBack{"ShiftEnd", kEnd, true, 0x7900},
-                      HandedBack{"ShiftPgDn", kPgDn, true, 0x7B00},
-                      HandedBack{"ShiftRight", kRight, true, 0x7E00}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, KeysHandedBack,
+                         ::testing::Values(HandedBack{"Esc", kEsc, false, 27},
+                                           HandedBack{"Letter", 'q', false, 'q'},
+                                           HandedBack{"Digit", '5', false, '5'},
+                                           HandedBack{"F1", kF1, false, kF1},
+                                           HandedBack{"ShiftDown", kDown, true, 0x7D00},
+                                           HandedBack{"ShiftEnd", kEnd, true, 0x7900},
+                                           HandedBack{"ShiftPgDn", kPgDn, true, 0x7B00},
+                                           HandedBack{"ShiftRight", kRight, true, 0x7E00}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A button's look as the kit drew it: its frame's corner and its text.
 struct ButtonLook {
@@ -129,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeysWhileDefining,
     ::testing::Values(
         TypedAhead{"NavigationThenLostKeys", {kDown, kDown, kEsc, 'a', 'b', kTab}, 2, {{2, 0, 0}}},
-        TypedAhead{"EnterIsLostByTheList", {kEnd, kEnter, kSpace, kSpace, kEnter}, 29, {{1, 1, 30}}},
+        TypedAhead{
+            "EnterIsLostByTheList", {kEnd, kEnter, kSpace, kSpace, kEnter}, 29, {{1, 1, 30}}},
         TypedAhead{"KeysAfterTheFirstOtherGoToTheButtons", {'x', kDown, kDown}, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -65,20 +65,20 @@ TEST_P(ListKeys, MoveTheHighlightAndStopAtTheEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListKeys,
-    ::testing::Values(
-        KeyCase{"UpOnFirst", 24, {kUp}, 0, 0},
-        KeyCase{"DownOnLast", 24, {kEnd, kDown}, 23, 0},
-        KeyCase{"DownMoves", 24, {kDown, kDown}, 2, 0},
-        KeyCase{"LeftFromFirstColumnGoesToFirst", 24, {kDown, kDown, kDown, kLeft}, 0, 0},
-        KeyCase{"LeftOneColumn", 24, {kRight, kDown, kLeft}, 1, 0},
-        KeyCase{"RightFromLastColumnGoesToLast", 22, {kRight, kRight, kRight}, 21, 0},
-        KeyCase{"RightScrollsOneColumn", 201, {kRight, kRight, kRight}, 24, 8},
-        KeyCase{"EndOfTwoHundredAndOne", 201, {kEnd}, 200, 184},
-        KeyCase{"UpAtViewTopScrollsBack", 201, {kEnd, kLeft, kLeft, kUp}, 183, 176},
-        KeyCase{"PgDnToNextPage", 30, {kPgDn}, 24, 24},
-        KeyCase{"SecondPgDnDoesNothing", 30, {kPgDn, kPgDn}, 24, 24},
-        KeyCase{"PgUpFromLast", 30, {kEnd, kPgUp}, 0, 0},
-        KeyCase{"PgUpOnFirstPageDoesNothing", 30, {kDown, kPgUp}, 1, 0}),
+    ::testing::Values(KeyCase{"UpOnFirst", 24, {kUp}, 0, 0},
+                      KeyCase{"DownOnLast", 24, {kEnd, kDown}, 23, 0},
+                      KeyCase{"DownMoves", 24, {kDown, kDown}, 2, 0},
+                      KeyCase{
+                          "LeftFromFirstColumnGoesToFirst", 24, {kDown, kDown, kDown, kLeft}, 0, 0},
+                      KeyCase{"LeftOneColumn", 24, {kRight, kDown, kLeft}, 1, 0},
+                      KeyCase{"RightFromLastColumnGoesToLast", 22, {kRight, kRight, kRight}, 21, 0},
+                      KeyCase{"RightScrollsOneColumn", 201, {kRight, kRight, kRight}, 24, 8},
+                      KeyCase{"EndOfTwoHundredAndOne", 201, {kEnd}, 200, 184},
+                      KeyCase{"UpAtViewTopScrollsBack", 201, {kEnd, kLeft, kLeft, kUp}, 183, 176},
+                      KeyCase{"PgDnToNextPage", 30, {kPgDn}, 24, 24},
+                      KeyCase{"SecondPgDnDoesNothing", 30, {kPgDn, kPgDn}, 24, 24},
+                      KeyCase{"PgUpFromLast", 30, {kEnd, kPgUp}, 0, 0},
+                      KeyCase{"PgUpOnFirstPageDoesNothing", 30, {kDown, kPgUp}, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(List, EndShowsLastItemAtTopOfThirdColumnAndHomeComesBackWithOneRedraw) {

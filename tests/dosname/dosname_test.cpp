@@ -31,7 +31,8 @@ std::string quoted(const std::string& text) {
 // Runs dosname with `arguments`; its output goes to `output` when one is given.
 Answer run(const std::vector<std::string>& arguments, const std::string& output = "") {
   const std::string errors =
-      (std::filesystem::temp_directory_path() / ("dosname-stderr-" + std::to_string(::getpid()))).string();
+      (std::filesystem::temp_directory_path() / ("dosname-stderr-" + std::to_string(::getpid())))
+          .string();
   std::string command = DOSNAME_EXE;
   for (const std::string& argument : arguments) command += " " + quoted(argument);
   if (!output.empty()) command += " >" + output;
@@ -52,8 +53,8 @@ Answer run(const std::vector<std::string>& arguments, const std::string& output 
 
 TEST(Dosname, PrintsTheHostFileBehindEachDosName) {
   test_support::ScratchDir directory("dosname");
-  for (const char* name : {"space_debris.mod", "Space_Debris.mod", "A.MOD", "a.mod",
-                           "x.module", "\xC3\xB6l.mod", "song.mod", "it's here.mod"}) {
+  for (const char* name : {"space_debris.mod", "Space_Debris.mod", "A.MOD", "a.mod", "x.module",
+                           "\xC3\xB6l.mod", "song.mod", "it's here.mod"}) {
     std::ofstream(name) << name;
   }
   struct Case {
@@ -62,15 +63,21 @@ TEST(Dosname, PrintsTheHostFileBehindEachDosName) {
     std::string host;
   };
   const std::vector<Case> cases = {
-      {"SPACE_~1.MOD", 0, "Space_Debris.mod"}, {"space_~2.mod", 0, "space_debris.mod"},
-      {"A.MOD", 0, "A.MOD"},                   {"a.mod", 0, "A.MOD"},
-      {"A~1.MOD", 0, "a.mod"},                 {"X~1.MOD", 0, "x.module"},
-      {"SONG.MOD", 0, "song.mod"},             {"IT'SHE~1.MOD", 0, "it's here.mod"},
-      {"\x99L.MOD", 0, "\xC3\xB6l.mod"},       // code page 437, as the menu passes it
-      {"\xC3\x96L.MOD", 0, "\xC3\xB6l.mod"},   // typed in UTF-8
+      {"SPACE_~1.MOD", 0, "Space_Debris.mod"},
+      {"space_~2.mod", 0, "space_debris.mod"},
+      {"A.MOD", 0, "A.MOD"},
+      {"a.mod", 0, "A.MOD"},
+      {"A~1.MOD", 0, "a.mod"},
+      {"X~1.MOD", 0, "x.module"},
+      {"SONG.MOD", 0, "song.mod"},
+      {"IT'SHE~1.MOD", 0, "it's here.mod"},
+      {"\x99L.MOD", 0, "\xC3\xB6l.mod"},      // code page 437, as the menu passes it
+      {"\xC3\x96L.MOD", 0, "\xC3\xB6l.mod"},  // typed in UTF-8
       {"\xC3\xB6l.mod", 0, "\xC3\xB6l.mod"},
-      {"SPACE_~3.MOD", 1, ""},                 {"space_debris.mod", 1, ""},
-      {"NOSUCH.MOD", 1, ""},                   {"../A.MOD", 1, ""},
+      {"SPACE_~3.MOD", 1, ""},
+      {"space_debris.mod", 1, ""},
+      {"NOSUCH.MOD", 1, ""},
+      {"../A.MOD", 1, ""},
   };
   for (const Case& c : cases) {
     const Answer answer = run({c.name});
@@ -93,10 +100,14 @@ TEST(Dosname, SaysWhyItFails) {
     std::string message;  // the first line on stderr
   };
   const std::vector<Case> cases = {
-      {{"NOSUCH~1.MOD"}, "", 1,
+      {{"NOSUCH~1.MOD"},
+       "",
+       1,
        "dosname: NOSUCH~1.MOD: no file of the current directory has this DOS name"},
       {{"../A.MOD"}, "", 1, "dosname: ../A.MOD: a DOS name of the current directory has no path"},
-      {{"SPACE_~1.MOD"}, "/dev/full", 1,
+      {{"SPACE_~1.MOD"},
+       "/dev/full",
+       1,
        "dosname: cannot write the file name: No space left on device"},
       {{"--bogus"}, "", 2, "dosname: unknown option --bogus"},
       {{}, "", 2, "dosname: expected one NAME"},

@@ -17,7 +17,8 @@ TEST(InputDecoderCorpus, EveryInputPassesTheChecks) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     SCOPED_TRACE(entry.path().filename().string());
     LLVMFuzzerTestOneInput(data.data(), data.size());
     any = true;

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   events.insert(events.end(), last.begin(), last.end());
   if (split.deadline()) __builtin_trap();  // everything resolves in time
   for (const InputEvent& e : events) {
-    if (e.kind == InputEvent::Kind::Mouse &&
-        (e.column < 0 || e.row < 0 || e.column > 99999 || (e.buttons & ~7) || (e.pixels && !pixels))) {
+    if (e.kind == InputEvent::Kind::Mouse && (e.column < 0 || e.row < 0 || e.column > 99999 ||
+                                              (e.buttons & ~7) || (e.pixels && !pixels))) {
       __builtin_trap();
     }
     if (e.kind == InputEvent::Kind::Reply && e.reply.kind == pc::term::Reply::Kind::None) {

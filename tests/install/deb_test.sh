@@ -41,11 +41,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 echo "Depends: $(field Depends)"
 echo "Recommends: $(field Recommends)"
 depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
-# The player decodes with libxmp and sounds through SDL2 itself; no other player. It
+# The player decodes with libxmp, transforms with kissfft and sounds through SDL2 (loaded
+# when a device other than the sound server's is wanted) or libpulse; no other player. It
 # meets the desktop on the session bus through sd-bus; the menu's entry finds the music
 # folder with xdg-user-dir. The terminal host draws sixel pictures through libsixel and
 # packs kitty pictures with zlib.
-for dependency in libc6 libsdl2-2.0-0 libxmp4 libfftw3-single3 libsystemd0 xdg-user-dirs \
+for dependency in libc6 libsdl2-2.0-0 libxmp4 libkissfft-float131 libsystemd0 xdg-user-dirs \
   libsixel1 zlib1g; do
   echo "$depends" | grep -qxF "$dependency" || fail "Depends lacks $dependency"
 done

@@ -30,10 +30,9 @@ std::string Slice(int variant) {
 }
 
 bool OnQuestion(int number) {
-  static const char* const kSecondLines[] = {"im Grafikmodus ein echtzeit-Oszilloskop",
-                                             "im Grafikmodus f\x81r jeden Kanal ein",
-                                             "im Grafikmodus einen echtzeit-",
-                                             "mit normaler oder mit hoher Sampling-"};
+  static const char* const kSecondLines[] = {
+      "im Grafikmodus ein echtzeit-Oszilloskop", "im Grafikmodus f\x81r jeden Kanal ein",
+      "im Grafikmodus einen echtzeit-", "mit normaler oder mit hoher Sampling-"};
   return RowBytes(8).rfind(kSecondLines[number - 1], 0) == 0 && pc::video().cursorRow() == 11 &&
          pc::video().cursorColumn() == 40;
 }
@@ -52,7 +51,7 @@ TEST_F(PackageTest, FileExistsNeedsAFileThatOpensForReadingAndWriting) {
   struct Case {
     const char* name;
     bool exists;
-  } cases[] = {{"plain", true},  {"PLAIN", true},   {"loud.txt", true},
+  } cases[] = {{"plain", true},   {"PLAIN", true},   {"loud.txt", true},
                {"locked", false}, {"folder", false}, {"absent", false}};
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
 }
@@ -104,9 +103,9 @@ TEST_F(PackageTest, TheTestWaitsForAKeyAndThenOpensEveryPackageFileEvenAfterAMis
   ASSERT_GE(watch, 0);
   ASSERT_GE(::inotify_add_watch(watch, ".", IN_OPEN), 0);
   std::vector<std::string> beforeKey, afterKey;
-  host.then([&] { beforeKey = OpenedNames(watch); })
-      .type("x")
-      .then([&] { afterKey = OpenedNames(watch); });
+  host.then([&] { beforeKey = OpenedNames(watch); }).type("x").then([&] {
+    afterKey = OpenedNames(watch);
+  });
   pc::RunResult result = Run();
   ::close(watch);
   EXPECT_FALSE(result.ended);
@@ -174,7 +173,9 @@ TEST_F(KeyTest, QuestionsAcceptOnlyTheirKeysAndExtendedKeysCountAsZeroThenScanCo
       {"no everywhere", {'n', 'N', 'n', 'N'}, 0},
       {"h ignored at questions 1-3", {'h', 'H', 'y', 'h', 'y', 'h', 'y', 'n'}, 0b1110},
       {"y and j ignored at question 4", {'n', 'n', 'n', 'y', 'j', 'Y', 'J', 'h'}, 0b0001},
-      {"Enter, Space, others ignored", {13, ' ', 'x', '1', 'y', 13, 'n', ' ', 'n', 'q', 'h'}, 0b1001},
+      {"Enter, Space, others ignored",
+       {13, ' ', 'x', '1', 'y', 13, 'n', ' ', 'n', 'q', 'h'},
+       0b1001},
       {"Escape ignored at questions", {kEscape, 'y', kEscape, 'y', 'y', kEscape, 'n'}, 0b1110},
       {"Up answers high at question 4", {'n', 'n', 'n', kUp}, 0b0001},
       {"Up ignored at questions 1-3", {kUp, 'y', kUp, 'n', kUp, 'y', 'n'}, 0b1010},

@@ -88,8 +88,8 @@ void InstallerTest::TearDown() { pc::video().setTeletypeTap(nullptr, nullptr); }
 
 void InstallerTest::WritePackage(uint32_t archiveLength) {
   WriteFile("puls.dat", ArchiveBytes(archiveLength));
-  for (const char* name : {"pulsinst.exe", "readme", "liesmich", "neuerung.txt", "demo.bat",
-                           "unveiled.mod"}) {
+  for (const char* name :
+       {"pulsinst.exe", "readme", "liesmich", "neuerung.txt", "demo.bat", "unveiled.mod"}) {
     WriteFile(name, name);
   }
 }
@@ -102,7 +102,9 @@ void InstallerTest::PowerOn(const pc::MachineConfig& config) {
 pc::RunResult InstallerTest::Run() {
   if (!poweredOn_) PowerOn();
   pc::video().setTeletypeTap(
-      [](uint8_t ch, void* context) { *static_cast<std::string*>(context) += static_cast<char>(ch); },
+      [](uint8_t ch, void* context) {
+        *static_cast<std::string*>(context) += static_cast<char>(ch);
+      },
       &transcript);
   pc::RunResult result = host.run([] { RunInstaller(); }, false);
   poweredOn_ = false;

@@ -25,7 +25,7 @@ std::string ArchiveBytes(uint32_t length);
 void WriteFile(const std::string& name, const std::string& bytes, mode_t mode = 0644);
 std::string ReadFile(const std::string& name);
 bool Exists(const std::string& name);
-mode_t Mode(const std::string& name);  // permission bits
+mode_t Mode(const std::string& name);       // permission bits
 std::vector<std::string> DirectoryNames();  // sorted
 
 // A row of the screen (0-based) as its CP437 bytes.

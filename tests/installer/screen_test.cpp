@@ -45,7 +45,8 @@ std::vector<std::string> InstructionLines() {
       Line("geben Sie alle Fragen bezüglich Grafik", "about graphics with \"no\" and choose", 79),
       Line("mit \"Nein\" an und wählen die normale", "normal samplingrate. If it is a 486", 79),
       Line("Samplerate. Besitzen Sie einen 486 mit", "with VGA answer all questions with", 79),
-      Line("VGA, geben Sie überall \"Ja\" an und wählen", "\"yes\" and choose high samplingrate.", 79),
+      Line("VGA, geben Sie überall \"Ja\" an und wählen", "\"yes\" and choose high samplingrate.",
+           79),
       Line("die hohe Samplerate. Liegt Ihr Rechner", "If the speed of your computer lies", 79),
       Line("zwischen diesen beiden Modellen, lesen", "between the above please first read", 79),
       Line("Sie bitte den Menüpunkt \"Installation\"", "the section \"Installation\" in the", 79),
@@ -58,13 +59,14 @@ std::vector<std::string> InstructionLines() {
 
 std::vector<std::string> ErrorLines() {
   std::vector<std::string> instruction = InstructionLines();
-  return {Line("Fehler bei der Überprüfung. Es sind nicht", "Error on installation. Files missing", 79),
-          Line("alle Files im aktuellen Verzeichnis.", "in current directory.", 79),
-          "",
-          instruction[12],
-          instruction[13],
-          instruction[14],
-          ""};
+  return {
+      Line("Fehler bei der Überprüfung. Es sind nicht", "Error on installation. Files missing", 79),
+      Line("alle Files im aktuellen Verzeichnis.", "in current directory.", 79),
+      "",
+      instruction[12],
+      instruction[13],
+      instruction[14],
+      ""};
 }
 
 // Question pages up to the prompt (the empty line included where there is one).
@@ -119,7 +121,8 @@ void ExpectWindow(const std::vector<std::string>& lines) {
 
 void ExpectBanner() {
   std::vector<std::string> banner = Banner();
-  for (int row = 0; row < 7; ++row) EXPECT_EQ(RowBytes(row), Padded(banner[row])) << "row " << row + 1;
+  for (int row = 0; row < 7; ++row)
+    EXPECT_EQ(RowBytes(row), Padded(banner[row])) << "row " << row + 1;
 }
 
 void ExpectCursor(int column, int row) {
@@ -156,7 +159,9 @@ TEST_F(ScreenTest, PagesUseCodePage437UmlautsAndTheirOwnLineLengths) {
   ASSERT_FALSE(result.ended);
   EXPECT_NE(RowBytes(7).find("m\x81ssen"), std::string::npos);
   EXPECT_NE(RowBytes(12).find("w\x84hlen"), std::string::npos);
-  EXPECT_NE(RowBytes(19).find("Dr\x81" "cken"), std::string::npos);
+  EXPECT_NE(RowBytes(19).find("Dr\x81"
+                              "cken"),
+            std::string::npos);
   for (const std::string& line : InstructionLines()) EXPECT_EQ(line.size(), 79u);
   for (const auto& question : QuestionLines()) {
     for (const std::string& line : question) EXPECT_TRUE(line.empty() || line.size() == 77u);

@@ -104,9 +104,9 @@ TEST_F(TemporaryTest, LeftoversOfAKilledInstallAreRemovedAndHeldOnesStay) {
   struct Case {
     const char* what;
     const char* name;
-    int age;     // seconds
-    bool held;   // locked by another installer, as one writing it
-    int kind;    // 0 a file, 1 a symbolic link to a file, 2 a directory
+    int age;    // seconds
+    bool held;  // locked by another installer, as one writing it
+    int kind;   // 0 a file, 1 a symbolic link to a file, 2 a directory
     bool removed;
   };
   const Case cases[] = {

@@ -30,14 +30,12 @@ struct VariantCase {
 
 // Offsets as the archive lays the sixteen variants out.
 const VariantCase kVariants[] = {
-    {"nnnn", 0, 0, 11039},           {"nnnh", 1, 11040, 22079},
-    {"nnjn", 2, 22080, 34047},       {"nnJH", 3, 34048, 46015},
-    {"nynn", 4, 46016, 66351},       {"nYnh", 5, 66352, 86095},
-    {"nyyN", 6, 86096, 106447},      {"Njjh", 7, 106448, 126799},
-    {"ynnn", 8, 126800, 138783},     {"yNNh", 9, 138784, 150255},
-    {"JnYn", 10, 150256, 162239},    {"jnyH", 11, 162240, 174223},
-    {"YJnn", 12, 174224, 193999},    {"yyNh", 13, 194000, 213775},
-    {"jjjn", 14, 213776, 234143},    {"YYYH", 15, 234144, 254511},
+    {"nnnn", 0, 0, 11039},        {"nnnh", 1, 11040, 22079},    {"nnjn", 2, 22080, 34047},
+    {"nnJH", 3, 34048, 46015},    {"nynn", 4, 46016, 66351},    {"nYnh", 5, 66352, 86095},
+    {"nyyN", 6, 86096, 106447},   {"Njjh", 7, 106448, 126799},  {"ynnn", 8, 126800, 138783},
+    {"yNNh", 9, 138784, 150255},  {"JnYn", 10, 150256, 162239}, {"jnyH", 11, 162240, 174223},
+    {"YJnn", 12, 174224, 193999}, {"yyNh", 13, 194000, 213775}, {"jjjn", 14, 213776, 234143},
+    {"YYYH", 15, 234144, 254511},
 };
 
 std::string Slice(const std::string& archive, uint32_t first, uint32_t last) {
@@ -100,7 +98,9 @@ TEST_F(ExtractionTest, ReplacesALongerPlayerWholeKeepsItsSpellingAndGivesItTheMo
   struct Case {
     const char* existing;  // the player's name before the run, "" for none
     const char* expected;  // the name afterwards
-  } cases[] = {{"", "puls.exe"}, {"puls.exe", "puls.exe"}, {"PULS.EXE", "PULS.EXE"},
+  } cases[] = {{"", "puls.exe"},
+               {"puls.exe", "puls.exe"},
+               {"PULS.EXE", "PULS.EXE"},
                {"Puls.Exe", "Puls.Exe"}};
   const std::string archive = ArchiveBytes(kArchiveLength);
   mode_t previousMask = ::umask(027);
@@ -118,9 +118,9 @@ TEST_F(ExtractionTest, ReplacesALongerPlayerWholeKeepsItsSpellingAndGivesItTheMo
     EXPECT_EQ(Mode(c.expected), 0640u);  // 0666 less the umask 027: no execute bits
     EXPECT_EQ(ReadFile("puls.$$$"), "someone else's file");
     std::vector<std::string> names = DirectoryNames();
-    std::vector<std::string> expected = {c.expected, "demo.bat", "liesmich", "neuerung.txt",
-                                         "puls.$$$", "puls.dat", "pulsinst.exe", "readme",
-                                         "unveiled.mod"};
+    std::vector<std::string> expected = {c.expected,     "demo.bat", "liesmich",
+                                         "neuerung.txt", "puls.$$$", "puls.dat",
+                                         "pulsinst.exe", "readme",   "unveiled.mod"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
   }

@@ -24,7 +24,7 @@ TEST_F(Files, FindFileFillsTheRecordAndCopiesTheNameOnlyUpToItsNul) {
     std::string record(21, 'X');
     FindFile(pattern, attributes, state, record);
     ASSERT_EQ(state, 1);
-    EXPECT_EQ(record[0], 0x20);  // archive
+    EXPECT_EQ(record[0], 0x20);                     // archive
     EXPECT_EQ(static_cast<uint8_t>(record[5]), 5);  // size, least significant byte first
     EXPECT_EQ(record.substr(6, 3), std::string(3, '\0'));
     // "A.MOD" from offset 9; the bytes after the name keep what the record held.
@@ -56,12 +56,11 @@ TEST_F(Files, FindFileStates) {
       Int state, after;
     };
     const Case cases[] = {
-        {"", 21, 0, -3},           // empty pattern: refused
-        {"*.mod", 20, 0, -3},      // record too short: refused
-        {"*.mod", 21, 2, -3},      // state other than 0 or 1: refused
-        {"*.mod", 21, -1, -3},
-        {"*.xyz", 21, 0, -1},      // nothing matches: no more entries
-        {"sub/*.mod", 21, 0, -2},  // any other DOS error
+        {"", 21, 0, -3},                                 // empty pattern: refused
+        {"*.mod", 20, 0, -3},                            // record too short: refused
+        {"*.mod", 21, 2, -3},                            // state other than 0 or 1: refused
+        {"*.mod", 21, -1, -3},    {"*.xyz", 21, 0, -1},  // nothing matches: no more entries
+        {"sub/*.mod", 21, 0, -2},                        // any other DOS error
         {"*.mod", 21, 0, 1},
     };
     for (const Case& c : cases) {

@@ -19,11 +19,13 @@ TEST(Keys, ShiftMovesTheTenNavigationKeysToCodesThatDoNothing) {
   struct Case {
     uint16_t code, shifted;
   };
+  // clang-format off
   const Case cases[] = {{0x5200, 0x4500}, {0x5300, 0x4600}, {0x4700, 0x7800}, {0x4F00, 0x7900},
                         {0x4900, 0x7A00}, {0x5100, 0x7B00}, {0x4B00, 0x7C00}, {0x5000, 0x7D00},
                         {0x4D00, 0x7E00}, {0x4800, 0x7F00},
                         // Other keys keep their codes with Shift.
                         {0x0F00, 0x0F00}, {'A', 'A'}, {0x3B00, 0x3B00}, {13, 13}};
+  // clang-format on
   OnScreen(pc::kModeColourText, [&] {
     for (Case c : cases) {
       pc::keyboard().push({c.code, true});
@@ -82,13 +84,11 @@ TEST(Mouse, PointerPositionIsWindowRelativeWithItsPlace) {
     PointerPlace place;
   };
   // Window 1-based columns 11-40, rows 6-15: interior from 0-based (11, 6) to (38, 13).
-  const Case cases[] = {{11, 6, 0, 0, PointerPlace::Interior},
-                        {38, 13, 27, 7, PointerPlace::Interior},
-                        {10, 6, -1, 0, PointerPlace::Frame},
-                        {39, 14, 28, 8, PointerPlace::Frame},
-                        {25, 5, 14, -1, PointerPlace::Frame},
-                        {40, 6, 29, 0, PointerPlace::Outside},
-                        {5, 20, -6, 14, PointerPlace::Outside}};
+  const Case cases[] = {
+      {11, 6, 0, 0, PointerPlace::Interior}, {38, 13, 27, 7, PointerPlace::Interior},
+      {10, 6, -1, 0, PointerPlace::Frame},   {39, 14, 28, 8, PointerPlace::Frame},
+      {25, 5, 14, -1, PointerPlace::Frame},  {40, 6, 29, 0, PointerPlace::Outside},
+      {5, 20, -6, 14, PointerPlace::Outside}};
   for (int mode : {pc::kModeColourText, pc::kModeGraphics}) {
     OnScreen(mode, [&] {
       std::array<uint16_t, 32001> save{};

@@ -40,8 +40,8 @@ int main() {
         OpenWindow(l, t, r, b, style, a, title, save, handle);
         CloseWindow(handle, save);
       });
-      std::printf("%-8s whole-screen fill %8.1f us   song info open+close %8.1f us\n", name,
-                  fill, window);
+      std::printf("%-8s whole-screen fill %8.1f us   song info open+close %8.1f us\n", name, fill,
+                  window);
     });
   }
   // Save buffer use in graphics (the window and its shadow), for the menu's two windows.

@@ -44,17 +44,16 @@ inline FontData PatternFont() {
 inline void OnScreen(int mode, const std::function<void()>& body, bool mouse = true) {
   pc::HeadlessHost host;
   host.powerOn(Machine(mode, mouse));
-  host.run(
-      [&] {
-        InitWindows();
-        if (pc::video().graphics()) {
-          Int font = 1, result = 0;
-          InstallFont(font, PatternFont(), result);
-          font = 1;
-          SelectFont(font);
-        }
-        body();
-      });
+  host.run([&] {
+    InitWindows();
+    if (pc::video().graphics()) {
+      Int font = 1, result = 0;
+      InstallFont(font, PatternFont(), result);
+      font = 1;
+      SelectFont(font);
+    }
+    body();
+  });
 }
 
 // Covers the screen with a pattern of different characters and attributes.

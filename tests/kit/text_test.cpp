@@ -39,11 +39,17 @@ TEST(Titles, PositionZeroCentresAndOtherPositionsStartTheBlockAfterTheLeftCorner
       {0, "Info", "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xB5Info\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xBB"},
       // 1-based column left + position + 1 = 13, 0-based 12, holds the left mark.
       {1, "Info", "\xC9\xCD\xB5Info\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB"},
-      {5, "AB", "\xC9\xCD\xCD\xCD\xCD\xCD\xB5" "AB\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB"},
+      {5, "AB",
+       "\xC9\xCD\xCD\xCD\xCD\xCD\xB5"
+       "AB\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB"},
       // Too long: cut so that the block stays between the corners.
-      {0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "\xC9\xB5" "ABCDEFGHIJKLMNOP\xC6\xBB"},
+      {0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+       "\xC9\xB5"
+       "ABCDEFGHIJKLMNOP\xC6\xBB"},
       // Too far right: the block ends before the right corner.
-      {200, "AB", "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB5" "AB\xC6\xBB"},
+      {200, "AB",
+       "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB5"
+       "AB\xC6\xBB"},
       // An empty title leaves the plain edge, also where an older title stood.
       {0, "", "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB"},
   };
@@ -107,10 +113,17 @@ TEST(Printing, WrapsAtTheRightEdgeAndNewRowsStartAtColumnZero) {
       {0, 0, "a\r\nb", false, {"a                 ", "b                 ", "                  "}},
       {0, 0, "~~x", false, {"                  ", "                  ", "x                 "}},
       // Below the interior nothing is drawn, nothing scrolls.
-      {0, 2, "0123456789abcdefghXYZ", false,
+      {0,
+       2,
+       "0123456789abcdefghXYZ",
+       false,
        {"                  ", "                  ", "0123456789abcdefgh"}},
       // Raw printing draws every byte as its glyph.
-      {0, 1, "a~b\r\n\t", true, {"                  ", "a~b\r\n\t            ", "                  "}},
+      {0,
+       1,
+       "a~b\r\n\t",
+       true,
+       {"                  ", "a~b\r\n\t            ", "                  "}},
       // A column past the interior's width continues on the rows below.
       {20, 0, "z", false, {"                  ", "  z               ", "                  "}},
   };

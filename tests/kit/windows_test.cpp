@@ -197,8 +197,8 @@ TEST(Windows, ExplodingOpeningGrowsByFiveColumnsAndTwoRowsPerTick) {
   struct Step {
     int left, top, right, bottom;
   };
-  const std::vector<Step> steps = {{35, 10, 45, 14}, {30, 8, 50, 16}, {25, 6, 55, 18},
-                                   {20, 4, 60, 20}, {15, 3, 65, 22}};
+  const std::vector<Step> steps = {
+      {35, 10, 45, 14}, {30, 8, 50, 16}, {25, 6, 55, 18}, {20, 4, 60, 20}, {15, 3, 65, 22}};
   ASSERT_EQ(recorder.frames.size(), steps.size());
   for (size_t i = 0; i < steps.size(); ++i) {
     const auto& cells = recorder.frames[i];

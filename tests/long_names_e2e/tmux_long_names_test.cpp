@@ -46,11 +46,16 @@ bool MenuShown(const PaneScreen& s) {
 // a length of its own.
 std::vector<Song> WriteCollection(const fs::path& songs, const fs::path& scratch) {
   const std::vector<std::pair<std::string, std::string>> names = {
-      {"space_debris.mod", "Space Debris"},      {"Space_Debris.mod", "Space Debris (remix)"},
-      {"A.MOD", "Capital A"},                    {"a.mod", "Small a"},
-      {"Axel F.mod", "Axel F"},                  {"\xC3\xA1rea 1.MOD", "Area one"},
-      {"\xC3\xB6l und wasser.mod", "Oel und Wasser"}, {"x.module", "Module extension"},
-      {"Song.Mod", "Mixed case song"},           {"SONG.MOD", "Upper case song"},
+      {"space_debris.mod", "Space Debris"},
+      {"Space_Debris.mod", "Space Debris (remix)"},
+      {"A.MOD", "Capital A"},
+      {"a.mod", "Small a"},
+      {"Axel F.mod", "Axel F"},
+      {"\xC3\xA1rea 1.MOD", "Area one"},
+      {"\xC3\xB6l und wasser.mod", "Oel und Wasser"},
+      {"x.module", "Module extension"},
+      {"Song.Mod", "Mixed case song"},
+      {"SONG.MOD", "Upper case song"},
       {"the last ninja (c64 remake).mod", "Last Ninja"},
   };
   std::vector<std::pair<std::string, std::string>> all = names;
@@ -145,14 +150,12 @@ TEST(LongNames, EverySongListedShownAndPlayedAsItsOwnFile) {
     EXPECT_EQ(info.text(32, 12, static_cast<int>(size.size()) + 1), size + " ");
 
     tmux.keys("Enter");
-    ASSERT_TRUE(tmux.waitFor([&](const PaneScreen& s) {
-      return MenuShown(s) && dir.playerRuns().size() == item + 1;
-    }));
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const PaneScreen& s) { return MenuShown(s) && dir.playerRuns().size() == item + 1; }));
     std::string played = song.title;
     played.erase(played.find_last_not_of('\0') + 1);
     // The player gets the DOS name in UTF-8.
-    EXPECT_EQ(dir.playerRuns().back(),
-              pc::cp437TextToUtf8(base) + "|" + song.host + "|" + played);
+    EXPECT_EQ(dir.playerRuns().back(), pc::cp437TextToUtf8(base) + "|" + song.host + "|" + played);
   }
   tmux.keys("Tab Tab Enter");
   EXPECT_TRUE(tmux.waitForText("EXIT=0"));

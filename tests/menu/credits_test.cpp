@@ -61,8 +61,10 @@ MENU_TEST(Credits, AKeyOrOneButtonClosesItAndTheMenuIsExactlyAsBefore) {
     bool closes;
   };
   const Case cases[] = {
-      {"Down", true, kDown, 0, true},       {"F1", true, kF1, 0, true},
-      {"ENTER", true, kEnter, 0, true},     {"right", false, 0, pc::kButtonRight, true},
+      {"Down", true, kDown, 0, true},
+      {"F1", true, kF1, 0, true},
+      {"ENTER", true, kEnter, 0, true},
+      {"right", false, 0, pc::kButtonRight, true},
       {"left off the window", false, 0, pc::kButtonLeft, true},
       {"both", false, 0, pc::kButtonLeft | pc::kButtonRight, false},
       {"middle", false, 0, pc::kButtonMiddle, false},
@@ -107,7 +109,7 @@ MENU_TEST(Credits, ALeftPressThatClosesItActsOnTheMenuBeneath) {
   struct Case {
     const char* what;
     int column, row;
-    bool plays;   // the song under the pointer is played on release
+    bool plays;  // the song under the pointer is played on release
     bool quits;
   };
   const Case cases[] = {
@@ -124,9 +126,7 @@ MENU_TEST(Credits, ALeftPressThatClosesItActsOnTheMenuBeneath) {
       HeadlessHost host;
       host.key(kTab).key(kEnter).mouseTo(MouseX(display, c.column), MouseY(display, c.row));
       host.mouseButtons(pc::kButtonLeft).mouseButtons(0);
-      host.then([&] {
-        EXPECT_EQ(Text(15, 7, 15) == "MOD Name      :", c.plays);
-      });
+      host.then([&] { EXPECT_EQ(Text(15, 7, 15) == "MOD Name      :", c.plays); });
       const pc::RunResult result = RunMenu(host, display);
       EXPECT_EQ(result.ended, c.quits);
       if (c.quits) {

@@ -80,8 +80,8 @@ void SongDir::write(const std::string& name, const std::string& bytes, const std
     std::tm local = *stamp;
     local.tm_isdst = -1;
     const auto seconds = std::chrono::seconds(std::mktime(&local));
-    const auto when = std::chrono::file_clock::from_sys(
-        std::chrono::sys_time<std::chrono::seconds>(seconds));
+    const auto when =
+        std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::seconds>(seconds));
     fs::last_write_time(file, when);
   }
 }
@@ -143,9 +143,7 @@ std::vector<uint16_t> Screen() {
 int MouseX(Display display, int column) {
   return display == Display::Enhanced ? column * 8 + 4 : column;
 }
-int MouseY(Display display, int row) {
-  return display == Display::Enhanced ? row * 14 + 7 : row;
-}
+int MouseY(Display display, int row) { return display == Display::Enhanced ? row * 14 + 7 : row; }
 
 bool Exchanged(Display display, int column, int row) {
   if (display == Display::Enhanced) return pc::video().pixel(column * 8 + 4, row * 14 + 7) == 15;

@@ -193,7 +193,8 @@ MENU_TEST(MenuScreen, QuitLeavesTheNoticeInLightRedOnATextScreenAndEndsWithCodeZ
       const pc::Video& video = pc::video();
       EXPECT_EQ(video.mode(), display == Display::Mono ? pc::kModeMonoText : pc::kModeColourText);
       std::string first;
-      for (int column = 0; column < 80; ++column) first += static_cast<char>(video.cell(column, 0).ch);
+      for (int column = 0; column < 80; ++column)
+        first += static_cast<char>(video.cell(column, 0).ch);
       EXPECT_EQ(first, std::string(menu::kQuitNotice) + Blank(80 - 63));
       EXPECT_EQ(video.cell(0, 0).attr, 12);
       EXPECT_EQ(video.cell(62, 0).attr, 12);
@@ -223,9 +224,8 @@ MENU_TEST(MenuScreen, WithoutSongsTheListPlaysNothingAndInfoAndQuitStillWork) {
       EXPECT_EQ(Shown(Text(19, 5, 42)), Blank(42));
       EXPECT_EQ(Ch(13, 5), before[5 * 80 + 13] & 0xFF);  // no info window
     });
-    host.key(kTab).key(kEnter).then([&] {
-      EXPECT_NE(Text(22, 12, 35).find("Songpick developers"), std::string::npos);
-    });
+    host.key(kTab).key(kEnter).then(
+        [&] { EXPECT_NE(Text(22, 12, 35).find("Songpick developers"), std::string::npos); });
     host.key(kEsc).key(kTab).key(kEnter);
     const pc::RunResult result = RunMenu(host, display);
     EXPECT_TRUE(result.ended);

@@ -46,13 +46,11 @@ MENU_TEST(SongInfo, ShowsNameTitleSizeAndDateRawAtTheirColumns) {
   };
   const std::string controls = std::string("Tab\tCR\rLF\n~Tilde") + '\x01' + "\xE9" + "xyz-tail";
   const Case cases[] = {
-      {"tune.mod", controls, Date(5, 3, 1991), "tune.MOD", controls.substr(0, 20),
-       " 3/ 5/ 1991"},
-      {"BIG.MOD", std::string(1234, 'x'), Date(25, 12, 1991), "BIG.MOD", std::string(20, 'x'), " 12/ 25/ 1991"},
-      {"short.Mod", "ab", Date(1, 1, 2024), "short.MOD", Padded("ab", 20, '\0'),
-       " 1/ 1/ 2024"},
-      {"EMPTY.MOD", "", Date(31, 10, 2009), "EMPTY.MOD", std::string(20, '\0'),
-       " 10/ 31/ 2009"},
+      {"tune.mod", controls, Date(5, 3, 1991), "tune.MOD", controls.substr(0, 20), " 3/ 5/ 1991"},
+      {"BIG.MOD", std::string(1234, 'x'), Date(25, 12, 1991), "BIG.MOD", std::string(20, 'x'),
+       " 12/ 25/ 1991"},
+      {"short.Mod", "ab", Date(1, 1, 2024), "short.MOD", Padded("ab", 20, '\0'), " 1/ 1/ 2024"},
+      {"EMPTY.MOD", "", Date(31, 10, 2009), "EMPTY.MOD", std::string(20, '\0'), " 10/ 31/ 2009"},
   };
   for (Display display : kAllDisplays) {
     for (const Case& c : cases) {
@@ -78,11 +76,12 @@ MENU_TEST(SongInfo, ShowsNameTitleSizeAndDateRawAtTheirColumns) {
         EXPECT_EQ(Text(kLeft + 18, kTop + 3, 20), c.title);
         EXPECT_EQ(Text(kLeft + 38, kTop + 3, 1), " ");  // nothing beyond the 20 bytes
         EXPECT_EQ(Text(kLeft + 18, kTop + 4, 20), std::string(20, ' '));  // nothing wrapped
-        EXPECT_EQ(Text(kLeft + 18, kTop + 6, 8), Padded(" " + std::to_string(c.bytes.size()), 8, ' '));
+        EXPECT_EQ(Text(kLeft + 18, kTop + 6, 8),
+                  Padded(" " + std::to_string(c.bytes.size()), 8, ' '));
         EXPECT_EQ(Text(kLeft + 26, kTop + 6, 5), "Bytes");
         EXPECT_EQ(Text(kLeft + 18, kTop + 7, 14), Padded(c.dateText, 14, ' '));
         if (colours) {
-          EXPECT_EQ(Attr(13, 10), kEnhanced ? 75 : 139);            // frame
+          EXPECT_EQ(Attr(13, 10), kEnhanced ? 75 : 139);                // frame
           EXPECT_EQ(Attr(kLeft + 40, kTop + 8), kEnhanced ? 75 : 138);  // interior
           EXPECT_EQ(Attr(kLeft + 1, kTop + 1), kEnhanced ? 79 : 138);   // label
           EXPECT_EQ(Attr(kLeft + 18, kTop + 3), kEnhanced ? 64 : 128);  // value
@@ -106,10 +105,8 @@ MENU_TEST(SongInfo, SizesOfEveryLengthShowWholeWithBytesAfterThem) {
     const char* line;  // from interior column 18
   };
   const Case cases[] = {
-      {1234567, " 1234567Bytes"},
-      {12345678, " 12345678 Bytes"},
-      {3000000000u, " 3000000000 Bytes"},
-      {4294967295u, " 4294967295 Bytes"},
+      {1234567, " 1234567Bytes"},         {12345678, " 12345678 Bytes"},
+      {3000000000u, " 3000000000 Bytes"}, {4294967295u, " 4294967295 Bytes"},
       {5ull << 30, " 4294967295 Bytes"},
   };
   for (const Case& c : cases) {
@@ -164,9 +161,9 @@ MENU_TEST(SongInfo, EveryEntryShowsAndPlaysItsOwnFile) {
     host.key(kEnter).then([&] {
       ASSERT_EQ(dir.playerRuns().size(), item + 1);
       // The player gets the base name in UTF-8.
-      EXPECT_EQ(dir.playerRuns().back(), "1|" +
-                                             pc::cp437TextToUtf8(dosName.substr(0, dosName.find('.'))) +
-                                             "|" + dir.path().string());
+      EXPECT_EQ(dir.playerRuns().back(),
+                "1|" + pc::cp437TextToUtf8(dosName.substr(0, dosName.find('.'))) + "|" +
+                    dir.path().string());
     });
     EXPECT_FALSE(RunMenu(host, Display::ColourText).ended);
     EXPECT_EQ(host.pendingSteps(), 0u);
@@ -182,8 +179,10 @@ MENU_TEST(SongInfo, AKeyOrTheLeftOrRightButtonAloneClosesItAndThePlayerRuns) {
     bool closes;
   };
   const Case cases[] = {
-      {"F1", true, kF1, 0, true},        {"Down", true, kDown, 0, true},
-      {"letter", true, 'q', 0, true},    {"left", false, 0, pc::kButtonLeft, true},
+      {"F1", true, kF1, 0, true},
+      {"Down", true, kDown, 0, true},
+      {"letter", true, 'q', 0, true},
+      {"left", false, 0, pc::kButtonLeft, true},
       {"right", false, 0, pc::kButtonRight, true},
       {"both", false, 0, pc::kButtonLeft | pc::kButtonRight, false},
       {"middle", false, 0, pc::kButtonMiddle, false},

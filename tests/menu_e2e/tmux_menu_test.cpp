@@ -156,9 +156,8 @@ TEST(TerminalMenu, ThirtySongsInfoPlayCreditsClickAndQuit) {
   ASSERT_TRUE(tmux.waitForText("MOD File Info"));
   EXPECT_EQ(tmux.screen().text(32, 7, static_cast<int>(clicked.size())), clicked);
   tmux.keys("Enter");
-  ASSERT_TRUE(tmux.waitFor([&](const PaneScreen& s) {
-    return MenuShown(s) && dir.playerRuns().size() == 2;
-  }));
+  ASSERT_TRUE(tmux.waitFor(
+      [&](const PaneScreen& s) { return MenuShown(s) && dir.playerRuns().size() == 2; }));
   EXPECT_EQ(dir.playerRuns()[1], "1|" + Base(clicked) + "|" + dir.songs().string());
 
   // Quit: the notice in light red on the first line, exit code 0.

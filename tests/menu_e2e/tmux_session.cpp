@@ -31,8 +31,8 @@ std::string Quote(const std::string& text) {
 TmuxSession::TmuxSession(const std::string& command, const std::string& directory) {
   static int sessions = 0;
   server_ = "menu-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-  Shell(tmux() + " -f /dev/null new-session -d -s menu -x 80 -y 25 -c " + Quote(directory) +
-      " " + Quote(command));
+  Shell(tmux() + " -f /dev/null new-session -d -s menu -x 80 -y 25 -c " + Quote(directory) + " " +
+        Quote(command));
   Shell(tmux() + " set-option -g status off");
 }
 

@@ -34,8 +34,8 @@ class Xvfb {
   // The server picks a free display number itself and writes it to the display file.
   Xvfb() {
     // Bounded in time, so that a test killed from outside leaves nothing running for long.
-    Shell("timeout 180 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>" + file("display") +
-          " >/dev/null 2>&1 & echo $! > " + file("pid"));
+    Shell("timeout 180 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>" +
+          file("display") + " >/dev/null 2>&1 & echo $! > " + file("pid"));
     for (int i = 0; i < 100 && display_.empty(); ++i) {
       std::this_thread::sleep_for(50ms);
       std::ifstream in(file("display"));
@@ -109,16 +109,16 @@ std::string Shot(const Xvfb& x, const std::string& window, const std::string& na
 std::string PixelAt(const std::string& png, const Geometry& g, int px, int py) {
   const int sx = px * g.width / 640, sy = py * g.height / 350;
   std::string out = Shell("convert " + png + " -format '%[fx:int(255*p{" + std::to_string(sx) +
-                        "," + std::to_string(sy) + "}.r)],%[fx:int(255*p{" + std::to_string(sx) +
-                        "," + std::to_string(sy) + "}.g)],%[fx:int(255*p{" +
-                        std::to_string(sx) + "," + std::to_string(sy) + "}.b)]' info:");
+                          "," + std::to_string(sy) + "}.r)],%[fx:int(255*p{" + std::to_string(sx) +
+                          "," + std::to_string(sy) + "}.g)],%[fx:int(255*p{" + std::to_string(sx) +
+                          "," + std::to_string(sy) + "}.b)]' info:");
   return out;
 }
 
 // How many pixels of the screen's rectangle [left, right) x [top, bottom) (640x350
 // coordinates) have exactly the colour `hex` ("#RRGGBB") in a screenshot.
-int CountColour(const std::string& png, const Geometry& g, int left, int top, int right,
-                int bottom, const std::string& hex) {
+int CountColour(const std::string& png, const Geometry& g, int left, int top, int right, int bottom,
+                const std::string& hex) {
   const int x0 = left * g.width / 640, y0 = top * g.height / 350;
   const int x1 = right * g.width / 640, y1 = bottom * g.height / 350;
   const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
@@ -138,7 +138,8 @@ void Keys(const Xvfb& x, const std::string& window, const std::string& keys) {
 }
 
 TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
-  if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "no Xvfb/xdotool/import";
+  if (!Have("Xvfb") || !Have("xdotool") || !Have("import"))
+    GTEST_SKIP() << "no Xvfb/xdotool/import";
   if (!fs::exists(fs::path(SONGPICK_EXE).parent_path() / "libpc_window.so")) {
     GTEST_SKIP() << "no window host module";
   }
@@ -148,9 +149,10 @@ TEST(WindowMenu, MenuInfoAndCreditsInAnSdlWindowWithKeysAndClicks) {
   Xvfb x;
   ASSERT_TRUE(x.ready());
   const std::string log = (dir.songs().parent_path() / "menu.out").string();
-  x.run("sh -c " + Quote("cd " + Quote(dir.songs().string()) + " && PATH=" + dir.bin().string() +
-                         ":$PATH PC_DISPLAY=window SDL_AUDIODRIVER=dummy " + kNoSystemLeakCheck + " timeout 120 " SONGPICK_EXE
-                         " >" + log + " 2>&1; echo EXIT=$? >>" + log) +
+  x.run("sh -c " +
+        Quote("cd " + Quote(dir.songs().string()) + " && PATH=" + dir.bin().string() +
+              ":$PATH PC_DISPLAY=window SDL_AUDIODRIVER=dummy " + kNoSystemLeakCheck +
+              " timeout 120 " SONGPICK_EXE " >" + log + " 2>&1; echo EXIT=$? >>" + log) +
         " >/dev/null 2>&1 &");
   std::string window;
   for (int i = 0; i < 100 && window.empty(); ++i) {

@@ -60,9 +60,13 @@ TEST_F(Catalogue, ListsSongFilesAsTwelveCharacterFieldsInDirectoryOrder) {
   // Host names and the DOS names they are listed under: 8.3 names as stored, long names
   // (and a long extension that begins with MOD) under their aliases.
   const std::vector<std::pair<std::string, std::string>> songs = {
-      {"A.MOD", "A.MOD"},          {"ABCDEFGH.MOD", "ABCDEFGH.MOD"}, {"low.mod", "low.mod"},
-      {"Mixed.Mod", "Mixed.Mod"},  {"READONLY.MOD", "READONLY.MOD"},
-      {"SONG.MODX", "SONG~1.MOD"}, {"Longer Name.mod", "LONGER~1.MOD"}};
+      {"A.MOD", "A.MOD"},
+      {"ABCDEFGH.MOD", "ABCDEFGH.MOD"},
+      {"low.mod", "low.mod"},
+      {"Mixed.Mod", "Mixed.Mod"},
+      {"READONLY.MOD", "READONLY.MOD"},
+      {"SONG.MODX", "SONG~1.MOD"},
+      {"Longer Name.mod", "LONGER~1.MOD"}};
   std::vector<std::string> hostNames;
   for (const auto& [host, dosName] : songs) {
     Write(host);

@@ -55,7 +55,8 @@ class DesktopInTmux : public ::testing::TestWithParam<const char*> {
 
 bool HasCyanBackground(const std::string& line) {
   return line.find("[46m") != std::string::npos || line.find(";46m") != std::string::npos ||
-         line.find("48;5;6m") != std::string::npos || line.find("48;2;0;170;170") != std::string::npos;
+         line.find("48;5;6m") != std::string::npos ||
+         line.find("48;2;0;170;170") != std::string::npos;
 }
 
 TEST_P(DesktopInTmux, FirstRowIsTheDesktop) {

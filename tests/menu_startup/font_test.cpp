@@ -58,20 +58,13 @@ TEST(Font, FrameGlyphsMatchTheirTableRowByRow) {
   const std::set<int> top2 = {0, 1}, bottom2 = {12, 13};
   const std::set<int> lower6 = {8, 9, 10, 11, 12, 13};
   const std::vector<Picture> pictures = {
-      {224, Rows("########", "........", ribs)},
-      {225, Rows("########", "##......", ribs)},
-      {226, Rows("########", "......##", ribs)},
-      {227, Rows("##......", "##......", {})},
-      {228, Rows("......##", "......##", {})},
-      {229, Rows("########", "##......", bottom2)},
-      {230, Rows("########", "......##", bottom2)},
-      {231, Rows("########", "........", bottom2)},
-      {232, Rows("########", "##......", top2)},
-      {233, Rows("########", "......##", top2)},
-      {234, Rows("########", "........", top2)},
-      {240, Rows("######..", "######..", {})},
-      {241, Rows("######..", "........", lower6)},
-      {242, Rows("########", "........", lower6)},
+      {224, Rows("########", "........", ribs)},    {225, Rows("########", "##......", ribs)},
+      {226, Rows("########", "......##", ribs)},    {227, Rows("##......", "##......", {})},
+      {228, Rows("......##", "......##", {})},      {229, Rows("########", "##......", bottom2)},
+      {230, Rows("########", "......##", bottom2)}, {231, Rows("########", "........", bottom2)},
+      {232, Rows("########", "##......", top2)},    {233, Rows("########", "......##", top2)},
+      {234, Rows("########", "........", top2)},    {240, Rows("######..", "######..", {})},
+      {241, Rows("######..", "........", lower6)},  {242, Rows("########", "........", lower6)},
   };
   for (const Picture& p : pictures) {
     for (int row = 0; row < 14; ++row) {
@@ -142,7 +135,8 @@ TEST(Font, ButtonBorderGlyphsMatchTheirTable) {
         EXPECT_TRUE(Clear(c.code, row, 0, 7)) << c.code << " row " << row;
         continue;
       }
-      EXPECT_TRUE(Clear(c.code, row, 0, c.firstColumn - 1) && Clear(c.code, row, c.lastColumn + 1, 7))
+      EXPECT_TRUE(Clear(c.code, row, 0, c.firstColumn - 1) &&
+                  Clear(c.code, row, c.lastColumn + 1, 7))
           << c.code << " row " << row;
       if (row == c.solidTop || row == c.solidBottom) {
         EXPECT_TRUE(Solid(c.code, row, c.firstColumn, c.lastColumn)) << c.code << " row " << row;

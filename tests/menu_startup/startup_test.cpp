@@ -14,9 +14,9 @@
 #include "menu/program_data.h"
 #include "menu/startup.h"
 #include "pc/host/headless.h"
-#include "tests/support/scratch_dir.h"
 #include "pc/machine.h"
 #include "pc/video.h"
+#include "tests/support/scratch_dir.h"
 
 namespace menu {
 namespace {

@@ -109,8 +109,8 @@ TEST(MprisCalls, VolumeIsAFractionOfOne) {
     double volume;
     int64_t percent;
   };
-  const Case cases[] = {{1.0, 100}, {0.5, 50}, {0.004, 0}, {1.5, 150}, {9.0, 200},
-                        {-0.5, 0},  {std::nan(""), 0}, {INFINITY, 200}};
+  const Case cases[] = {{1.0, 100}, {0.5, 50}, {0.004, 0},        {1.5, 150},
+                        {9.0, 200}, {-0.5, 0}, {std::nan(""), 0}, {INFINITY, 200}};
   for (const Case& c : cases) {
     EXPECT_EQ(volumeCommand(c.volume, 200), (Command{Kind::SetVolume, c.percent})) << c.volume;
   }

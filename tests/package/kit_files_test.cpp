@@ -18,8 +18,8 @@ std::string textOf(const std::string& name) {
 }
 
 TEST(PackageKit, HoldsTheSevenFiles) {
-  for (const char* name :
-       {"puls.dat", "pulsinst.exe", "readme", "liesmich", "neuerung.txt", "demo.bat", "unveiled.mod"}) {
+  for (const char* name : {"puls.dat", "pulsinst.exe", "readme", "liesmich", "neuerung.txt",
+                           "demo.bat", "unveiled.mod"}) {
     SCOPED_TRACE(name);
     struct stat info {};
     ASSERT_EQ(stat(kitPath(name).c_str(), &info), 0);
@@ -47,7 +47,8 @@ TEST(PackageKit, TextsAreUtf8LinesThatFitTheScreen) {
     for (std::string line; std::getline(lines, line);) {
       ++number;
       const std::u32string characters = pc::decodeUtf8(line);
-      EXPECT_EQ(characters.find(U'\uFFFD'), std::u32string::npos) << "line " << number << " is not UTF-8";
+      EXPECT_EQ(characters.find(U'\uFFFD'), std::u32string::npos)
+          << "line " << number << " is not UTF-8";
       EXPECT_LE(characters.size(), 79u) << "line " << number;
     }
   }

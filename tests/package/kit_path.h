@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-inline std::string kitPath(const std::string& name) { return std::string(PACKAGE_KIT_DIR) + "/" + name; }
+inline std::string kitPath(const std::string& name) {
+  return std::string(PACKAGE_KIT_DIR) + "/" + name;
+}
 
 inline std::vector<uint8_t> readKitFile(const std::string& name) {
   std::ifstream in(kitPath(name), std::ios::binary);

@@ -124,11 +124,14 @@ TEST(DosAliasReference, MatchesTheShortNamesOfMtools) {
   // reuses one short name for several files then; those cases are in the alias table's
   // own tests).
   std::vector<std::string> hostNames = {
-      "space_debris.mod", "Axel F.mod", "\xC3\xA1rea 1.MOD", "x.module", "a.b.c.mod",
-      "abc.mods", ".hidden.mod", "  lead.mod", "ABCDEFGHI.MOD", "x+y,z;w=v[1].mod",
-      "mixed Case.txt", "X.Y.", "SPACE_~1.MOD", "space oddity.mod", "caf\xC3\xA9.mod",
-      "\xC3\xB6l.mod", "Ca\xC3\xB1on.mod", "1st song.mod", "song.mod", "a b.mod",
-      "much too long name.module", "ext.txt.bak", "SONG.MOD.OLD", "A~1.MOD"};
+      "space_debris.mod", "Axel F.mod",       "\xC3\xA1rea 1.MOD",
+      "x.module",         "a.b.c.mod",        "abc.mods",
+      ".hidden.mod",      "  lead.mod",       "ABCDEFGHI.MOD",
+      "x+y,z;w=v[1].mod", "mixed Case.txt",   "X.Y.",
+      "SPACE_~1.MOD",     "space oddity.mod", "caf\xC3\xA9.mod",
+      "\xC3\xB6l.mod",    "Ca\xC3\xB1on.mod", "1st song.mod",
+      "song.mod",         "a b.mod",          "much too long name.module",
+      "ext.txt.bak",      "SONG.MOD.OLD",     "A~1.MOD"};
   for (int i = 1; i <= 12; ++i) hostNames.push_back("longname_" + std::to_string(100 + i) + ".mod");
   std::sort(hostNames.begin(), hostNames.end());
 
@@ -138,8 +141,7 @@ TEST(DosAliasReference, MatchesTheShortNamesOfMtools) {
   const std::filesystem::path settings = scratch.path() / "mtoolsrc";
   std::filesystem::create_directory(source);
   std::ofstream(settings) << "mtools_skip_check=1\ndefault_codepage=437\n";
-  const std::string environment =
-      "LC_ALL=C.UTF-8 MTOOLSRC=" + quoted(settings.string()) + " ";
+  const std::string environment = "LC_ALL=C.UTF-8 MTOOLSRC=" + quoted(settings.string()) + " ";
   ASSERT_EQ(std::system(("mkfs.vfat -C " + quoted(image.string()) + " 1440 >/dev/null").c_str()),
             0);
   for (const std::string& name : hostNames) {

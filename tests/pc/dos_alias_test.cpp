@@ -31,33 +31,56 @@ std::vector<std::string> hostNamesOf(const Directory& directory) {
 TEST(DosAlias, EveryEntryGetsItsDosName) {
   const std::vector<Directory> directories = {
       // Valid 8.3 names stay exactly as stored.
-      {{"SONG.MOD", "SONG.MOD"}, {"low.mod", "low.mod"}, {"Mixed.Mod", "Mixed.Mod"},
-       {"README", "README"}, {"$(ID).MOD", "$(ID).MOD"}, {"A~1.MOD", "A~1.MOD"}},
+      {{"SONG.MOD", "SONG.MOD"},
+       {"low.mod", "low.mod"},
+       {"Mixed.Mod", "Mixed.Mod"},
+       {"README", "README"},
+       {"$(ID).MOD", "$(ID).MOD"},
+       {"A~1.MOD", "A~1.MOD"}},
       // Long, spaced, dotted and leading-dot names.
-      {{"space_debris.mod", "SPACE_~1.MOD"}, {"Axel F.mod", "AXELF~1.MOD"},
-       {"x.module", "X~1.MOD"}, {"a.b.c.mod", "ABC~1.MOD"}, {"abc.mods", "ABC~2.MOD"},
-       {".hidden.mod", "HIDDEN~1.MOD"}, {"  lead.mod", "LEAD~1.MOD"},
-       {"ABCDEFGHI.MOD", "ABCDEF~1.MOD"}, {"X.Y.", "XY~1"}, {"trailing.", "TRAILING"},
-       {"song .mod", "SONG~1.MOD"}, {"...", "_~1"}},
+      {{"space_debris.mod", "SPACE_~1.MOD"},
+       {"Axel F.mod", "AXELF~1.MOD"},
+       {"x.module", "X~1.MOD"},
+       {"a.b.c.mod", "ABC~1.MOD"},
+       {"abc.mods", "ABC~2.MOD"},
+       {".hidden.mod", "HIDDEN~1.MOD"},
+       {"  lead.mod", "LEAD~1.MOD"},
+       {"ABCDEFGHI.MOD", "ABCDEF~1.MOD"},
+       {"X.Y.", "XY~1"},
+       {"trailing.", "TRAILING"},
+       {"song .mod", "SONG~1.MOD"},
+       {"...", "_~1"}},
       // Characters DOS names cannot hold, and non-ASCII letters (UTF-8 in, CP437 out).
-      {{"x+y,z;w=v[1].mod", "X_Y_Z_~1.MOD"}, {"a\"b*c?.mod", "A_B_C_~1.MOD"},
-       {"tab\tx.mod", "TAB_X~1.MOD"}, {"\xC3\xA1rea 1.MOD", "AREA1~1.MOD"},  // área
-       {"caf\xC3\xA9.mod", "CAF\x90.MOD"},         // café: É, nothing lost
-       {"\xC3\xB6l.mod", "\x99L.MOD"},             // öl: Ö
-       {"\xC3\xB1" "and\xC3\xBA.mod", "\xA5" "ANDU~1.MOD"},  // ñandú: Ñ, ú only unaccented
-       {"\xC3\xBF" "es.mod", "YES~1.MOD"},          // ÿ has no capital in code page 437
-       {"\xC3\x9F.mod", "\xE1.MOD"},               // ß stays
-       {"\xCF\x83.mod", "\xE4.MOD"},               // σ becomes Σ
+      {{"x+y,z;w=v[1].mod", "X_Y_Z_~1.MOD"},
+       {"a\"b*c?.mod", "A_B_C_~1.MOD"},
+       {"tab\tx.mod", "TAB_X~1.MOD"},
+       {"\xC3\xA1rea 1.MOD", "AREA1~1.MOD"},  // área
+       {"caf\xC3\xA9.mod", "CAF\x90.MOD"},    // café: É, nothing lost
+       {"\xC3\xB6l.mod", "\x99L.MOD"},        // öl: Ö
+       {"\xC3\xB1"
+        "and\xC3\xBA.mod",
+        "\xA5"
+        "ANDU~1.MOD"},  // ñandú: Ñ, ú only unaccented
+       {"\xC3\xBF"
+        "es.mod",
+        "YES~1.MOD"},                                 // ÿ has no capital in code page 437
+       {"\xC3\x9F.mod", "\xE1.MOD"},                  // ß stays
+       {"\xCF\x83.mod", "\xE4.MOD"},                  // σ becomes Σ
        {"\xE6\x97\xA5\xE6\x9C\xAC.mod", "__~1.MOD"},  // 日本: not in code page 437
-       {"\xC3\x81.mod", "_~1.MOD"},                // Á: not in code page 437
-       {"bad\xFF.mod", "BAD_~1.MOD"}},             // not UTF-8
+       {"\xC3\x81.mod", "_~1.MOD"},                   // Á: not in code page 437
+       {"bad\xFF.mod", "BAD_~1.MOD"}},                // not UTF-8
       // Names that fold to one: the first in byte order keeps it.
-      {{"A.MOD", "A.MOD"}, {"A.Mod", "A~1.MOD"}, {"a.mod", "A~2.MOD"},
-       {"Caf\xC3\xA9.mod", "CAF\x90.MOD"}, {"caf\xC3\xA9.mod", "CAF\x90~1.MOD"},
+      {{"A.MOD", "A.MOD"},
+       {"A.Mod", "A~1.MOD"},
+       {"a.mod", "A~2.MOD"},
+       {"Caf\xC3\xA9.mod", "CAF\x90.MOD"},
+       {"caf\xC3\xA9.mod", "CAF\x90~1.MOD"},
        {"CAF\x90.MOD", "CAF_~1.MOD"}},
       // An alias never takes a name a stored 8.3 name has.
-      {{"SPACE_~1.MOD", "SPACE_~1.MOD"}, {"space_debris.mod", "SPACE_~2.MOD"},
-       {"space_oddity.mod", "SPACE_~3.MOD"}, {"space~1.mod", "space~1.mod"},
+      {{"SPACE_~1.MOD", "SPACE_~1.MOD"},
+       {"space_debris.mod", "SPACE_~2.MOD"},
+       {"space_oddity.mod", "SPACE_~3.MOD"},
+       {"space~1.mod", "space~1.mod"},
        {"space 1.mod", "SPACE1~1.MOD"}},
   };
   for (const Directory& expected : directories) {
@@ -103,9 +126,9 @@ TEST(DosAlias, TailsShortenTheStemAndEndAtSevenDigits) {
     uint32_t number;
     const char* name;  // empty: no alias
   };
-  const Case cases[] = {{1, "LONGNA~1"},        {9, "LONGNA~9"},        {10, "LONGN~10"},
-                        {999, "LONG~999"},      {123456, "L~123456"},   {1000000, "~1000000"},
-                        {9999999, "~9999999"},  {10000000, ""},         {4294967295u, ""}};
+  const Case cases[] = {{1, "LONGNA~1"},       {9, "LONGNA~9"},      {10, "LONGN~10"},
+                        {999, "LONG~999"},     {123456, "L~123456"}, {1000000, "~1000000"},
+                        {9999999, "~9999999"}, {10000000, ""},       {4294967295u, ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(unpackName(tailedName(packName("LONGNAME"), c.number)), c.name) << c.number;
   }
@@ -114,9 +137,9 @@ TEST(DosAlias, TailsShortenTheStemAndEndAtSevenDigits) {
 
 // The numbers follow from the names, not from the order the directory lists them in.
 TEST(DosAlias, SameNamesInAnyOrderGetTheSameAliases) {
-  std::vector<std::string> hostNames = {"space_debris.mod", "Space Debris.mod", "SPACE_~1.MOD",
-                                        "A.MOD", "a.mod", "space-debris.mod", "x.module",
-                                        "x.mod", "X.MOD", "longer name.txt"};
+  std::vector<std::string> hostNames = {
+      "space_debris.mod", "Space Debris.mod", "SPACE_~1.MOD", "A.MOD", "a.mod",
+      "space-debris.mod", "x.module",         "x.mod",        "X.MOD", "longer name.txt"};
   const Directory first = namesOf(hostNames);
   std::sort(hostNames.begin(), hostNames.end());
   int permutations = 0;
@@ -133,10 +156,12 @@ TEST(DosAlias, SameNamesInAnyOrderGetTheSameAliases) {
 // own extension, no two fold to the same name, valid names not clashing keep theirs,
 // other extensions and the directory's order change nothing.
 TEST(DosAlias, RandomDirectoriesKeepTheRules) {
+  // clang-format off
   const std::vector<std::string> pieces = {
       "a", "B", "z", "0", "9", " ", ".", "..", "~", "_", "-", "+", "[", "'", "$",
       "mod", "MOD", "txt", "\xC3\xA9", "\xC3\xB6", "\xC3\xA1", "\xCF\x83", "\xE6\x97\xA5",
       "\xFF", "\x80", "long name ", "LONGNAME"};
+  // clang-format on
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t limit) {
     seed = seed * 1103515245u + 12345u;
@@ -198,7 +223,9 @@ TEST(DosAlias, DosSpellingsAndCapitals) {
   EXPECT_FALSE(isDosSpelling("A B.MOD"));
   EXPECT_FALSE(isDosSpelling("\xFF.MOD"));
   EXPECT_FALSE(isDosSpelling(".MOD"));
-  EXPECT_EQ(dosUpperName("\x94l\x82\xA0\x87\xE5.mod"), "\x99L\x90" "A\x80\xE4.MOD");
+  EXPECT_EQ(dosUpperName("\x94l\x82\xA0\x87\xE5.mod"),
+            "\x99L\x90"
+            "A\x80\xE4.MOD");
 }
 
 using DosAliasDirectory = DosTempDir;
@@ -206,8 +233,8 @@ using DosAliasDirectory = DosTempDir;
 // The file services and the search go through the table: each entry has one DOS name,
 // and every DOS name (in any case) opens that entry's own file.
 TEST_F(DosAliasDirectory, EveryListedNameOpensItsOwnFile) {
-  const std::vector<std::string> hostNames = {"space_debris.mod", "Space_Debris.mod", "A.MOD",
-                                              "a.mod", "x.module", "\xC3\xB6l.mod"};
+  const std::vector<std::string> hostNames = {
+      "space_debris.mod", "Space_Debris.mod", "A.MOD", "a.mod", "x.module", "\xC3\xB6l.mod"};
   for (const std::string& name : hostNames) writeFile(name, "<" + name + ">");
   std::map<std::string, std::string> listed;  // DOS name to contents
   FindData record;
@@ -222,10 +249,12 @@ TEST_F(DosAliasDirectory, EveryListedNameOpensItsOwnFile) {
     dos().close(handle);
     listed[dosName] = std::string(buffer, done);
   }
-  const std::map<std::string, std::string> expected = {
-      {"SPACE_~1.MOD", "<Space_Debris.mod>"}, {"SPACE_~2.MOD", "<space_debris.mod>"},
-      {"A.MOD", "<A.MOD>"}, {"A~1.MOD", "<a.mod>"}, {"X~1.MOD", "<x.module>"},
-      {"\x99L.MOD", "<\xC3\xB6l.mod>"}};
+  const std::map<std::string, std::string> expected = {{"SPACE_~1.MOD", "<Space_Debris.mod>"},
+                                                       {"SPACE_~2.MOD", "<space_debris.mod>"},
+                                                       {"A.MOD", "<A.MOD>"},
+                                                       {"A~1.MOD", "<a.mod>"},
+                                                       {"X~1.MOD", "<x.module>"},
+                                                       {"\x99L.MOD", "<\xC3\xB6l.mod>"}};
   EXPECT_EQ(listed, expected);
 }
 

@@ -49,6 +49,7 @@ TEST_F(DosDirectory, EachChangeBetweenTwoActionsIsSeen) {
     const char* dosName;  // opened after the change
     const char* contents;
   };
+  // clang-format off
   const Case cases[] = {
       {"added", [] { writeFile("new song.mod", "new"); },
        {"SPACE_~1.MOD", "SPACE_~2.MOD", "NEWSON~1.MOD"}, "NEWSON~1.MOD", "new"},
@@ -62,6 +63,7 @@ TEST_F(DosDirectory, EachChangeBetweenTwoActionsIsSeen) {
       {"written to, entries unchanged", [] { writeFile("space_debris.mod", "longer now"); },
        {"SPACE_~1.MOD", "SPACE_~2.MOD"}, "SPACE_~2.MOD", "longer now"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test_support::ScratchDir directory("dos-change");

@@ -56,6 +56,7 @@ TEST_F(DosExecCase, AProgramNameMatchesInAnyCase) {
     int exitCode;
     const char* ran;  // the tag and arguments, or "" when nothing of ours ran
   };
+  // clang-format off
   const Case cases[] = {
       {"lower case installed", {{"first/puls", 0755}}, {"first"}, "/C PULS SONG", 0, "puls\nSONG\n"},
       {"mixed case", {{"second/Puls", 0755}}, {"first", "second"}, "/C pULs A B", 0, "Puls\nA\nB\n"},
@@ -72,6 +73,7 @@ TEST_F(DosExecCase, AProgramNameMatchesInAnyCase) {
       {"a name with a slash stays as given", {{"first/puls", 0755}}, {"first"}, "/C first/PULS", 127, ""},
       {"nothing matches: the shell says so", {}, {"first"}, "/C NOSUCHPROGRAMHERE", 127, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     for (const char* dir : {"first", "second", "songs"}) {
       for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());

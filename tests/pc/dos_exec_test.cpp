@@ -14,7 +14,10 @@ namespace pc {
 namespace {
 
 TEST(DosExec, CommandLinesAreQuotedForTheShell) {
-  struct Case { const char* line; const char* quoted; };
+  struct Case {
+    const char* line;
+    const char* quoted;
+  };
   const Case cases[] = {
       {"PULS SONG", "PULS SONG"},
       {"  PULS   SONG  ", "PULS SONG"},
@@ -100,7 +103,10 @@ class DosExecRun : public DosTempDir {
 };
 
 TEST_F(DosExecRun, ASongNameIsOnlyEverAWord) {
-  struct Case { const char* tail; std::vector<std::string> arguments; };
+  struct Case {
+    const char* tail;
+    std::vector<std::string> arguments;
+  };
   const Case cases[] = {
       {"/C PULS SONG", {"SONG"}},
       {"/c   PULS SONG", {"SONG"}},
@@ -154,7 +160,8 @@ TEST_F(DosExecRun, AnotherInterpreterGetsSlashCAndTheQuotedLine) {
 }
 
 TEST_F(DosExecRun, TheChildOwnsInterruptsAndTheHostStepsAside) {
-  struct sigaction handler {}, previous {};
+  struct sigaction handler {
+  }, previous{};
   handler.sa_handler = onInterrupt;
   sigemptyset(&handler.sa_mask);
   sigaction(SIGINT, &handler, &previous);
@@ -179,8 +186,8 @@ TEST_F(DosExecRun, TheChildOwnsInterruptsAndTheHostStepsAside) {
 
   EXPECT_EQ(error, kDosOk);
   EXPECT_EQ(exitCode, 3);
-  EXPECT_EQ(recorder.log, "S-R+");          // stepped aside before, back after
-  EXPECT_FALSE(interrupted);                // the parent ignored SIGINT meanwhile
+  EXPECT_EQ(recorder.log, "S-R+");           // stepped aside before, back after
+  EXPECT_FALSE(interrupted);                 // the parent ignored SIGINT meanwhile
   EXPECT_EQ(after.sa_handler, onInterrupt);  // and has its own handler back
   // The child ran in the current directory with SIGINT and SIGQUIT neither ignored nor
   // blocked.

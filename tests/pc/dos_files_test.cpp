@@ -37,12 +37,15 @@ TEST_F(DosFiles, OpenFindsTheEntryListedUnderTheNameInAnyCase) {
   writeFile("A.Mod", "mixed");
   writeFile("space_debris.mod", "long");
   writeFile("\xC3\xB6l.mod", "umlaut");  // "öl.mod" in UTF-8
-  struct Case { const char* name; const char* contents; };
+  struct Case {
+    const char* name;
+    const char* contents;
+  };
   const Case cases[] = {
-      {"SONG.mod", "song"},     {"Song.Mod", "song"},      {"A.MOD", "upper"},
-      {"a.mod", "upper"},       {"A.mod", "upper"},        {"A~1.MOD", "mixed"},
-      {"a~2.Mod", "lower"},     {"SPACE_~1.MOD", "long"},  {"space_~1.mod", "long"},
-      {"\x99L.MOD", "umlaut"},  {"\x94l.mod", "umlaut"},   // Ö / ö in code page 437
+      {"SONG.mod", "song"},    {"Song.Mod", "song"},     {"A.MOD", "upper"},
+      {"a.mod", "upper"},      {"A.mod", "upper"},       {"A~1.MOD", "mixed"},
+      {"a~2.Mod", "lower"},    {"SPACE_~1.MOD", "long"}, {"space_~1.mod", "long"},
+      {"\x99L.MOD", "umlaut"}, {"\x94l.mod", "umlaut"},  // Ö / ö in code page 437
   };
   for (const Case& c : cases) {
     int handle = -1;
@@ -60,17 +63,21 @@ TEST_F(DosFiles, RefusalsCarryDosCodes) {
   mkfifo("PIPE.MOD", 0644);
   ASSERT_EQ(symlink("/dev/null", "DEV.MOD"), 0);
   writeFile("LONGNAME1.MOD", "x");
-  struct Case { const char* name; int access; int error; };
+  struct Case {
+    const char* name;
+    int access;
+    int error;
+  };
   const Case cases[] = {
       {"MISSING.MOD", kOpenRead, kDosFileNotFound},
       {"LONGNAME1.MOD", kOpenRead, kDosFileNotFound},  // no 8.3 name: not in the view
       {"SUB\\A.MOD", kOpenRead, kDosPathNotFound},
       {"../RO.DAT", kOpenRead, kDosPathNotFound},
-      {"RO.DAT", kOpenWrite, kDosAccessDenied},       // even for root
+      {"RO.DAT", kOpenWrite, kDosAccessDenied},  // even for root
       {"ro.dat", kOpenReadWrite, kDosAccessDenied},
       {"DIR", kOpenRead, kDosAccessDenied},
       {"DIR", kOpenReadWrite, kDosAccessDenied},
-      {"PIPE.MOD", kOpenRead, kDosFileNotFound},      // must not hang either
+      {"PIPE.MOD", kOpenRead, kDosFileNotFound},  // must not hang either
       {"PIPE.MOD", kOpenWrite, kDosFileNotFound},
       {"DEV.MOD", kOpenRead, kDosFileNotFound},
       {"RO.DAT", 3, kDosInvalidAccess},
@@ -85,10 +92,12 @@ TEST_F(DosFiles, RefusalsCarryDosCodes) {
   EXPECT_EQ(readAll(handle), "keep");
   EXPECT_EQ(dos().close(handle), kDosOk);
 
-  struct Named { const char* name; int error; };
+  struct Named {
+    const char* name;
+    int error;
+  };
   for (const Named& c : {Named{"RO.DAT", kDosAccessDenied}, Named{"DIR", kDosAccessDenied},
-                         Named{"PIPE.MOD", kDosAccessDenied},
-                         Named{"BAD NAME", kDosPathNotFound},
+                         Named{"PIPE.MOD", kDosAccessDenied}, Named{"BAD NAME", kDosPathNotFound},
                          Named{"SUB/NEW.DAT", kDosPathNotFound}}) {
     EXPECT_EQ(dos().create(c.name, handle), c.error) << c.name;
   }
@@ -196,10 +205,11 @@ TEST_F(DosFiles, CreateWriteSeekReadAndAccessModes) {
 
 TEST_F(DosFiles, AFullFileShowsAsAShortWrite) {
   // The file size limit stands in for a full disk: the write stores what fits.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit saved {};
+  rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
   rlimit small = saved;
   small.rlim_cur = 100;
@@ -227,8 +237,13 @@ TEST_F(DosFiles, AFullFileShowsAsAShortWrite) {
 TEST_F(DosFiles, DateTimeAttributesRenameAndRemove) {
   writeFile("A.DAT", "a");
   std::tm when{};
-  when.tm_year = 91; when.tm_mon = 11; when.tm_mday = 25;
-  when.tm_hour = 8; when.tm_min = 7; when.tm_sec = 6; when.tm_isdst = -1;
+  when.tm_year = 91;
+  when.tm_mon = 11;
+  when.tm_mday = 25;
+  when.tm_hour = 8;
+  when.tm_min = 7;
+  when.tm_sec = 6;
+  when.tm_isdst = -1;
   const std::time_t stamp = std::mktime(&when);
   const timespec times[2] = {{stamp, 0}, {stamp, 0}};
   utimensat(AT_FDCWD, "A.DAT", times, 0);
@@ -245,8 +260,13 @@ TEST_F(DosFiles, DateTimeAttributesRenameAndRemove) {
   writeFile("RO.DAT", "r");
   makeReadOnly("RO.DAT");
   mkfifo("PIPE.MOD", 0644);
-  struct Case { const char* name; int error; uint8_t attributes; };
-  const Case cases[] = {{"a.dat", kDosOk, kAttrArchive}, {"sub", kDosOk, kAttrDirectory},
+  struct Case {
+    const char* name;
+    int error;
+    uint8_t attributes;
+  };
+  const Case cases[] = {{"a.dat", kDosOk, kAttrArchive},
+                        {"sub", kDosOk, kAttrDirectory},
                         {"RO.DAT", kDosOk, kAttrArchive | kAttrReadOnly},
                         {"PIPE.MOD", kDosFileNotFound, 0xEE},
                         {"NONE.DAT", kDosFileNotFound, 0xEE}};

@@ -60,12 +60,18 @@ class DosFind : public DosTempDir {
 TEST_F(DosFind, SeesRegularFilesAndDirectoriesUnderTheirDosNames) {
   // Host name and the DOS name it is listed under.
   const std::map<std::string, std::string> visible = {
-      {"SONG.MOD", "SONG.MOD"},        {"Mixed.Mod", "Mixed.Mod"},
-      {"ABCDEFGH.MOD", "ABCDEFGH.MOD"}, {"$(ID).MOD", "$(ID).MOD"},
-      {"RO.MOD", "RO.MOD"},            {"LINK.MOD", "LINK.MOD"},
-      {"LONGNAME1.MOD", "LONGNA~1.MOD"}, {".hidden.mod", "HIDDEN~1.MOD"},
-      {"a b.mod", "AB~1.MOD"},         {"\xC3\xA4.mod", "\x8E.MOD"},
-      {"SONG.MODX", "SONG~1.MOD"},     {"song.mod", "SONG~2.MOD"},  // byte order
+      {"SONG.MOD", "SONG.MOD"},
+      {"Mixed.Mod", "Mixed.Mod"},
+      {"ABCDEFGH.MOD", "ABCDEFGH.MOD"},
+      {"$(ID).MOD", "$(ID).MOD"},
+      {"RO.MOD", "RO.MOD"},
+      {"LINK.MOD", "LINK.MOD"},
+      {"LONGNAME1.MOD", "LONGNA~1.MOD"},
+      {".hidden.mod", "HIDDEN~1.MOD"},
+      {"a b.mod", "AB~1.MOD"},
+      {"\xC3\xA4.mod", "\x8E.MOD"},
+      {"SONG.MODX", "SONG~1.MOD"},
+      {"song.mod", "SONG~2.MOD"},  // byte order
   };
   for (const auto& [name, dosName] : visible) {
     if (name != "LINK.MOD") writeFile(name, "x");
@@ -86,9 +92,9 @@ TEST_F(DosFind, SeesRegularFilesAndDirectoriesUnderTheirDosNames) {
   EXPECT_EQ(names(all), inDirectoryOrder(withDirectory));
   for (const FindData& record : all) {
     const std::string name = nameOf(record);
-    const uint8_t expected =
-        name == "DIR.MOD" ? kAttrDirectory
-                          : (name == "RO.MOD" ? kAttrArchive | kAttrReadOnly : kAttrArchive);
+    const uint8_t expected = name == "DIR.MOD"
+                                 ? kAttrDirectory
+                                 : (name == "RO.MOD" ? kAttrArchive | kAttrReadOnly : kAttrArchive);
     EXPECT_EQ(record.bytes[21], expected) << name;  // read-only even though root may write
   }
   // Hidden, system and archive bits in the mask change nothing; the label alone finds none.
@@ -102,8 +108,13 @@ TEST_F(DosFind, FillsTheRecordAndKeepsTheNameAsStored) {
   writeFile("a.mod", "abc");
   // 5 March 1991, 13:45:30 local time.
   std::tm when{};
-  when.tm_year = 91; when.tm_mon = 2; when.tm_mday = 5;
-  when.tm_hour = 13; when.tm_min = 45; when.tm_sec = 30; when.tm_isdst = -1;
+  when.tm_year = 91;
+  when.tm_mon = 2;
+  when.tm_mday = 5;
+  when.tm_hour = 13;
+  when.tm_min = 45;
+  when.tm_sec = 30;
+  when.tm_isdst = -1;
   const std::time_t stamp = std::mktime(&when);
   const timespec times[2] = {{stamp, 0}, {stamp, 0}};
   utimensat(AT_FDCWD, "a.mod", times, 0);

@@ -57,10 +57,12 @@ void expectSameAsReference(const std::vector<std::string>& hostNames) {
   for (const std::string& name : asked) {
     if (!isDosSpelling(name)) continue;
     const size_t dot = name.find('.');
-    const std::string extension = dosUpperName(dot == std::string::npos ? "" : name.substr(dot + 1));
+    const std::string extension =
+        dosUpperName(dot == std::string::npos ? "" : name.substr(dot + 1));
     byExtension.clear();
     for (size_t i = 0; i < hostNames.size(); ++i) {
-      if (dosExtensionOf(hostNames[i]) == extension) byExtension.push_back({hostNames[i], reference[i]});
+      if (dosExtensionOf(hostNames[i]) == extension)
+        byExtension.push_back({hostNames[i], reference[i]});
     }
     const DosEntry* expected = referenceLookUp(byExtension, name);
     EXPECT_EQ(lookUpByGroup(hostNames, name), expected ? expected->host : "") << name;
@@ -73,7 +75,8 @@ void expectSameAsReference(const std::vector<std::string>& hostNames) {
 TEST(DosTableReference, MeetingGroupsNumberAsTheReference) {
   std::vector<std::string> hostNames;
   for (int i = 0; i < 130; ++i) hostNames.push_back("longname_" + std::to_string(i) + ".mod");
-  for (int blanks = 1; blanks <= 14; ++blanks) hostNames.push_back("longn" + std::string(blanks, ' ') + ".mod");
+  for (int blanks = 1; blanks <= 14; ++blanks)
+    hostNames.push_back("longn" + std::string(blanks, ' ') + ".mod");
   for (int i = 0; i < 15; ++i) hostNames.push_back("longx" + std::to_string(i) + "yz.mod");
   for (int i = 0; i < 12; ++i) hostNames.push_back("long" + std::to_string(i) + "\xC3\xA9.mod");
   for (const char* name : {"LONGN~12.MOD", "longn~13.mod", "LONGN~14.", "LONGN~15", "long~100.mod",
@@ -88,8 +91,9 @@ TEST(DosTableReference, MeetingGroupsNumberAsTheReference) {
 // "~" and digits, lose characters or keep them, in sizes that give every domain length.
 TEST(DosTableReference, RandomDirectoriesNumberAsTheReference) {
   const std::vector<std::string> pieces = {
-      "a", "B", "lo", "ng", "longna", "LONGN", "~", "~1", "1", "23", " ", ".", "_", "+",
-      "\xC3\xA9", "\xC3\xB6", "\xC3\xA1", "\xE6\x97\xA5", "\xFF", "mod", "MOD", "txt", "x"};
+      "a",    "B",   "lo",  "ng",  "longna", "LONGN",    "~",        "~1",       "1",
+      "23",   " ",   ".",   "_",   "+",      "\xC3\xA9", "\xC3\xB6", "\xC3\xA1", "\xE6\x97\xA5",
+      "\xFF", "mod", "MOD", "txt", "x"};
   const std::vector<std::string> endings = {".mod", ".MOD", ".Mod", ".module", ".txt", "", "."};
   uint32_t seed = 2024;
   auto next = [&seed](uint32_t limit) {
@@ -107,7 +111,8 @@ TEST(DosTableReference, RandomDirectoriesNumberAsTheReference) {
       if (name == "." || name == ".." || !seen.insert(name).second) continue;
       hostNames.push_back(name);
     }
-    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(hostNames.size()) + " names");
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(hostNames.size()) +
+                 " names");
     expectSameAsReference(hostNames);
     if (HasFatalFailure()) return;
   }

@@ -30,10 +30,15 @@ TEST(Pacer, PresentsOnceTheProgramHasStoppedDrawingOrTheSettleTimeIsUp) {
       {"still drawing: waits",
        {{true, 5, 0, false}, {true, 9, 1, false}, {true, 12, 2, false}, {true, 12, 3, true}}},
       {"drawing without end: presented at the settle time",
-       {{true, 1, 0, false}, {true, 2, 3, false}, {true, 3, Pacing::kSettleMs - 1, false},
+       {{true, 1, 0, false},
+        {true, 2, 3, false},
+        {true, 3, Pacing::kSettleMs - 1, false},
         {true, 4, Pacing::kSettleMs, true}}},
       {"the change went away: starts anew",
-       {{true, 1, 0, false}, {false, 0, 1, false}, {true, 7, 20, false}, {true, 8, 21, false},
+       {{true, 1, 0, false},
+        {false, 0, 1, false},
+        {true, 7, 20, false},
+        {true, 8, 21, false},
         {true, 8, 22, true}}},
   };
   for (const Case& c : cases) {

@@ -6,10 +6,13 @@ namespace pc {
 namespace {
 
 TEST(Video, EgaColourValuesFollowTheSixBitLayout) {
-  struct Case { uint8_t value; Rgb rgb; };
+  struct Case {
+    uint8_t value;
+    Rgb rgb;
+  };
   const Case cases[] = {
-      {0x00, {0, 0, 0}},       {0x01, {0, 0, 0xAA}},    {0x08, {0, 0, 0x55}},
-      {0x14, {0xAA, 0x55, 0}}, {0x38, {0x55, 0x55, 0x55}}, {0x3F, {0xFF, 0xFF, 0xFF}},
+      {0x00, {0, 0, 0}},          {0x01, {0, 0, 0xAA}},       {0x08, {0, 0, 0x55}},
+      {0x14, {0xAA, 0x55, 0}},    {0x38, {0x55, 0x55, 0x55}}, {0x3F, {0xFF, 0xFF, 0xFF}},
       {0x07, {0xAA, 0xAA, 0xAA}},
   };
   for (const Case& c : cases) EXPECT_EQ(Video::egaColour(c.value), c.rgb) << int(c.value);
@@ -48,7 +51,7 @@ TEST(Video, TeletypeWrapsAndScrollsInsideItsWindow) {
     v.teletype('\n', 7);
   }
   EXPECT_EQ(v.cell(0, 0).ch, 'B');
-  EXPECT_EQ(v.cell(0, 7).ch, 'c');   // two lines scrolled off the window's top
+  EXPECT_EQ(v.cell(0, 7).ch, 'c');  // two lines scrolled off the window's top
   EXPECT_EQ(v.cell(0, 23).ch, 's');
   EXPECT_EQ(v.cursorRow(), 24);
   v.setCursor(79, 10);

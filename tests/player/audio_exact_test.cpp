@@ -37,7 +37,8 @@ int runPuls(const std::vector<std::string>& arguments, const std::string& soundF
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     std::vector<char*> argv{const_cast<char*>("puls")};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(PULS_PATH, argv.data());
     _exit(127);
@@ -91,7 +92,8 @@ TEST(AudioExact, TheDeviceGetsWhatLibxmpRenders) {
     arguments.push_back(c.module);
     ASSERT_EQ(runPuls(arguments, soundFile), 0);
 
-    std::vector<int16_t> expected = test_support::libxmpRendering(c.module, {c.rate, c.separation, {}, c.amplification});
+    std::vector<int16_t> expected =
+        test_support::libxmpRendering(c.module, {c.rate, c.separation, {}, c.amplification});
     std::vector<int16_t> written = readSamples(soundFile);
     ASSERT_GT(expected.size(), static_cast<size_t>(c.rate));  // a second or more
     // A device plays its own silence while it is being set going (SDL writes it for a
@@ -103,8 +105,8 @@ TEST(AudioExact, TheDeviceGetsWhatLibxmpRenders) {
       return n & ~size_t{1};
     };
     const size_t bufferSamples = static_cast<size_t>(c.rate == 44100 ? 1024 : 512) * 2;
-    const size_t lead = leadingZeros(written) - std::min(leadingZeros(written),
-                                                         leadingZeros(expected));
+    const size_t lead =
+        leadingZeros(written) - std::min(leadingZeros(written), leadingZeros(expected));
     const size_t offset = lead - lead % bufferSamples;
     EXPECT_LE(offset, 4 * bufferSamples);
     written.erase(written.begin(), written.begin() + static_cast<long>(offset));

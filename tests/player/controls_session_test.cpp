@@ -64,7 +64,9 @@ class ControlsTest : public ::testing::Test {
     return test_support::press(session, code, 150);
   }
   static std::string row(int r) { return HeadlessHost::rowText(r); }
-  static bool shows(int r, const std::string& text) { return row(r).find(text) != std::string::npos; }
+  static bool shows(int r, const std::string& text) {
+    return row(r).find(text) != std::string::npos;
+  }
 
   test_support::ScratchDir dir{"puls-controls"};
   HeadlessHost host;
@@ -76,9 +78,9 @@ TEST_F(ControlsTest, NumberKeysMuteChannelsSoloAndUAllHeard) {
     ASSERT_TRUE(playFor(session, 300));
     EXPECT_FALSE(shows(4, "muted")) << row(4);
     struct Step {
-      uint16_t key;              // 0: the command Solo of channel 3
-      std::string shown;         // on the time row, "" for nothing
-      std::vector<bool> muted;   // channels 1 to 4
+      uint16_t key;             // 0: the command Solo of channel 3
+      std::string shown;        // on the time row, "" for nothing
+      std::vector<bool> muted;  // channels 1 to 4
     };
     const Step steps[] = {
         {'1', "muted 1", {true, false, false, false}},
@@ -100,7 +102,8 @@ TEST_F(ControlsTest, NumberKeysMuteChannelsSoloAndUAllHeard) {
         ASSERT_TRUE(playFor(session, 100));
       }
       for (int channel = 0; channel < 4; ++channel) {
-        EXPECT_EQ(decoder_->channelMuted(channel), step.muted[static_cast<size_t>(channel)]) << channel;
+        EXPECT_EQ(decoder_->channelMuted(channel), step.muted[static_cast<size_t>(channel)])
+            << channel;
       }
       if (step.shown.empty()) {
         EXPECT_EQ(row(4).find("muted"), std::string::npos) << row(4);
@@ -235,7 +238,8 @@ TEST(HeaderFormat, TheChannelCountAlwaysShowsWhole) {
       {"Protracker clone M.K.", 4, 30, "Protracker clone, 4 channels"},
       {"Fast Tracker II (XM 1.04)", 32, 36, "Fast Tracker II, 32 channels"},
       {"Impulse Tracker 2.14 (compatible)", 64, 30, "Impulse Tracker, 64 channels"},
-      {"Impulse Tracker 2.14 (compatible)", 64, 46, "Impulse Tracker 2.14 (compatible), 64 channels"},
+      {"Impulse Tracker 2.14 (compatible)", 64, 46,
+       "Impulse Tracker 2.14 (compatible), 64 channels"},
       {"Supercalifragilistic", 8, 20, "Supercal, 8 channels"},
       {"", 1, 36, ", 1 channel"},
       {"Anything", 12, 5, ", 12 channels"},

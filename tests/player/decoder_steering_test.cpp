@@ -40,7 +40,8 @@ void playTo(player::Decoder& decoder, int ms) {
 
 TEST(DecoderSteering, AMutedChannelIsAbsentFromTheSound) {
   const std::vector<std::vector<int>> cases = {{0}, {1, 3}, {0, 1, 2, 3}, {}};
-  std::vector<int16_t> everyChannel = test_support::libxmpRendering(mod("four.mod"), {kRate, 70, {}, 1});
+  std::vector<int16_t> everyChannel =
+      test_support::libxmpRendering(mod("four.mod"), {kRate, 70, {}, 1});
   for (const std::vector<int>& muted : cases) {
     SCOPED_TRACE(::testing::PrintToString(muted));
     player::Decoder decoder;
@@ -74,7 +75,8 @@ TEST(DecoderSteering, UnmutingBringsTheChannelBackAndAStartForgetsMutes) {
   decoder.setChannelMuted(1, true);
   ASSERT_EQ(decoder.start(kRate), "");
   EXPECT_FALSE(decoder.channelMuted(1));
-  EXPECT_TRUE(renderRest(decoder) == test_support::libxmpRendering(mod("four.mod"), {kRate, 70, {}, 1}));
+  EXPECT_TRUE(renderRest(decoder) ==
+              test_support::libxmpRendering(mod("four.mod"), {kRate, 70, {}, 1}));
 }
 
 TEST(DecoderSteering, ASeekLandsAtTheTimeAskedWithOrderAndRow) {
@@ -82,9 +84,8 @@ TEST(DecoderSteering, ASeekLandsAtTheTimeAskedWithOrderAndRow) {
     int from, to;
   };
   // Within the order being played, into the other one, back, to the start.
-  const Case cases[] = {{0, 5000},     {1000, 3000},  {3000, 10000}, {12000, 9000},
-                        {9000, 2000},  {5000, 0},     {14000, 7680}, {300, 300},
-                        {8000, 7000},  {7000, 15000}};
+  const Case cases[] = {{0, 5000}, {1000, 3000},  {3000, 10000}, {12000, 9000}, {9000, 2000},
+                        {5000, 0}, {14000, 7680}, {300, 300},    {8000, 7000},  {7000, 15000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
     player::Decoder decoder;
@@ -121,7 +122,8 @@ TEST(DecoderSteering, TheLoopStartsTheSongAgainAtItsEnd) {
   player::Decoder decoder;
   startSong(decoder, "four.mod");
   decoder.setLoop(true);
-  const std::vector<int16_t> once = test_support::libxmpRendering(mod("four.mod"), {kRate, 70, {}, 1});
+  const std::vector<int16_t> once =
+      test_support::libxmpRendering(mod("four.mod"), {kRate, 70, {}, 1});
   std::vector<int16_t> played;
   int restarts = 0, previousTime = 0;
   // Two and a half passes.
@@ -151,8 +153,8 @@ TEST(DecoderSteering, SequencesAreTheSongsSubsongs) {
   struct Case {
     int asked, sequence, order, total;
   };
-  const Case cases[] = {{2, 2, 2, 15360}, {1, 1, 1, 7680}, {3, 1, 1, 7680}, {-1, 1, 1, 7680},
-                        {0, 0, 0, 3840}};
+  const Case cases[] = {
+      {2, 2, 2, 15360}, {1, 1, 1, 7680}, {3, 1, 1, 7680}, {-1, 1, 1, 7680}, {0, 0, 0, 3840}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
     playTo(decoder, decoder.frame().time + 500);

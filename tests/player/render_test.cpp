@@ -52,7 +52,8 @@ std::string output(const std::string& command) {
 
 std::vector<std::string> entries(const fs::path& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename());
   return names;
 }
 
@@ -62,9 +63,9 @@ TEST(Render, TheFileIsLibxmpsRenderingSampleForSample) {
     int rate, separation;
     int amplification;  // libxmp's factor: 1 up to four channels, 0 above
   };
-  const Case cases[] = {{"four.mod", 44100, 70, 1},  {"six.mod", 22050, 30, 0},
+  const Case cases[] = {{"four.mod", 44100, 70, 1},   {"six.mod", 22050, 30, 0},
                         {"short.mod", 48000, 100, 1}, {"short.mod", 8000, 0, 1},
-                        {"tiny.s3m", 44100, 70, 1},  {"thirty2.mod", 44100, 70, 0}};
+                        {"tiny.s3m", 44100, 70, 1},   {"thirty2.mod", 44100, 70, 0}};
   test_support::ScratchDir dir("puls-render");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.song) + " " + std::to_string(c.rate));
@@ -115,7 +116,8 @@ TEST(Render, WhatCannotBeWrittenSaysWhyAndLeavesNothing) {
 TEST(Render, AFullDiskLeavesNoHalfFile) {
   test_support::ScratchDir dir("puls-render");
   fs::create_directory("disk");
-  if (::mount("tmpfs", "disk", "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+  if (::mount("tmpfs", "disk", "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs";
   std::ofstream("disk/out.wav") << "an earlier render";
   player::Decoder decoder;
   ASSERT_EQ(decoder.loadFile(mod("four.mod")), "");  // 2.7 MB of sound

@@ -7,12 +7,16 @@ namespace {
 TEST(ShownName, MessagesEscapeWhatWouldActOnTheTerminal) {
   const std::pair<std::string, std::string> cases[] = {
       {"Axel F.mod", "Axel F.mod"},
-      {"caf\xc3\xa9.mod", "caf\xc3\xa9.mod"},   // UTF-8 stays
+      {"caf\xc3\xa9.mod", "caf\xc3\xa9.mod"},  // UTF-8 stays
       {"tune.mod\n", "tune.mod\\n"},
       {"a\tb", "a\\tb"},
       {"\x1b]0;owned\x07.mod", "\\x1b]0;owned\\x07.mod"},
-      {"\x9b" "2J.mod", "\\x9b2J.mod"},          // a lone C1 byte, not UTF-8
-      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},         // C1 control as UTF-8
+      {"\x9b"
+       "2J.mod",
+       "\\x9b2J.mod"},  // a lone C1 byte, not UTF-8
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},  // C1 control as UTF-8
       {"back\\slash", "back\\\\slash"},
       {"del\x7f", "del\\x7f"},
   };

@@ -15,9 +15,9 @@ void write(const std::filesystem::path& path) { std::ofstream(path) << path.file
 // Which file each argument plays, in a directory that has every kind of name.
 TEST(SongFinder, FindsEachKindOfName) {
   test_support::ScratchDir dir("puls-find");
-  for (const char* name : {"robot.mod", "space_debris.mod", "Axel F.mod", "A.MOD", "a.mod",
-                           "tune\n.mod", "song.mod\n", "-dash.mod", "caf\xc3\xa9.mod", "x.xm",
-                           "plain"}) {
+  for (const char* name :
+       {"robot.mod", "space_debris.mod", "Axel F.mod", "A.MOD", "a.mod", "tune\n.mod", "song.mod\n",
+        "-dash.mod", "caf\xc3\xa9.mod", "x.xm", "plain"}) {
     write(name);
   }
   std::filesystem::create_directory("mods");
@@ -30,8 +30,8 @@ TEST(SongFinder, FindsEachKindOfName) {
     const char* dosName;
   };
   const Case cases[] = {
-      {"robot", "robot.mod", "robot.mod"},              // the menu's base name
-      {"ROBOT", "robot.mod", "robot.mod"},              // any case
+      {"robot", "robot.mod", "robot.mod"},  // the menu's base name
+      {"ROBOT", "robot.mod", "robot.mod"},  // any case
       {"Robot.MOD", "robot.mod", "robot.mod"},
       {"SPACE_~1", "space_debris.mod", "SPACE_~1.MOD"},  // an alias
       {"space_~1.mod", "space_debris.mod", "SPACE_~1.MOD"},
@@ -39,25 +39,25 @@ TEST(SongFinder, FindsEachKindOfName) {
       {"space_debris", "space_debris.mod", "SPACE_~1.MOD"},
       {"Axel F.mod", "Axel F.mod", "AXELF~1.MOD"},
       {"AXELF~1", "Axel F.mod", "AXELF~1.MOD"},
-      {"A", "A.MOD", "A.MOD"},                   // side by side: each its own file
+      {"A", "A.MOD", "A.MOD"},  // side by side: each its own file
       {"A.MOD", "A.MOD", "A.MOD"},
       {"A~1", "a.mod", "A~1.MOD"},
       {"a.mod", "a.mod", "A~1.MOD"},
-      {"TUNE_~1", "tune\n.mod", "TUNE_~1.MOD"},  // a control character in the name
+      {"TUNE_~1", "tune\n.mod", "TUNE_~1.MOD"},    // a control character in the name
       {"song.mod\n", "song.mod\n", "SONG~1.MOD"},  // a name ending in a newline, as given
       {"SONG~1", "song.mod\n", "SONG~1.MOD"},      // and as the menu lists it
       {"-dash", "-dash.mod", "-dash.mod"},
       {"CAF\xc3\x89", "caf\xc3\xa9.mod", "CAF\x90.MOD"},  // the menu's UTF-8
-      {"x.xm", "x.xm", "x.xm"},                  // another format, by its own name
+      {"x.xm", "x.xm", "x.xm"},                           // another format, by its own name
       {"plain", "plain", "plain"},
       {"mods/deep.mod", "deep.mod", "deep.mod"},  // a path
       {"mods/deep", "deep.mod", "deep.mod"},
-      {"~/deep.mod", "deep.mod", "deep.mod"},     // home, below
+      {"~/deep.mod", "deep.mod", "deep.mod"},  // home, below
       {"missing", nullptr, nullptr},
       {"mods/missing.mod", nullptr, nullptr},
-      {"folder", nullptr, nullptr},               // a directory is no song
+      {"folder", nullptr, nullptr},  // a directory is no song
       {"mods", nullptr, nullptr},
-      {"song.mod", nullptr, nullptr},             // the newline is part of that name
+      {"song.mod", nullptr, nullptr},  // the newline is part of that name
   };
   std::string home = (dir.path() / "mods").string();
   for (const Case& c : cases) {

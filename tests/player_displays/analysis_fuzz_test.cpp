@@ -15,8 +15,9 @@ namespace {
 std::vector<uint8_t> input(uint32_t flags, int32_t lps, int32_t lpe, uint32_t position,
                            uint32_t step, uint32_t points, uint32_t window, size_t dataBytes) {
   std::vector<uint8_t> bytes(28 + dataBytes);
-  const uint32_t head[] = {flags, static_cast<uint32_t>(lps), static_cast<uint32_t>(lpe),
-                           position, step, points, window};
+  const uint32_t head[] = {
+      flags, static_cast<uint32_t>(lps), static_cast<uint32_t>(lpe), position, step, points,
+      window};
   std::memcpy(bytes.data(), head, sizeof head);
   for (size_t i = 28; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37);
   return bytes;
@@ -24,12 +25,12 @@ std::vector<uint8_t> input(uint32_t flags, int32_t lps, int32_t lpe, uint32_t po
 
 TEST(AnalysisFuzz, HostileSamplesAndRandomInputs) {
   const std::vector<std::vector<uint8_t>> hostile = {
-      input(2, -5, 3, 10, 1000, 100, 1000, 8),            // loop starting before the sample
-      input(2, 4, 4, 10, 1000, 100, 1000, 8),             // empty loop
+      input(2, -5, 3, 10, 1000, 100, 1000, 8),                 // loop starting before the sample
+      input(2, 4, 4, 10, 1000, 100, 1000, 8),                  // empty loop
       input(6, 0, 1 << 30, 0xFFFFFFFF, 99999, 699, 4999, 16),  // loop far past the end
-      input(3, 0, 7, 3, 1, 50, 100, 15),                  // 16-bit, odd byte count
-      input(6, 1, 2, 0x7FFFFFFF, 99999, 600, 4999, 2),    // bidirectional, tiny loop
-      input(0, 0, 0, 0, 0, 0, 0, 0),                      // nothing at all
+      input(3, 0, 7, 3, 1, 50, 100, 15),                       // 16-bit, odd byte count
+      input(6, 1, 2, 0x7FFFFFFF, 99999, 600, 4999, 2),         // bidirectional, tiny loop
+      input(0, 0, 0, 0, 0, 0, 0, 0),                           // nothing at all
   };
   for (const auto& bytes : hostile) LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   std::mt19937 random(17);

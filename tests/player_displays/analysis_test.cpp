@@ -17,8 +17,8 @@ namespace {
 
 // Interleaved stereo: a sine of `hz` on the left (starting at `phase`), on the right the
 // same times `right` (-1: its negation).
-std::vector<int16_t> tone(double hz, int rate, int frames, double amplitude = 0.5,
-                          double phase = 0, int right = 1) {
+std::vector<int16_t> tone(double hz, int rate, int frames, double amplitude = 0.5, double phase = 0,
+                          int right = 1) {
   std::vector<int16_t> out(2 * frames);
   for (int i = 0; i < frames; ++i) {
     const double v = amplitude * std::sin(phase + 2 * std::numbers::pi * hz * i / rate);
@@ -40,9 +40,14 @@ std::vector<int> risingCrossings(const std::vector<ScopeColumn>& trace) {
 }
 
 TEST(Scope, SineStartsAtARisingCrossingAndRepeatsAtItsPeriod) {
-  struct Case { double hz; int rate; int columns; double phase; };
-  for (const Case& c : {Case{441, 44100, 320, 0.3}, Case{220.5, 22050, 40, 2.0},
-                        Case{1000, 44100, 160, 4.0}}) {
+  struct Case {
+    double hz;
+    int rate;
+    int columns;
+    double phase;
+  };
+  for (const Case& c :
+       {Case{441, 44100, 320, 0.3}, Case{220.5, 22050, 40, 2.0}, Case{1000, 44100, 160, 4.0}}) {
     SCOPED_TRACE(c.hz);
     const std::vector<int16_t> out = tone(c.hz, c.rate, 4096, 0.5, c.phase);
     const int window = scopeWindowFrames(c.rate);
@@ -83,7 +88,11 @@ TEST(Scope, ShortOrSilentOutputAndTheRightChannel) {
 
 TEST(Spectrum, PureTonePeaksInItsBand) {
   Spectrum spectrum;
-  struct Case { double hz; int rate; int bands; };
+  struct Case {
+    double hz;
+    int rate;
+    int bands;
+  };
   for (const Case& c : {Case{440, 44100, 80}, Case{5000, 44100, 80}, Case{100, 22050, 40},
                         Case{15000, 44100, 64}, Case{60, 44100, 80}, Case{10000, 22050, 80}}) {
     SCOPED_TRACE(c.hz);
@@ -134,7 +143,7 @@ TEST(FallingLevels, BarsFallAndPeaksHoldThenFall) {
   EXPECT_EQ(falling.peaks(), loud);
   falling.update(quiet, 0.1f);
   EXPECT_NEAR(falling.bars()[0], 1.0f - FallingLevels::kBarFall * 0.1f, 1e-5);
-  EXPECT_FLOAT_EQ(falling.bars()[1], 0.6f);  // a rising level is shown at once
+  EXPECT_FLOAT_EQ(falling.bars()[1], 0.6f);   // a rising level is shown at once
   EXPECT_FLOAT_EQ(falling.peaks()[0], 1.0f);  // held
   EXPECT_FLOAT_EQ(falling.peaks()[1], 0.6f);
   falling.update(quiet, 0.5f);  // 0.6 s after the peak: 0.2 s of falling
@@ -163,12 +172,16 @@ TEST(ChannelScope, FollowsTheSamplesLoop) {
   // Values 0, 16, 32, ... 112 so that each point shows which sample frame it read.
   std::vector<int8_t> ramp;
   for (int i = 0; i < 8; ++i) ramp.push_back(static_cast<int8_t>(16 * i));
-  struct Case { int flags, lps, lpe; double position; std::vector<int> frames; };
+  struct Case {
+    int flags, lps, lpe;
+    double position;
+    std::vector<int> frames;
+  };
   const std::vector<Case> cases = {
-      {0, 0, 0, 5, {5, 6, 7, -1, -1}},                          // ends: silence
-      {XMP_SAMPLE_LOOP, 4, 8, 5, {5, 6, 7, 4, 5, 6}},           // forward loop
+      {0, 0, 0, 5, {5, 6, 7, -1, -1}},                 // ends: silence
+      {XMP_SAMPLE_LOOP, 4, 8, 5, {5, 6, 7, 4, 5, 6}},  // forward loop
       {XMP_SAMPLE_LOOP | XMP_SAMPLE_LOOP_BIDIR, 4, 8, 6, {6, 7, 7, 6, 5, 4, 4, 5}},
-      {XMP_SAMPLE_LOOP, 6, 20, 5, {5, 6, 7, -1}},               // a loop past the end: none
+      {XMP_SAMPLE_LOOP, 6, 20, 5, {5, 6, 7, -1}},  // a loop past the end: none
   };
   for (const Case& c : cases) {
     OwnSample own(ramp, c.flags, c.lps, c.lpe);
@@ -198,38 +211,38 @@ TEST(ChannelScope, SineSampleAtAKnownPitchShowsItsPeriod) {
   const auto song = test::tinyMod(4, {test::sineCycle(32)}, {{0, 0, 428, 1}, {1, 0, 214, 1}});
   constexpr int kRate = 44100, kPoints = 120;
   const int window = scopeWindowFrames(kRate);
-  ASSERT_TRUE(test::renderSong(song, kRate, 10, [&](const xmp_module_info& module,
-                                                   const xmp_frame_info& frame,
-                                                   std::span<const int16_t>) {
-    for (int channel : {0, 1}) {
-      SCOPED_TRACE(channel);
-      const ChannelVoice voice = channelVoice(module, frame, channel, kRate);
-      ASSERT_NE(voice.sample, nullptr);
-      const double sampleRate = 3546895.0 / (channel == 0 ? 428 : 214);
-      EXPECT_NEAR(voice.step, sampleRate / kRate, 1e-6);
-      EXPECT_DOUBLE_EQ(voice.volume, 1.0);
-      // One sine cycle is 32 sample frames: 32 / (step * window / points) points.
-      const double pointsPerCycle = 32.0 / (voice.step * window / kPoints);
-      const std::vector<float> trace = channelTrace(voice, kPoints, window);
-      std::vector<int> rising;
-      for (int i = 1; i < kPoints; ++i) {
-        if (trace[i - 1] < 0 && trace[i] >= 0) rising.push_back(i);
-      }
-      ASSERT_GE(rising.size(), 2u);
-      for (size_t i = 1; i < rising.size(); ++i) {
-        EXPECT_NEAR(rising[i] - rising[i - 1], pointsPerCycle, 1.5);
-      }
-    }
-    EXPECT_EQ(channelVoice(module, frame, 2, kRate).sample, nullptr);   // no note
-    EXPECT_EQ(channelVoice(module, frame, 4, kRate).sample, nullptr);   // no such channel
-    EXPECT_EQ(channelVoice(module, frame, -1, kRate).sample, nullptr);
-    xmp_frame_info changed = frame;
-    changed.channel_info[0].sample = 200;  // not a sample of the song
-    EXPECT_EQ(channelVoice(module, changed, 0, kRate).sample, nullptr);
-    changed = frame;
-    changed.channel_info[0].volume = 16;
-    EXPECT_DOUBLE_EQ(channelVoice(module, changed, 0, kRate).volume, 0.25);
-  }));
+  ASSERT_TRUE(test::renderSong(
+      song, kRate, 10,
+      [&](const xmp_module_info& module, const xmp_frame_info& frame, std::span<const int16_t>) {
+        for (int channel : {0, 1}) {
+          SCOPED_TRACE(channel);
+          const ChannelVoice voice = channelVoice(module, frame, channel, kRate);
+          ASSERT_NE(voice.sample, nullptr);
+          const double sampleRate = 3546895.0 / (channel == 0 ? 428 : 214);
+          EXPECT_NEAR(voice.step, sampleRate / kRate, 1e-6);
+          EXPECT_DOUBLE_EQ(voice.volume, 1.0);
+          // One sine cycle is 32 sample frames: 32 / (step * window / points) points.
+          const double pointsPerCycle = 32.0 / (voice.step * window / kPoints);
+          const std::vector<float> trace = channelTrace(voice, kPoints, window);
+          std::vector<int> rising;
+          for (int i = 1; i < kPoints; ++i) {
+            if (trace[i - 1] < 0 && trace[i] >= 0) rising.push_back(i);
+          }
+          ASSERT_GE(rising.size(), 2u);
+          for (size_t i = 1; i < rising.size(); ++i) {
+            EXPECT_NEAR(rising[i] - rising[i - 1], pointsPerCycle, 1.5);
+          }
+        }
+        EXPECT_EQ(channelVoice(module, frame, 2, kRate).sample, nullptr);  // no note
+        EXPECT_EQ(channelVoice(module, frame, 4, kRate).sample, nullptr);  // no such channel
+        EXPECT_EQ(channelVoice(module, frame, -1, kRate).sample, nullptr);
+        xmp_frame_info changed = frame;
+        changed.channel_info[0].sample = 200;  // not a sample of the song
+        EXPECT_EQ(channelVoice(module, changed, 0, kRate).sample, nullptr);
+        changed = frame;
+        changed.channel_info[0].volume = 16;
+        EXPECT_DOUBLE_EQ(channelVoice(module, changed, 0, kRate).volume, 0.25);
+      }));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST(DisplayCorpus, EveryModuleDrawsInEveryVariant) {
       if (!entry.is_regular_file()) continue;
       SCOPED_TRACE(entry.path().string());
       std::ifstream in(entry.path(), std::ios::binary);
-      std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      std::vector<uint8_t> data{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
       LLVMFuzzerTestOneInput(data.data(), data.size());
       ++files;
     }

@@ -16,9 +16,9 @@
 #include "pc/host.h"
 #include "pc/host/headless.h"
 #include "pc/video.h"
-#include "player/displays/layout.h"
 #include "player/command.h"
 #include "player/decoder.h"
+#include "player/displays/layout.h"
 #include "player/installed_variant.h"
 #include "player/player_session.h"
 

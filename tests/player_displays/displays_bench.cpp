@@ -21,7 +21,8 @@ struct Moment {
 };
 
 std::vector<uint8_t> song(int channels) {
-  std::vector<std::vector<int8_t>> samples{player::test::sineCycle(32), player::test::sineCycle(64, 90)};
+  std::vector<std::vector<int8_t>> samples{player::test::sineCycle(32),
+                                           player::test::sineCycle(64, 90)};
   std::vector<player::test::TinyNote> notes;
   const int periods[] = {428, 381, 339, 320, 285, 254, 226, 214};
   for (int row = 0; row < 64; row += 4) {

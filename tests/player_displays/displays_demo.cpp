@@ -45,13 +45,15 @@ std::vector<uint8_t> demoSong() {
 
 void ProgramMain() {
   pc::Video& video = pc::video();
-  const bool vga = video.adapter() == pc::kAdapterVga &&
-                   (video.display() == pc::kDisplayAnalogColour ||
-                    video.display() == pc::kDisplayEnhancedColour);
-  const bool mono = video.display() == pc::kDisplayMono || video.display() == pc::kDisplayAnalogMono;
+  const bool vga =
+      video.adapter() == pc::kAdapterVga && (video.display() == pc::kDisplayAnalogColour ||
+                                             video.display() == pc::kDisplayEnhancedColour);
+  const bool mono =
+      video.display() == pc::kDisplayMono || video.display() == pc::kDisplayAnalogMono;
   video.setMode(vga ? pc::kModeGraphics : mono ? pc::kModeMonoText : pc::kModeColourText);
   video.setCursorVisible(false);
-  player::putText(video, 2, 1, "The player's displays: all three on, 8 channels. Any key ends.", 0x0F);
+  player::putText(video, 2, 1, "The player's displays: all three on, 8 channels. Any key ends.",
+                  0x0F);
 
   std::vector<uint8_t> song = demoSong();
   xmp_context context = xmp_create_context();
@@ -72,7 +74,8 @@ void ProgramMain() {
     if (pc::keyboard().take()) break;
     // Render up to the wall clock, as a sound device would have played it.
     const auto now = std::chrono::steady_clock::now() - start;
-    const int64_t due = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() * kRate / 1000;
+    const int64_t due =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count() * kRate / 1000;
     while (rendered < due) {
       if (xmp_play_frame(context) != 0) xmp_restart_module(context);
       xmp_get_frame_info(context, &frame);
@@ -81,8 +84,9 @@ void ProgramMain() {
       rendered += frame.buffer_size / 4;
     }
     if (output.size() > 8192) output.erase(output.begin(), output.end() - 8192);
-    player::putText(video, 2, 3, "time " + std::to_string(frame.time / 1000) + " s   row " +
-                                     std::to_string(frame.row) + "   ",
+    player::putText(video, 2, 3,
+                    "time " + std::to_string(frame.time / 1000) + " s   row " +
+                        std::to_string(frame.row) + "   ",
                     0x07);
     displays.draw(video, {&module, &frame, output, kRate});
     std::this_thread::sleep_until(start + std::chrono::milliseconds(33 * (shown + 1)));

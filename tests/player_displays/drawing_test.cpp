@@ -46,7 +46,8 @@ std::vector<int16_t> stereoTone(double leftHz, double rightHz, int frames, int r
   for (int i = 0; i < frames; ++i) {
     const double t = 2 * std::numbers::pi * i / rate;
     out[2 * i] = static_cast<int16_t>(leftHz > 0 ? std::lround(16000 * std::sin(leftHz * t)) : 0);
-    out[2 * i + 1] = static_cast<int16_t>(rightHz > 0 ? std::lround(16000 * std::sin(rightHz * t)) : 0);
+    out[2 * i + 1] =
+        static_cast<int16_t>(rightHz > 0 ? std::lround(16000 * std::sin(rightHz * t)) : 0);
   }
   return out;
 }
@@ -238,41 +239,42 @@ TEST(Drawing, ChannelScopesShowPlayingChannelsOnly) {
   for (int mode : {pc::kModeGraphics, pc::kModeColourText}) {
     SCOPED_TRACE(mode);
     Screen screen(mode);
-    ASSERT_TRUE(test::renderSong(song, 44100, 8, [&](const xmp_module_info& module,
-                                                    const xmp_frame_info& frame,
-                                                    std::span<const int16_t> output) {
-      Displays displays(answers(false, true, false), kBody, module.mod->chn);
-      ASSERT_EQ(displays.layout().channelBoxes.size(), 6u);
-      HeardFrame heard{&module, &frame, output, 44100};
-      displays.draw(screen.video(), heard);
-      const DisplayClass display = displayClassOf(screen.video());
-      const uint8_t channel = inkColour(Ink::Channel, display);
-      for (int i = 0; i < 6; ++i) {
-        const CellRect box = displays.layout().channelBoxes[i];
-        // Rows of the box the channel's trace reaches: many for a sine, none for silence.
-        std::set<int> rows;
-        if (display == DisplayClass::Graphics) {
-          for (int y = box.top * 14; y < (box.top + box.rows) * 14; ++y) {
-            for (int x = box.left * 8; x < (box.left + box.columns) * 8; ++x) {
-              if (screen.video().pixel(x, y) == channel) rows.insert(y);
+    ASSERT_TRUE(test::renderSong(
+        song, 44100, 8,
+        [&](const xmp_module_info& module, const xmp_frame_info& frame,
+            std::span<const int16_t> output) {
+          Displays displays(answers(false, true, false), kBody, module.mod->chn);
+          ASSERT_EQ(displays.layout().channelBoxes.size(), 6u);
+          HeardFrame heard{&module, &frame, output, 44100};
+          displays.draw(screen.video(), heard);
+          const DisplayClass display = displayClassOf(screen.video());
+          const uint8_t channel = inkColour(Ink::Channel, display);
+          for (int i = 0; i < 6; ++i) {
+            const CellRect box = displays.layout().channelBoxes[i];
+            // Rows of the box the channel's trace reaches: many for a sine, none for silence.
+            std::set<int> rows;
+            if (display == DisplayClass::Graphics) {
+              for (int y = box.top * 14; y < (box.top + box.rows) * 14; ++y) {
+                for (int x = box.left * 8; x < (box.left + box.columns) * 8; ++x) {
+                  if (screen.video().pixel(x, y) == channel) rows.insert(y);
+                }
+              }
+            } else {
+              for (int r = 0; r < box.rows; ++r) {
+                for (int c = 0; c < box.columns; ++c) {
+                  const pc::Cell cell = screen.video().cell(box.left + c, box.top + r);
+                  if (cell.ch != ' ' && (cell.attr & 15) == channel) rows.insert(r);
+                }
+              }
+            }
+            const bool playing = i == 0 || i == 5;
+            if (playing) {
+              EXPECT_GE(rows.size(), display == DisplayClass::Graphics ? 30u : 3u) << i;
+            } else {
+              EXPECT_TRUE(rows.empty()) << i;
             }
           }
-        } else {
-          for (int r = 0; r < box.rows; ++r) {
-            for (int c = 0; c < box.columns; ++c) {
-              const pc::Cell cell = screen.video().cell(box.left + c, box.top + r);
-              if (cell.ch != ' ' && (cell.attr & 15) == channel) rows.insert(r);
-            }
-          }
-        }
-        const bool playing = i == 0 || i == 5;
-        if (playing) {
-          EXPECT_GE(rows.size(), display == DisplayClass::Graphics ? 30u : 3u) << i;
-        } else {
-          EXPECT_TRUE(rows.empty()) << i;
-        }
-      }
-    }));
+        }));
   }
 }
 
@@ -286,9 +288,11 @@ TEST(Drawing, ModeChangeRedrawsInTheNewClass) {
   screen.video().setMode(pc::kModeGraphics);
   displays.draw(screen.video(), heardOf(out));
   EXPECT_GT(pixelsOf(screen.video(), displays.layout().oscilloscope,
-                     inkColour(Ink::Left, DisplayClass::Graphics)), 300);
+                     inkColour(Ink::Left, DisplayClass::Graphics)),
+            300);
   EXPECT_GT(pixelsOf(screen.video(), displays.layout().analyser,
-                     inkColour(Ink::BarLow, DisplayClass::Graphics)), 300);
+                     inkColour(Ink::BarLow, DisplayClass::Graphics)),
+            300);
 }
 
 TEST(GraphicsText, CellsInGraphicsUseTheRomFontAndInTextTheAdapter) {
@@ -326,7 +330,7 @@ TEST(PixelRuns, ClipAndMarkOnlyRowsThatChange) {
   video.setPixels(638, 6, run);  // clipped at the right edge
   EXPECT_EQ(video.pixel(639, 6), 2);
   video.clearDamage();
-  video.setPixels(-2, 5, run);  // the same again: nothing changes
+  video.setPixels(-2, 5, run);   // the same again: nothing changes
   video.setPixels(0, 400, run);  // below the screen
   EXPECT_FALSE(video.damage().any());
   video.setMode(pc::kModeGraphics);  // a mode set clears what the runs drew
@@ -342,7 +346,11 @@ namespace {
 
 TEST(HalfBlocks, TwoDotsACell) {
   using D = DisplayClass;
-  struct Case { Ink top, bottom; D display; pc::Cell cell; };
+  struct Case {
+    Ink top, bottom;
+    D display;
+    pc::Cell cell;
+  };
   const Case cases[] = {
       {Ink::Blank, Ink::Blank, D::ColourText, {' ', 0x07}},
       {Ink::Left, Ink::Left, D::ColourText, {219, 10}},
@@ -350,7 +358,7 @@ TEST(HalfBlocks, TwoDotsACell) {
       {Ink::Blank, Ink::Right, D::ColourText, {220, 11}},
       // Both: the stronger in front, the other as a dim background.
       {Ink::Left, Ink::Channel, D::ColourText, {223, 0x6A}},  // light green on brown
-      {Ink::Peak, Ink::BarLow, D::ColourText, {220, 0x7A}},  // a mark above a bar
+      {Ink::Peak, Ink::BarLow, D::ColourText, {220, 0x7A}},   // a mark above a bar
       // A background without a dim shade (dark grey), and the monochrome adapter: the
       // stronger dot alone.
       {Ink::Centre, Ink::Left, D::ColourText, {220, 10}},
@@ -516,14 +524,15 @@ TEST(DotCells, ACellTakesTheStrongestInksColourAndGuidesGiveWay) {
       {"blank", {_, _, _, _, _, _, _, _}, {{' ', 0x07}, 0}},
       {"a trace dot", {I::Left, _, _, _, _, _, _, _}, {{223, 10}, pc::dotBit(0, 0)}},
       {"a trace over the centre line: the line gives way",
-       {_, _, I::Left, _, I::Centre, I::Centre, _, _}, {{223, 10}, pc::dotBit(0, 1)}},
-      {"the centre line alone", {_, _, _, _, I::Centre, I::Centre, _, _},
+       {_, _, I::Left, _, I::Centre, I::Centre, _, _},
+       {{223, 10}, pc::dotBit(0, 1)}},
+      {"the centre line alone",
+       {_, _, _, _, I::Centre, I::Centre, _, _},
        {{220, 8}, static_cast<uint8_t>(pc::dotBit(0, 2) | pc::dotBit(1, 2))}},
       {"a peak above a bar: both, in the bar's colour",
        {I::Peak, I::Peak, _, _, I::BarLow, I::BarLow, I::BarLow, I::BarLow},
        {{219, 10}, static_cast<uint8_t>(kAll & ~(pc::dotBit(0, 1) | pc::dotBit(1, 1)))}},
-      {"a frame line", {I::Frame, _, I::Frame, _, I::Frame, _, I::Frame, _},
-       {{219, 1}, 0x55}},
+      {"a frame line", {I::Frame, _, I::Frame, _, I::Frame, _, I::Frame, _}, {{219, 1}, 0x55}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dotCellOf(c.inks.data(), 4, DisplayClass::ColourText), c.cell) << c.what;
@@ -560,7 +569,8 @@ TEST(DotCells, AMovingTraceChangesOnlyTheCellsWhoseDotsMoved) {
     std::set<int> moved;  // cell columns with a dot that changed
     for (int y = 0; y < canvas.height(); ++y) {
       for (int x = 0; x < canvas.width(); ++x) {
-        if (before[y * canvas.width() + x] != canvas.at(x, y)) moved.insert(x / canvas.cellColumns());
+        if (before[y * canvas.width() + x] != canvas.at(x, y))
+          moved.insert(x / canvas.cellColumns());
       }
     }
     ASSERT_FALSE(moved.empty());
@@ -587,10 +597,10 @@ TEST(DotCells, TheWindowAndThePicturesDrawTheDotsInTheCell) {
     pc::renderScreen(*frame, false);
     const pc::Rgb green = screen.video().colour(10), black = screen.video().colour(0);
     auto at = [&](int x, int y) { return (*frame)[(2 * 14 + y) * pc::Video::kWidth + 3 * 8 + x]; };
-    EXPECT_EQ(at(1, 1), green);    // inside the top-left dot
-    EXPECT_EQ(at(5, 1), black);    // the top-right dot is off
-    EXPECT_EQ(at(5, 12), green);   // inside the bottom-right dot
-    EXPECT_EQ(at(1, 12), black);   // the bottom-left dot is off
+    EXPECT_EQ(at(1, 1), green);   // inside the top-left dot
+    EXPECT_EQ(at(5, 1), black);   // the top-right dot is off
+    EXPECT_EQ(at(5, 12), green);  // inside the bottom-right dot
+    EXPECT_EQ(at(1, 12), black);  // the bottom-left dot is off
     if (shape == pc::DotShape::Braille) {
       EXPECT_EQ(at(3, 1), black);  // a gap between the dots of a row
     }

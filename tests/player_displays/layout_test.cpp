@@ -38,7 +38,8 @@ TEST(Layout, EveryAnswerSetStacksInsideTheBody) {
         EXPECT_GE(r.rows, 4);
         top += r.rows;
       }
-      const bool any = answers.oscilloscope || answers.channelOscilloscopes || answers.spectrumAnalyser;
+      const bool any =
+          answers.oscilloscope || answers.channelOscilloscopes || answers.spectrumAnalyser;
       EXPECT_EQ(top, any ? kBody.top + kBody.rows : kBody.top);
       // One box a channel, up to 64, inside the channel area, none overlapping.
       const size_t boxes = answers.channelOscilloscopes ? std::min(channels, 64) : 0;
@@ -48,7 +49,8 @@ TEST(Layout, EveryAnswerSetStacksInsideTheBody) {
         EXPECT_TRUE(inside(box, layout.channels)) << i;
         EXPECT_GE(box.columns, 3);
         EXPECT_GE(box.rows, 1);
-        for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(box, layout.channelBoxes[j])) << i << " " << j;
+        for (size_t j = 0; j < i; ++j)
+          EXPECT_FALSE(overlap(box, layout.channelBoxes[j])) << i << " " << j;
       }
     }
   }
@@ -56,7 +58,9 @@ TEST(Layout, EveryAnswerSetStacksInsideTheBody) {
 
 TEST(Layout, ChannelGridsFitTheirChannels) {
   const pkg::Answers channelsOnly = pkg::answersOf(4);
-  struct Case { int channels, columns, rows; };
+  struct Case {
+    int channels, columns, rows;
+  };
   // The whole body (80 x 18) for the channels: boxes close to 2.5 : 1 in pixels.
   for (const Case& c : {Case{4, 2, 2}, Case{8, 3, 3}, Case{32, 6, 6}}) {
     const DisplayLayout layout = layoutDisplays(channelsOnly, kBody, c.channels);

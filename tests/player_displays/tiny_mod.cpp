@@ -24,14 +24,14 @@ std::vector<uint8_t> tinyMod(int channels, const std::vector<std::vector<int8_t>
     const size_t at = 20 + s * 30;
     const int words = static_cast<int>(samples[s].size() / 2);
     putWord(out, at + 22, words);
-    out[at + 25] = 64;                 // volume
-    putWord(out, at + 26, 0);          // loop start
-    putWord(out, at + 28, words);      // loop length: the whole sample
+    out[at + 25] = 64;             // volume
+    putWord(out, at + 26, 0);      // loop start
+    putWord(out, at + 28, words);  // loop length: the whole sample
   }
   out[950] = 1;  // song length
   out[951] = 0;
   out[952] = 0;  // order 0: pattern 0
-  const std::string tag = channels == 4  ? std::string("M.K.")
+  const std::string tag = channels == 4   ? std::string("M.K.")
                           : channels < 10 ? std::to_string(channels) + "CHN"
                                           : std::to_string(channels) + "CH";
   for (int i = 0; i < 4; ++i) out[1080 + i] = static_cast<uint8_t>(tag[i]);
@@ -50,13 +50,13 @@ std::vector<uint8_t> tinyMod(int channels, const std::vector<std::vector<int8_t>
 std::vector<int8_t> sineCycle(int length, int amplitude) {
   std::vector<int8_t> out(length);
   for (int i = 0; i < length; ++i) {
-    out[i] = static_cast<int8_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * i / length)));
+    out[i] =
+        static_cast<int8_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * i / length)));
   }
   return out;
 }
 
-bool renderSong(std::span<const uint8_t> song, int rate, int frames, const Visit& visit,
-                int keep) {
+bool renderSong(std::span<const uint8_t> song, int rate, int frames, const Visit& visit, int keep) {
   xmp_context context = xmp_create_context();
   std::vector<uint8_t> bytes(song.begin(), song.end());
   if (xmp_load_module_from_memory(context, bytes.data(), static_cast<long>(bytes.size())) != 0) {

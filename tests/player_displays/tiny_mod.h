@@ -30,8 +30,8 @@ std::vector<int8_t> sineCycle(int length, int amplitude = 120);
 // Plays `song` with libxmp at `rate`, keeping the latest `keep` stereo frames; after
 // `frames` player frames calls `visit` with the module and frame info and the output.
 // Returns false when libxmp cannot load the song.
-using Visit = std::function<void(const xmp_module_info&, const xmp_frame_info&,
-                                 std::span<const int16_t>)>;
+using Visit =
+    std::function<void(const xmp_module_info&, const xmp_frame_info&, std::span<const int16_t>)>;
 bool renderSong(std::span<const uint8_t> song, int rate, int frames, const Visit& visit,
                 int keep = 2048);
 

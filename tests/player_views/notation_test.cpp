@@ -43,11 +43,11 @@ TEST(Notation, EffectNamesAndCodes) {
       {0x1B, 0x33, "multi retrigger", "R33"},
       {0x1D, 0x11, "tremor", "T11"},
       {0x21, 0x15, "extra fine porta", "X15"},
-      {0xA3, 0x03, "set speed", "F03"},    // S3M/IT speed
+      {0xA3, 0x03, "set speed", "F03"},  // S3M/IT speed
       {0xAB, 0x96, "set tempo", "F96"},
       {0xAC, 0x24, "fine vibrato", "424"},
       {0x8A, 0x12, "panbrello", "Y12"},
-      {0xEE, 0x01, "effect EE", "?01"},    // none libxmp names
+      {0xEE, 0x01, "effect EE", "?01"},  // none libxmp names
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.type << " " << c.parameter);

@@ -42,7 +42,8 @@ class SongAt : public ::testing::Test {
   static std::string row(int r) { return pc::HeadlessHost::rowText(r); }
   static std::string cells(int column, int r, int width) {
     std::string text;
-    for (int i = 0; i < width; ++i) text += static_cast<char>(pc::HeadlessHost::cell(column + i, r).ch);
+    for (int i = 0; i < width; ++i)
+      text += static_cast<char>(pc::HeadlessHost::cell(column + i, r).ch);
     return text;
   }
   static uint8_t attr(int column, int r) { return pc::HeadlessHost::cell(column, r).attr; }

@@ -38,7 +38,8 @@ std::vector<uint8_t> writeMod(const SongPlan& plan) {
   }
   out[950] = static_cast<uint8_t>(plan.orders.size());
   out[951] = 127;
-  for (size_t i = 0; i < plan.orders.size(); ++i) out[952 + i] = static_cast<uint8_t>(plan.orders[i]);
+  for (size_t i = 0; i < plan.orders.size(); ++i)
+    out[952 + i] = static_cast<uint8_t>(plan.orders[i]);
   const std::string tag = tagFor(plan.channels);
   for (int i = 0; i < 4; ++i) out[1080 + i] = static_cast<uint8_t>(tag[i]);
   for (const SongCell& c : plan.cells) {
@@ -51,7 +52,8 @@ std::vector<uint8_t> writeMod(const SongPlan& plan) {
   }
   for (const SongSample& sample : plan.samples) {
     for (int i = 0; i < sample.words * 2; ++i) {
-      out.push_back(static_cast<uint8_t>(static_cast<int8_t>(std::lround(100 * std::sin(i * 0.2)))));
+      out.push_back(
+          static_cast<uint8_t>(static_cast<int8_t>(std::lround(100 * std::sin(i * 0.2)))));
     }
   }
   return out;
@@ -72,12 +74,11 @@ SongPlan knownSong() {
     plan.cells.push_back({0, row, 0, 428, 1, 0, 0});
     plan.cells.push_back({1, row, 0, 285, 2, 0, 0});
   }
-  const int effects[][2] = {{0x0, 0x37}, {0x1, 0x02}, {0x2, 0x03}, {0x3, 0x10},
-                            {0x4, 0x44}, {0xA, 0x0F}, {0xA, 0x20}, {0xC, 0x20},
-                            {0xE, 0x92}, {0xF, 0x06}};
+  const int effects[][2] = {{0x0, 0x37}, {0x1, 0x02}, {0x2, 0x03}, {0x3, 0x10}, {0x4, 0x44},
+                            {0xA, 0x0F}, {0xA, 0x20}, {0xC, 0x20}, {0xE, 0x92}, {0xF, 0x06}};
   for (int i = 0; i < 10; ++i) {
-    plan.cells.push_back({0, i * 2, 1, i == 0 ? 856 : 0, i == 0 ? 3 : 0, effects[i][0],
-                          effects[i][1]});
+    plan.cells.push_back(
+        {0, i * 2, 1, i == 0 ? 856 : 0, i == 0 ? 3 : 0, effects[i][0], effects[i][1]});
   }
   plan.cells.push_back({0, 32, 3, 214, 2, 0xC, 0x30});
   return plan;

@@ -9,18 +9,18 @@
 namespace player::test {
 
 struct SongSample {
-  std::string name;       // up to 22 bytes
-  int words = 0;          // length in 2-byte words
+  std::string name;  // up to 22 bytes
+  int words = 0;     // length in 2-byte words
   int volume = 64;
-  int finetune = 0;       // -8 to 7
-  int loopStart = 0;      // words
-  int loopWords = 1;      // 1: no loop
+  int finetune = 0;   // -8 to 7
+  int loopStart = 0;  // words
+  int loopWords = 1;  // 1: no loop
 };
 
 struct SongCell {
   int pattern = 0, row = 0, channel = 0;
-  int period = 0;   // Amiga period, 0 for no note
-  int sample = 0;   // 1-based, 0 for none
+  int period = 0;  // Amiga period, 0 for no note
+  int sample = 0;  // 1-based, 0 for none
   int effect = 0, parameter = 0;
 };
 

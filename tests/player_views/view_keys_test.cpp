@@ -39,11 +39,11 @@ TEST_F(ViewKeys, EachKeyBringsItsViewAndAgainTheFirst) {
 TEST_F(ViewKeys, PlayerKeysAreLeftToThePlayer) {
   playTo(knownSong(), 0, 0);
   ViewSet views(decoder.module(), 4, false);
-  for (uint16_t key : {uint16_t{27}, uint16_t{'q'}, uint16_t{' '}, uint16_t{0x4B00},
-                       uint16_t{0x4D00}, uint16_t{'+'}, uint16_t{'-'}, uint16_t{'1'},
-                       uint16_t{'0'}, uint16_t{'u'}, uint16_t{'['}, uint16_t{']'},
-                       uint16_t{0x4700}, uint16_t{'l'}, uint16_t{'n'}, uint16_t{'p'},
-                       uint16_t{'<'}, uint16_t{'>'}, uint16_t{'('}, uint16_t{')'}}) {
+  for (uint16_t key :
+       {uint16_t{27},  uint16_t{'q'}, uint16_t{' '},    uint16_t{0x4B00}, uint16_t{0x4D00},
+        uint16_t{'+'}, uint16_t{'-'}, uint16_t{'1'},    uint16_t{'0'},    uint16_t{'u'},
+        uint16_t{'['}, uint16_t{']'}, uint16_t{0x4700}, uint16_t{'l'},    uint16_t{'n'},
+        uint16_t{'p'}, uint16_t{'<'}, uint16_t{'>'},    uint16_t{'('},    uint16_t{')'}}) {
     EXPECT_FALSE(views.key(key)) << key;
   }
   // With the displays alone there is no cursor: its keys go on too.

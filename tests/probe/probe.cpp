@@ -17,9 +17,9 @@ const pc::ProgramInfo kProgramInfo = {"probe", true};
 
 namespace {
 
-constexpr uint8_t kFrame = 0x1F;        // white on blue
+constexpr uint8_t kFrame = 0x1F;                        // white on blue
 constexpr uint8_t kGlyphAttrs[3] = {0x07, 0x1E, 0xF0};  // grey on black, yellow on blue,
-                                                         // black on bright white
+                                                        // black on bright white
 constexpr int kKeyRow = 21, kMouseRow = 22, kHelpRow = 23;
 
 void text(int column, int row, const std::string& s, uint8_t attr) {
@@ -69,8 +69,9 @@ void drawCard() {
     v.setCell(column, row, {static_cast<uint8_t>(kHex[c]), static_cast<uint8_t>(c << 4 | fg)});
     v.setCell(column + 1, row, {' ', static_cast<uint8_t>(c << 4 | fg)});
   }
-  text(3, 19, "Mode " + std::to_string(v.mode()) + ", adapter " + std::to_string(v.adapter()) +
-                  ", display " + std::to_string(v.display()),
+  text(3, 19,
+       "Mode " + std::to_string(v.mode()) + ", adapter " + std::to_string(v.adapter()) +
+           ", display " + std::to_string(v.display()),
        0x07);
   text(3, kHelpRow, "Press keys, move and click the mouse. F10 ends the probe.", 0x0F);
 }
@@ -133,7 +134,7 @@ void ProgramMain() {
     if (pc::keyboard().takeBreak()) showBreak(++breaks);
     if (auto key = pc::keyboard().take()) {
       if (key->code == 0x4400) break;  // F10
-      if (key->code == 0x3C00) {        // F2
+      if (key->code == 0x3C00) {       // F2
         runChild();
         continue;
       }

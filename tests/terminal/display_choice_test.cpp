@@ -15,6 +15,7 @@ TEST(DisplayChoice, FromSettingAndEnvironment) {
     int adapter, display, mode;
     bool explicitWindow, unknown;
   };
+  // clang-format off
   const Case cases[] = {
       {"auto with a display: window", {"", true, true, true}, HostKind::Window, 5, 5, 3, false, false},
       {"auto named", {"auto", true, true, true}, HostKind::Window, 5, 5, 3, false, false},
@@ -30,6 +31,7 @@ TEST(DisplayChoice, FromSettingAndEnvironment) {
       {"vga text", {"vga-text", true, true, true}, HostKind::Terminal, 5, 5, 3, false, false},
       {"unknown setting acts as auto", {"sparkly", false, true, true}, HostKind::Terminal, 3, 3, 3, false, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     DisplayChoice choice = chooseDisplay(c.env);
     EXPECT_EQ(choice.host, c.host) << c.name;
@@ -79,7 +81,8 @@ TEST(DisplayChoice, ReadsTheEnvironment) {
     const char* value;  // null: unset
   };
   auto with = [](std::initializer_list<Var> vars, bool fullScreen) {
-    for (const char* n : {"PC_DISPLAY", "DISPLAY", "WAYLAND_DISPLAY", "NO_COLOR", "TERM", "TMUX", "STY"}) {
+    for (const char* n :
+         {"PC_DISPLAY", "DISPLAY", "WAYLAND_DISPLAY", "NO_COLOR", "TERM", "TMUX", "STY"}) {
       unsetenv(n);
     }
     for (const Var& v : vars) {
@@ -87,7 +90,8 @@ TEST(DisplayChoice, ReadsTheEnvironment) {
     }
     return readDisplayEnvironment(fullScreen);
   };
-  DisplayEnvironment env = with({{"TERM", "xterm-256color"}, {"DISPLAY", ":0"}, {"PC_DISPLAY", "mono"}}, true);
+  DisplayEnvironment env =
+      with({{"TERM", "xterm-256color"}, {"DISPLAY", ":0"}, {"PC_DISPLAY", "mono"}}, true);
   EXPECT_EQ(env.setting, "mono");
   EXPECT_TRUE(env.graphicalDisplay);
   EXPECT_TRUE(env.terminalColours);
@@ -103,7 +107,8 @@ TEST(DisplayChoice, ReadsTheEnvironment) {
   EXPECT_TRUE(with({{"TERM", "tmux-256color"}}, true).terminalColours);
   // Multiplexers and terminals that draw no pictures are not asked about them.
   EXPECT_FALSE(with({{"TERM", "xterm-256color"}}, true).noPictures);
-  EXPECT_TRUE(with({{"TERM", "xterm-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true).noPictures);
+  EXPECT_TRUE(
+      with({{"TERM", "xterm-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true).noPictures);
   EXPECT_TRUE(with({{"TERM", "xterm-256color"}, {"STY", "1.pts-0.host"}}, true).noPictures);
   EXPECT_TRUE(with({{"TERM", "screen-256color"}}, true).noPictures);
   EXPECT_TRUE(with({{"TERM", "tmux-256color"}}, true).noPictures);

@@ -26,7 +26,9 @@ using Events = std::vector<InputEvent>;
 
 InputEvent K(uint16_t code, bool shift = false) { return InputEvent::keyEvent({code, shift}); }
 InputEvent Brk() { return InputEvent::breakEvent(); }
-InputEvent M(int column, int row, int buttons) { return InputEvent::mouseEvent(column, row, buttons); }
+InputEvent M(int column, int row, int buttons) {
+  return InputEvent::mouseEvent(column, row, buttons);
+}
 InputEvent R(Reply::Kind kind, int item, int status = 0, int a = 0, int b = 0, bool flag = false) {
   Reply r{kind, item, status, a, b, false, false};
   (kind == Reply::Kind::Kitty ? r.ok : r.sixel) = flag;
@@ -54,6 +56,7 @@ struct Case {
 };
 
 const std::vector<Case>& cases() {
+  // clang-format off
   static const std::vector<Case> table = {
       // Typing keys.
       {"letter", "a", {K('a')}},
@@ -238,6 +241,7 @@ const std::vector<Case>& cases() {
       {"half x10 report", "\x1b[M !", {}},
       {"x10 wheel", "\x1b[M`!!\x1b[Ma!!", {K(0x4800), K(0x5000)}},
   };
+  // clang-format on
   return table;
 }
 
@@ -311,7 +315,8 @@ TEST(InputDecoder, StringIntroducersAloneAreAltKeys) {
     KeyPress alt = *typedKey(static_cast<uint8_t>(introducer), kModAlt);
     std::string sequence = std::string("\x1b") + introducer;
     EXPECT_EQ(decodeWhole(sequence), Events{InputEvent::keyEvent(alt)}) << introducer;
-    EXPECT_EQ(decodeWhole(sequence + "a"), (Events{InputEvent::keyEvent(alt), K('a')})) << introducer;
+    EXPECT_EQ(decodeWhole(sequence + "a"), (Events{InputEvent::keyEvent(alt), K('a')}))
+        << introducer;
   }
 }
 
@@ -319,7 +324,8 @@ TEST(InputDecoder, PixelMouseReportsArePixels) {
   InputDecoder d;
   d.setPixelMouse(true);
   EXPECT_EQ(d.feed(bytesOf("\x1b[<0;641;351M\x1b[<0;641;351m"), 0),
-            (Events{InputEvent::mouseEvent(640, 350, 1, true), InputEvent::mouseEvent(640, 350, 0, true)}));
+            (Events{InputEvent::mouseEvent(640, 350, 1, true),
+                    InputEvent::mouseEvent(640, 350, 0, true)}));
   // X10 reports are always cells.
   EXPECT_EQ(d.feed(bytesOf("\x1b[M !!"), 1), Events{M(0, 0, 1)});
 }

@@ -26,7 +26,11 @@ TEST(OutputSet, FromTermAndLang) {
   };
   using C = ColourSupport;
   const Case cases[] = {
-      {"xterm-256color", "C.UTF-8", false, false, {true, C::Sixteen, true, true, true, true, false}},
+      {"xterm-256color",
+       "C.UTF-8",
+       false,
+       false,
+       {true, C::Sixteen, true, true, true, true, false}},
       {"xterm-256color", "C.UTF-8", false, true, {true, C::Direct, true, true, true, true, false}},
       {"xterm-256color", "C.UTF-8", true, true, {true, C::None, true, true, true, true, false}},
       {"xterm-256color", "C", false, false, {true, C::Sixteen, true, true, true, false, true}},
@@ -39,7 +43,11 @@ TEST(OutputSet, FromTermAndLang) {
       {"vt100", "C.UTF-8", false, false, {true, C::None, false, false, false, true, false}},
       {"vt100", "C", false, true, {true, C::None, false, false, false, false, true}},
       {"dumb", "C.UTF-8", false, false, {false, C::None, false, false, false, true, false}},
-      {"no-such-terminal", "C.UTF-8", false, false, {false, C::None, false, false, false, true, false}},
+      {"no-such-terminal",
+       "C.UTF-8",
+       false,
+       false,
+       {false, C::None, false, false, false, true, false}},
       {"", "C.UTF-8", false, false, {false, C::None, false, false, false, true, false}},
   };
   for (const Case& c : cases) {
@@ -134,7 +142,8 @@ TEST(GlyphSet, AsciiLocaleWritesOnlyAsciiAndTheLineDrawingSet) {
     auto ch = static_cast<unsigned char>(set.text[i][0]);
     EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << i;
     EXPECT_TRUE(static_cast<unsigned char>(set.plain[i][0]) >= 0x20 &&
-                static_cast<unsigned char>(set.plain[i][0]) < 0x7F) << i;
+                static_cast<unsigned char>(set.plain[i][0]) < 0x7F)
+        << i;
     if (i >= 0x20 && i < 0x7F) {
       EXPECT_EQ(set.text[i], std::string(1, static_cast<char>(i)));
       EXPECT_FALSE(set.lineDrawing[i]);
@@ -149,12 +158,13 @@ TEST(GlyphSet, AsciiLocaleWritesOnlyAsciiAndTheLineDrawingSet) {
     const char* plain;
   };
   const Case cases[] = {
-      {201, "l", true, "+"}, {187, "k", true, "+"}, {200, "m", true, "+"}, {188, "j", true, "+"},
-      {205, "q", true, "-"}, {186, "x", true, "|"}, {196, "q", true, "-"}, {197, "n", true, "+"},
-      {181, "u", true, "+"}, {198, "t", true, "+"}, {177, "a", true, "%"}, {176, ":", false, ":"},
-      {220, "s", true, "_"}, {223, "o", true, "\""}, {219, " ", false, "#"}, {130, "e", false, "e"},
-      {129, "u", false, "u"}, {248, "f", true, "o"}, {27, "<", false, "<"}, {255, " ", false, " "},
-      {0, " ", false, " "},
+      {201, "l", true, "+"},  {187, "k", true, "+"},  {200, "m", true, "+"},
+      {188, "j", true, "+"},  {205, "q", true, "-"},  {186, "x", true, "|"},
+      {196, "q", true, "-"},  {197, "n", true, "+"},  {181, "u", true, "+"},
+      {198, "t", true, "+"},  {177, "a", true, "%"},  {176, ":", false, ":"},
+      {220, "s", true, "_"},  {223, "o", true, "\""}, {219, " ", false, "#"},
+      {130, "e", false, "e"}, {129, "u", false, "u"}, {248, "f", true, "o"},
+      {27, "<", false, "<"},  {255, " ", false, " "}, {0, " ", false, " "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(set.text[c.cp437], c.text) << int(c.cp437);

@@ -58,7 +58,8 @@ bool takeMasks(std::vector<std::string>& arguments, std::vector<Mask>& masks) {
       return false;
     }
     masks.push_back(m);
-    arguments.erase(arguments.begin() + static_cast<long>(i), arguments.begin() + static_cast<long>(i) + 2);
+    arguments.erase(arguments.begin() + static_cast<long>(i),
+                    arguments.begin() + static_cast<long>(i) + 2);
   }
   return true;
 }
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
   } else if (mode == "kitty") {
     auto frame = std::make_unique<pc::Frame>();
     for (int y = 0; y < 350; ++y) {
-      for (int x = 0; x < 640; ++x) (*frame)[static_cast<size_t>(y) * 640 + x] = rgbAt(reference, x, y);
+      for (int x = 0; x < 640; ++x)
+        (*frame)[static_cast<size_t>(y) * 640 + x] = rgbAt(reference, x, y);
     }
     pc::window::ScreenScaler scaler;
     scaler.configure(r.w, r.h, 0, 8, 16);

@@ -52,7 +52,9 @@ void drawSixel(const std::string& body, Canvas& c) {
     char ch = body[i];
     if (ch == '"') {  // raster attributes
       ++i;
-      while (i < body.size() && (std::isdigit(static_cast<unsigned char>(body[i])) || body[i] == ';')) ++i;
+      while (i < body.size() &&
+             (std::isdigit(static_cast<unsigned char>(body[i])) || body[i] == ';'))
+        ++i;
     } else if (ch == '#') {
       ++i;
       colour = number(body, i);
@@ -67,7 +69,8 @@ void drawSixel(const std::string& body, Canvas& c) {
         int b = number(body, i);
         EXPECT_EQ(kind, 2);  // RGB in percent
         registers[static_cast<size_t>(colour)] =
-            Rgb{uint8_t((r * 255 + 50) / 100), uint8_t((g * 255 + 50) / 100), uint8_t((b * 255 + 50) / 100)};
+            Rgb{uint8_t((r * 255 + 50) / 100), uint8_t((g * 255 + 50) / 100),
+                uint8_t((b * 255 + 50) / 100)};
       }
     } else if (ch == '$') {
       x = 0, ++i;
@@ -83,7 +86,8 @@ void drawSixel(const std::string& body, Canvas& c) {
       int bits = ch - '?';
       for (int k = 0; k < repeat; ++k, ++x) {
         for (int b = 0; b < 6; ++b) {
-          if (bits & (1 << b)) c.set(left + x, top + band + b, registers[static_cast<size_t>(colour)]);
+          if (bits & (1 << b))
+            c.set(left + x, top + band + b, registers[static_cast<size_t>(colour)]);
         }
       }
       ++i;
@@ -127,7 +131,8 @@ void drawKitty(const std::string& head, const std::string& payload, Canvas& c) {
   uLongf size = rgb.size();
   ASSERT_EQ(uncompress(rgb.data(), &size, packed.data(), packed.size()), Z_OK);
   ASSERT_EQ(size, rgb.size());
-  int left = c.cursorColumn * c.cellWidth + key(head, "X"), top = c.cursorRow * c.cellHeight + key(head, "Y");
+  int left = c.cursorColumn * c.cellWidth + key(head, "X"),
+      top = c.cursorRow * c.cellHeight + key(head, "Y");
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
@@ -201,7 +206,8 @@ class PictureTest : public ::testing::Test {
   static std::vector<std::pair<int, int>> differences(const Canvas& c, const PicturePresenter& p) {
     std::vector<std::pair<int, int>> found;
     const window::Rect& r = p.place();
-    std::vector<int> columns = nearestSource(Video::kWidth, r.w), rows = nearestSource(Video::kHeight, r.h);
+    std::vector<int> columns = nearestSource(Video::kWidth, r.w),
+                     rows = nearestSource(Video::kHeight, r.h);
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
         bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
@@ -491,7 +497,8 @@ TEST_F(PictureTest, MouseReportsBecomeScreenPixels) {
   EXPECT_EQ(p.screenPoint(10, 479, true), (window::ScreenPoint{0, 349}));
   EXPECT_EQ(p.screenPoint(799, 10, true), (window::ScreenPoint{639, 7}));
   // Cell reports take the cell's middle: cell (40, 12) is pixels 400-409, 240-259.
-  EXPECT_EQ(p.screenPoint(40, 12, false), (window::ScreenPoint{(405 - 80) * 640 / 640, 250 * 350 / 480}));
+  EXPECT_EQ(p.screenPoint(40, 12, false),
+            (window::ScreenPoint{(405 - 80) * 640 / 640, 250 * 350 / 480}));
 }
 
 }  // namespace

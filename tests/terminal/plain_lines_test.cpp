@@ -47,11 +47,17 @@ TEST(PlainLines, TurnTeletypeBytesIntoLines) {
       {"CR overwrites from the start", "abc\rX\r\n", "Xbc\n"},
       {"backspace steps back", "ab\bX\r\n", "aX\n"},
       {"backspace at the start stays", "\b\bab\r\n", "ab\n"},
-      {"bell is silent", "a\x07" "b\r\n", "ab\n"},
+      {"bell is silent",
+       "a\x07"
+       "b\r\n",
+       "ab\n"},
       {"trailing blanks dropped", "ab   \xff\r\n", "ab\n"},
       {"a cleared page ends an open prompt", "----> \fnext\r\n", "---->\nnext\n"},
       {"a clear after an ended line adds nothing", "a\r\n\fb\r\n", "a\nb\n"},
-      {"code page 437 to UTF-8", "Gr\x81\xe1" "e \xc9\xcd\xbb\r\n", "Grüße ╔═╗\n"},
+      {"code page 437 to UTF-8",
+       "Gr\x81\xe1"
+       "e \xc9\xcd\xbb\r\n",
+       "Grüße ╔═╗\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(linesOf(c.teletype), c.lines) << c.name;
 }

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   player::Decoder decoder;
   std::vector<player::ListedSong> songs = player::listSongs({argv[2]}, home ? home : "", decoder);
   if (!songs.front().why.empty()) {
-    std::fprintf(stderr, "player_reference: %s\n", player::unplayableMessage(songs.front()).c_str());
+    std::fprintf(stderr, "player_reference: %s\n",
+                 player::unplayableMessage(songs.front()).c_str());
     return 1;
   }
   pc::HeadlessHost host;

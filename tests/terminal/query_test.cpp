@@ -70,7 +70,9 @@ TEST(TerminalQuery, ReadsTheAnswersAndKeepsTheKeys) {
   ASSERT_EQ(r.typed.size(), 1u);
   EXPECT_EQ(r.typed[0].key.code, 'x');
   // The cursor is put back and its line cleaned; the terminal's mode is as it was.
-  EXPECT_EQ(pty.read(200), "\x1b" "8\x1b[K");
+  EXPECT_EQ(pty.read(200),
+            "\x1b"
+            "8\x1b[K");
   termios after{};
   tcgetattr(pty.slave, &after);
   EXPECT_EQ(after.c_lflag, before.c_lflag);

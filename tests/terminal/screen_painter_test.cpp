@@ -90,10 +90,10 @@ class TerminalModel {
 
  private:
   static Rgb ansi(int n) {
-    static const Rgb kAnsi[16] = {{0, 0, 0},       {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
-                                  {0, 0, 170},     {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
-                                  {85, 85, 85},    {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
-                                  {85, 85, 255},   {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
+    static const Rgb kAnsi[16] = {{0, 0, 0},     {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
+                                  {0, 0, 170},   {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
+                                  {85, 85, 85},  {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
+                                  {85, 85, 255}, {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
     return kAnsi[n];
   }
 
@@ -178,8 +178,7 @@ class TerminalModel {
           }
         }
         break;
-      default:
-        ADD_FAILURE() << "unexpected CSI final " << final;
+      default: ADD_FAILURE() << "unexpected CSI final " << final;
     }
   }
 
@@ -325,6 +324,7 @@ TEST_F(ScreenPainterTest, ColoursInEachTerminalKind) {
   };
   const TerminalCaps kDirect = Caps(ColourSupport::Direct), kSixteen = Caps(ColourSupport::Sixteen),
                      kEight = Caps(ColourSupport::Eight);
+  // clang-format off
   const ColourCase cases[] = {
       {"true colour brown", kDirect, 3, true, 0x06, {170, 85, 0}, kBlack, false, false, false},
       {"true colour bright background", kDirect, 3, true, 0xC0, kBlack, {255, 85, 85}, false, false, false},
@@ -351,6 +351,7 @@ TEST_F(ScreenPainterTest, ColoursInEachTerminalKind) {
       {"line mode other colours stay", Caps(ColourSupport::Sixteen, true), 3, false, 0x0C, {255, 85, 85},
        TerminalModel::kTerminalDefault, false, false, false},
   };
+  // clang-format on
   for (const ColourCase& c : cases) {
     const auto shown = shownCell(c.caps, c.mode, c.bright, c.attr);
     EXPECT_EQ(shown.ch, U'X') << c.name;
@@ -474,12 +475,14 @@ TEST_F(ScreenPainterTest, WithoutColoursOnlyIntensityInverseUnderlineAndBlink) {
     ScreenPainter painter(Caps(ColourSupport::None));
     painter.resize(80, 25);
     TerminalModel model(80, 25);
-    for (int attr = 0; attr < 256; ++attr) video().setCell(attr % 80, attr / 80, Cell{'#', uint8_t(attr)});
+    for (int attr = 0; attr < 256; ++attr)
+      video().setCell(attr % 80, attr / 80, Cell{'#', uint8_t(attr)});
     paint(painter, model);
     std::string lines = painter.rowsAsLines(video(), 3, 80);
     EXPECT_EQ(model.colourCodes(), 0) << mode;
     // The SGR parameters in the lines, none of them a colour.
-    for (size_t at = lines.find("\x1b["); at != std::string::npos; at = lines.find("\x1b[", at + 1)) {
+    for (size_t at = lines.find("\x1b["); at != std::string::npos;
+         at = lines.find("\x1b[", at + 1)) {
       size_t end = lines.find('m', at);
       ASSERT_NE(end, std::string::npos);
       std::string params = lines.substr(at + 2, end - at - 2);
@@ -532,19 +535,16 @@ TEST(CursorMoves, TheShortestSequenceForEachMove) {
     const char* bytes;
   };
   const Case cases[] = {
-      {-1, -1, 9, 4, "\x1b[5;10H"},     // from an unknown place: absolute
-      {-1, -1, 0, 0, "\x1b[H"},
-      {10, 5, 10, 5, ""},               // there already
-      {10, 5, 11, 5, "\x1b[C"},         // forward one
-      {10, 5, 30, 5, "\x1b[20C"},
-      {10, 5, 9, 5, "\x1b[D"},          // back one
-      {40, 5, 0, 5, "\r"},              // to the row's start
-      {40, 5, 2, 5, "\x1b[38D"},        // as short as a return and two forward
-      {10, 5, 10, 6, "\x1b[B"},         // down one, same column
-      {10, 9, 10, 6, "\x1b[3A"},
-      {10, 5, 11, 6, "\x1b[B\x1b[C"},   // shorter than absolute
-      {10, 5, 12, 6, "\x1b[7;13H"},     // as short: absolute
-      {70, 3, 5, 20, "\x1b[21;6H"},     // absolute is shorter
+      {-1, -1, 9, 4, "\x1b[5;10H"},                           // from an unknown place: absolute
+      {-1, -1, 0, 0, "\x1b[H"},     {10, 5, 10, 5, ""},       // there already
+      {10, 5, 11, 5, "\x1b[C"},                               // forward one
+      {10, 5, 30, 5, "\x1b[20C"},   {10, 5, 9, 5, "\x1b[D"},  // back one
+      {40, 5, 0, 5, "\r"},                                    // to the row's start
+      {40, 5, 2, 5, "\x1b[38D"},  // as short as a return and two forward
+      {10, 5, 10, 6, "\x1b[B"},   // down one, same column
+      {10, 9, 10, 6, "\x1b[3A"},    {10, 5, 11, 6, "\x1b[B\x1b[C"},  // shorter than absolute
+      {10, 5, 12, 6, "\x1b[7;13H"},                                  // as short: absolute
+      {70, 3, 5, 20, "\x1b[21;6H"},                                  // absolute is shorter
       {70, 13, 0, 14, "\x1b[B\r"},
   };
   for (const Case& c : cases) {
@@ -589,8 +589,7 @@ TEST_F(PainterFrames, CheapestSequenceForEachRun) {
   const Case cases[] = {
       {"an unchanged cell between two changes is written again (1 byte, not a move)", false,
        [&] { put(0, 0, 'X'), put(2, 0, 'Y'); }, "\x1b[HXaY"},
-      {"a longer gap is a move", false, [&] { put(0, 0, 'X'), put(7, 0, 'Y'); },
-       "\x1b[HX\x1b[6CY"},
+      {"a longer gap is a move", false, [&] { put(0, 0, 'X'), put(7, 0, 'Y'); }, "\x1b[HX\x1b[6CY"},
       {"a gap in another colour is a move even where short", false,
        [&] { put(1, 0, 'X'), put(2, 0, 'b', 0x0E), put(4, 0, 'Y'); },
        "\x1b[;2HX\x1b[93mb\x1b[C\x1b[37mY"},
@@ -598,20 +597,34 @@ TEST_F(PainterFrames, CheapestSequenceForEachRun) {
        [&] { put(3, 4, 'X', 0x0A), put(5, 4, 'Y', 0x0A), put(6, 4, ' ', 0x0C); },
        "\x1b[5;4H\x1b[92mX Y "},
       {"a run of one ASCII character with REP", true,
-       [&] { for (int c = 10; c < 30; ++c) put(c, 3, 'x'); }, "\x1b[4;11Hx\x1b[19b"},
+       [&] {
+         for (int c = 10; c < 30; ++c) put(c, 3, 'x');
+       },
+       "\x1b[4;11Hx\x1b[19b"},
       {"the same run without REP", false,
-       [&] { for (int c = 10; c < 30; ++c) put(c, 3, 'x'); },
+       [&] {
+         for (int c = 10; c < 30; ++c) put(c, 3, 'x');
+       },
        "\x1b[4;11Hxxxxxxxxxxxxxxxxxxxx"},
       {"a short run is cheaper written out", true,
-       [&] { for (int c = 10; c < 13; ++c) put(c, 3, 'x'); }, "\x1b[4;11Hxxx"},
+       [&] {
+         for (int c = 10; c < 13; ++c) put(c, 3, 'x');
+       },
+       "\x1b[4;11Hxxx"},
       {"no REP after a character beyond ASCII", true,
-       [&] { for (int c = 10; c < 20; ++c) put(c, 3, 205); },
+       [&] {
+         for (int c = 10; c < 20; ++c) put(c, 3, 205);
+       },
        "\x1b[4;11H══════════"},
       {"REP over unchanged cells of the same look up to the last change", true,
-       [&] { for (int c = 8; c <= 28; c += c == 19 ? 9 : 1) put(c, 0, 'a'); },
+       [&] {
+         for (int c = 8; c <= 28; c += c == 19 ? 9 : 1) put(c, 0, 'a');
+       },
        "\x1b[;9Ha\x1b[20b"},
       {"without REP the unchanged cells are skipped", false,
-       [&] { for (int c = 8; c <= 28; c += c == 19 ? 9 : 1) put(c, 0, 'a'); },
+       [&] {
+         for (int c = 8; c <= 28; c += c == 19 ? 9 : 1) put(c, 0, 'a');
+       },
        "\x1b[;9Haaaaaaaaaaaa\x1b[8Ca"},
   };
   for (const Case& c : cases) {
@@ -627,15 +640,16 @@ TEST_F(ScreenPainterTest, DotCellsAsBrailleOrSextantsInUtf8AndTheirCharacterElse
     const char* shown;
   };
   const Case cases[] = {
-      {DotShape::Braille, true, "\xe2\xa2\x81"},       // U+2881
-      {DotShape::Sextant, true, "\xf0\x9f\xac\x9f"},   // U+1FB1F
-      {DotShape::Braille, false, nullptr},  // the cell's own character (a full block)
+      {DotShape::Braille, true, "\xe2\xa2\x81"},      // U+2881
+      {DotShape::Sextant, true, "\xf0\x9f\xac\x9f"},  // U+1FB1F
+      {DotShape::Braille, false, nullptr},            // the cell's own character (a full block)
   };
   for (const Case& c : cases) {
     SetUp();
     video().setDotShape(c.shape);
     TerminalCaps caps = Caps(ColourSupport::Sixteen);
-    if (!c.utf8) caps.glyphs = std::make_shared<GlyphSet>(narrowGlyphs("ANSI_X3.4-1968", "", "", ""));
+    if (!c.utf8)
+      caps.glyphs = std::make_shared<GlyphSet>(narrowGlyphs("ANSI_X3.4-1968", "", "", ""));
     ScreenPainter painter(caps);
     painter.resize(80, 25);
     video().setCursorVisible(false);

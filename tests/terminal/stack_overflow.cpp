@@ -24,7 +24,8 @@ int deeper(int depth) {
 
 void ProgramMain() {
   const char* text = "overflowing";
-  for (int i = 0; text[i]; ++i) pc::video().setCell(i, 0, pc::Cell{static_cast<uint8_t>(text[i]), 7});
+  for (int i = 0; text[i]; ++i)
+    pc::video().setCell(i, 0, pc::Cell{static_cast<uint8_t>(text[i]), 7});
   pc::host().present();
   deeper(0);
 }

@@ -50,7 +50,8 @@ void graphicsCard() {
 
 void text(int column, int row, const std::string& s, uint8_t attr) {
   for (size_t i = 0; i < s.size(); ++i) {
-    pc::video().setCell(column + static_cast<int>(i), row, pc::Cell{static_cast<uint8_t>(s[i]), attr});
+    pc::video().setCell(column + static_cast<int>(i), row,
+                        pc::Cell{static_cast<uint8_t>(s[i]), attr});
   }
 }
 

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   }
   pc::HeadlessHost host;
   host.powerOn(pc::MachineConfig{});  // VGA with a colour monitor, as in a window
-  for (int i = 2; i < argc; ++i) host.key(static_cast<uint16_t>(std::strtoul(argv[i], nullptr, 16)));
+  for (int i = 2; i < argc; ++i)
+    host.key(static_cast<uint16_t>(std::strtoul(argv[i], nullptr, 16)));
   host.run(ProgramMain);
   return pc::HeadlessHost::savePng(argv[1]) ? 0 : 1;
 }

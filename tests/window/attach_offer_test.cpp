@@ -38,7 +38,7 @@ class OnTerminal {
     saved_ = dup(0);
     dup2(slave, 0);
     close(slave);
-    struct stat s{};
+    struct stat s {};
     fstat(0, &s);
     device_ = s.st_rdev;
   }
@@ -90,7 +90,8 @@ TEST(AttachOffer, TakenOnceAndOnlyWhereItFits) {
       {"refused: another program is attached", true, true, true, Parent::Refuses, false},
       {"the parent has gone", true, true, true, Parent::Gone, false},
       {"no window wanted (a terminal was asked for)", false, true, true, Parent::Accepts, false},
-      {"another terminal (started inside a terminal emulator)", true, false, true, Parent::Accepts, false},
+      {"another terminal (started inside a terminal emulator)", true, false, true, Parent::Accepts,
+       false},
       {"not an offer", true, true, false, Parent::Accepts, false},
       {"memory not sealed", true, true, true, Parent::Unsealed, false},
       {"memory that can still grow", true, true, true, Parent::Growable, false},
@@ -200,7 +201,8 @@ TEST(AttachOffer, TheParentCopiesOnlyWhatChangedAndNothingWhileNothingDoes) {
   pc::attach::publish(child, *shared);
   child.clearDamage();
   ASSERT_TRUE(reader.read(*shared, parent));
-  EXPECT_EQ(reader.lastCopied(), kHead + sizeof(pc::Cell) * pc::Video::kColumns + pc::Video::kWidth);
+  EXPECT_EQ(reader.lastCopied(),
+            kHead + sizeof(pc::Cell) * pc::Video::kColumns + pc::Video::kWidth);
   EXPECT_EQ(parent.pixel(5, 200), 9);
   EXPECT_EQ(parent.cell(3, 4), (pc::Cell{'A', 0x1E}));
   EXPECT_EQ(parent.damage().pixelRows.count(), 1u);

@@ -19,7 +19,8 @@ namespace {
 double millisecondsFor(int rounds, const std::function<void()>& work) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < rounds; ++i) work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+             .count() /
          rounds;
 }
 
@@ -34,8 +35,10 @@ void output(const char* name, const std::string& piece) {
 
 int main() {
   std::string plain, coloured, repeats;
-  while (plain.size() < (1 << 20)) plain += "The quick brown fox jumps over the lazy dog. 0123456789\r\n";
-  while (coloured.size() < (1 << 20)) coloured += "\033[1;33;44mYellow\033[0m \033[31mred\033[0m \xe2\x95\x94\xe2\x95\x90 text\r\n";
+  while (plain.size() < (1 << 20))
+    plain += "The quick brown fox jumps over the lazy dog. 0123456789\r\n";
+  while (coloured.size() < (1 << 20))
+    coloured += "\033[1;33;44mYellow\033[0m \033[31mred\033[0m \xe2\x95\x94\xe2\x95\x90 text\r\n";
   while (repeats.size() < 4096) repeats += "x\033[9999b";
   output("plain text", plain);
   output("coloured text and line drawing", coloured);
@@ -50,7 +53,8 @@ int main() {
     double publish = millisecondsFor(200, [&] {
       ++frame;
       if (mode == pc::kModeGraphics) {
-        for (int x = 0; x < 640; ++x) child.setPixel(x, (frame * 7 + x) % 350, static_cast<uint8_t>(frame));
+        for (int x = 0; x < 640; ++x)
+          child.setPixel(x, (frame * 7 + x) % 350, static_cast<uint8_t>(frame));
       } else {
         child.setCell(frame % 80, frame % 25, pc::Cell{static_cast<uint8_t>(frame), 0x1E});
       }
@@ -81,5 +85,6 @@ int main() {
     reader.read(*shared, parent);
     idle += reader.lastCopied();
   }
-  std::printf("window's read, nothing changed        %7.1f bytes a frame (30 frames)\n", idle / 30.0);
+  std::printf("window's read, nothing changed        %7.1f bytes a frame (30 frames)\n",
+              idle / 30.0);
 }

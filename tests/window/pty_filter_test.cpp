@@ -36,9 +36,14 @@ TEST(PtyFilter, PassesOrCarriesOutEachKindOfOutput) {
       {"\xc3\xa9\xe2\x95\x94\xf0\x9f\x8e\xb5", "\xc3\xa9\xe2\x95\x94\xf0\x9f\x8e\xb5"},
       // C1 controls written as UTF-8 are dropped, in text and in strings.
       {"a\xc2\x8e\033[Xb", "a\033[Xb"},
-      {"\xc2\x9b" "2C", "2C"},
+      {"\xc2\x9b"
+       "2C",
+       "2C"},
       // Malformed UTF-8 shows as U+FFFD; a cut-short character does not swallow the next.
-      {"\x9b" "b", "\xef\xbf\xbd" "b"},
+      {"\x9b"
+       "b",
+       "\xef\xbf\xbd"
+       "b"},
       {"\xc0\xaf\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
       {"\xe2\x95\033[1m", "\xef\xbf\xbd\033[1m"},
       {"\xff", "\xef\xbf\xbd"},
@@ -62,7 +67,9 @@ TEST(PtyFilter, PassesOrCarriesOutEachKindOfOutput) {
       {"\033[1\n;2H", "\n\033[1;2H"},
       {"\033[12\030x\033[3\032y", "xy"},
       {"\033[1\033[2Cz", "\033[2Cz"},
-      {"\033[3\x7f" "C", "\033[3C"},
+      {"\033[3\x7f"
+       "C",
+       "\033[3C"},
       // A sequence longer than any real one is dropped whole.
       {"\033[" + std::string(300, '1') + "mok", "ok"},
       // So is one with more parameters than the emulation has room for.
@@ -79,7 +86,8 @@ TEST(PtyFilter, PassesOrCarriesOutEachKindOfOutput) {
 
 std::string row(const PtyScreen& screen, int row, int length) {
   std::string text;
-  for (int column = 0; column < length; ++column) text += static_cast<char>(screen.cell(column, row).ch);
+  for (int column = 0; column < length; ++column)
+    text += static_cast<char>(screen.cell(column, row).ch);
   return text;
 }
 

@@ -58,8 +58,7 @@ class FakeWindow {
                          ++windowEvents_;
                          return e.type != SDL_QUIT;
                        },
-                       [] { return 50; },
-                       [](const SDL_Event&) { return false; },
+                       [] { return 50; }, [](const SDL_Event&) { return false; },
                        // Keys as BIOS codes of their characters, for an attached program.
                        [](const SDL_Event& e, pc::KeySink& keys) {
                          if (e.type == SDL_KEYDOWN) {
@@ -106,7 +105,8 @@ class FakeWindow {
     if (v.graphics()) {
       pixels_.resize(pc::Video::kWidth * pc::Video::kHeight);
       for (int y = 0; y < pc::Video::kHeight; ++y) {
-        for (int x = 0; x < pc::Video::kWidth; ++x) pixels_[y * pc::Video::kWidth + x] = v.pixel(x, y);
+        for (int x = 0; x < pc::Video::kWidth; ++x)
+          pixels_[y * pc::Video::kWidth + x] = v.pixel(x, y);
       }
     }
     rows_.assign(pc::Video::kRows, std::string());
@@ -168,8 +168,8 @@ class PtyRun : public ::testing::Test {
     return runArguments({"/bin/sh", "-c", script}, window, exitCode, closed);
   }
   // The window hears of every run's end, started or not.
-  int runArguments(const std::vector<std::string>& arguments, FakeWindow& window,
-                   int& exitCode, bool& closed) {
+  int runArguments(const std::vector<std::string>& arguments, FakeWindow& window, int& exitCode,
+                   bool& closed) {
     pc::window::PtyRunner runner(window.hooks());
     const int error = runner.run(arguments, exitCode);
     EXPECT_EQ(window.runsDone(), 1);
@@ -191,10 +191,10 @@ TEST_F(PtyRun, TheWindowShowsTheChildsTextAndColours) {
   FakeWindow window({});
   int exitCode = -1;
   bool closed = true;
-  int error = run(
-      "printf '\\033[1;33;44mYellow on blue\\033[0m plain\\r\\n\\033[31mred\\033[0m\\n';"
-      " echo \"$TERM\"; stty size",
-      window, exitCode, closed);
+  int error =
+      run("printf '\\033[1;33;44mYellow on blue\\033[0m plain\\r\\n\\033[31mred\\033[0m\\n';"
+          " echo \"$TERM\"; stty size",
+          window, exitCode, closed);
   ASSERT_EQ(error, 0);
   EXPECT_EQ(exitCode, 0);
   EXPECT_FALSE(closed);
@@ -214,9 +214,12 @@ TEST_F(PtyRun, KeysReachTheChildAndAFailureHoldsItsScreenUntilAKey) {
   const std::string hint = "The command ended with status 3 (failed). Press a key to go on.";
   FakeWindow window({
       // The window exposed meanwhile is the window's business; the typing goes on.
-      {"ready", {exposed(), textInput("hello"), window_test::keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
+      {"ready",
+       {exposed(), textInput("hello"), window_test::keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)}},
       // Shift alone is no key; the x ends the hold.
-      {hint, {window_test::keyDown(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), window_test::keyDown('x', SDL_SCANCODE_X)}},
+      {hint,
+       {window_test::keyDown(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT),
+        window_test::keyDown('x', SDL_SCANCODE_X)}},
   });
   int exitCode = -1;
   bool closed = true;
@@ -242,7 +245,8 @@ TEST_F(PtyRun, TheHintFollowsOutputThatFilledTheScreen) {
   int exitCode = -1;
   bool closed = true;
   // 30 lines, the last without a line end, then a command the shell cannot find.
-  ASSERT_EQ(run("seq 1 29; printf 30; no-such-player-here 2>/dev/null", window, exitCode, closed), 0);
+  ASSERT_EQ(run("seq 1 29; printf 30; no-such-player-here 2>/dev/null", window, exitCode, closed),
+            0);
   EXPECT_EQ(exitCode, 127);
   EXPECT_EQ(window.rowShowing(hint), 24) << window.screen();
   EXPECT_EQ(window.rows()[23].substr(0, 3), "30 ") << window.screen();
@@ -354,8 +358,8 @@ TEST_F(PtyRun, AStandInPcProgramShowsItsOwnScreenAndGetsTheKeys) {
   });
   int exitCode = -1;
   bool closed = true;
-  std::string script = std::string("echo before; PC_DISPLAY=window ") + ATTACH_CARD +
-                       "; echo \"after $?\"; exit 3";
+  std::string script =
+      std::string("echo before; PC_DISPLAY=window ") + ATTACH_CARD + "; echo \"after $?\"; exit 3";
   ASSERT_EQ(run(script, window, exitCode, closed), 0);
   EXPECT_EQ(exitCode, 3);
   EXPECT_FALSE(closed);
@@ -397,7 +401,8 @@ TEST_F(PtyRun, AnAttachedProgramsOwnChildShowsOnTheTerminalAndNeverInAWindow) {
   chmod(path, 0700);
   int exitCode = -1;
   bool closed = true;
-  std::string script = std::string("PC_DISPLAY=window ATTACH_CARD_CHILD=") + path + " " + ATTACH_CARD;
+  std::string script =
+      std::string("PC_DISPLAY=window ATTACH_CARD_CHILD=") + path + " " + ATTACH_CARD;
   ASSERT_EQ(run(script, window, exitCode, closed), 0);
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(window.allStepsDone()) << window.screen();

@@ -16,7 +16,8 @@ using pc::window::PtyScreen;
 
 std::string rowText(const PtyScreen& screen, int row, int length) {
   std::string text;
-  for (int column = 0; column < length; ++column) text += static_cast<char>(screen.cell(column, row).ch);
+  for (int column = 0; column < length; ++column)
+    text += static_cast<char>(screen.cell(column, row).ch);
   return text;
 }
 
@@ -24,10 +25,9 @@ TEST(PtyScreen, ColourNumbersMapToPcColours) {
   struct Case {
     int index, pc;
   } cases[] = {
-      {0, 0},    {1, 4},   {2, 2},    {3, 6},    {4, 1},   {5, 5},    {6, 3},   {7, 7},
-      {8, 8},    {9, 12},  {10, 10},  {11, 14},  {12, 9},  {13, 13},  {14, 11}, {15, 15},
-      {16, 0},   {196, 4}, {46, 2},   {21, 1},   {231, 15}, {226, 14}, {232, 0}, {255, 15},
-      {240, 8},  {244, 7}, {130, 6},
+      {0, 0},  {1, 4},   {2, 2},    {3, 6},    {4, 1},   {5, 5},    {6, 3},   {7, 7},   {8, 8},
+      {9, 12}, {10, 10}, {11, 14},  {12, 9},   {13, 13}, {14, 11},  {15, 15}, {16, 0},  {196, 4},
+      {46, 2}, {21, 1},  {231, 15}, {226, 14}, {232, 0}, {255, 15}, {240, 8}, {244, 7}, {130, 6},
   };
   for (const Case& c : cases) EXPECT_EQ(pc::window::pcColourOfIndex(c.index), c.pc) << c.index;
   EXPECT_EQ(pc::window::nearestPcColour(255, 255, 0), 14);
@@ -41,21 +41,21 @@ TEST(PtyScreen, CellsShowTextInPcAttributes) {
     const char* output;
     uint8_t ch, attr;
   } cases[] = {
-      {"A", 'A', 0x07},                          // default: light grey on black
-      {"\033[31mA", 'A', 0x04},                  // ANSI red is PC red
-      {"\033[34;43mA", 'A', 0x61},               // blue on yellow (brown)
-      {"\033[1;31mA", 'A', 0x0C},                // bold lightens
-      {"\033[1mA", 'A', 0x0F},                   // bold default is white
-      {"\033[1;91mA", 'A', 0x0C},                // already light
-      {"\033[97;104mA", 'A', 0x9F},              // bright colours, bright background
-      {"\033[7;32;40mA", 'A', 0x02 << 4 | 0x00}, // reverse swaps
-      {"\033[38;5;196;48;5;21mA", 'A', 0x14},    // 256 colours by nearness
-      {"\033[38;2;255;255;85mA", 'A', 0x0E},     // true colour by nearness
-      {"\033[1;38;5;196mA", 'A', 0x04},          // bold does not lighten a 256 colour
-      {"\xe2\x95\x94", 201, 0x07},               // box drawing is code page 437
-      {"\xc3\xa9", 0x82, 0x07},                  // e acute
-      {"\xe2\x82\xac", '?', 0x07},               // the euro sign has no glyph
-      {"\033[44m\033[K", ' ', 0x17},             // erased in the background colour
+      {"A", 'A', 0x07},                           // default: light grey on black
+      {"\033[31mA", 'A', 0x04},                   // ANSI red is PC red
+      {"\033[34;43mA", 'A', 0x61},                // blue on yellow (brown)
+      {"\033[1;31mA", 'A', 0x0C},                 // bold lightens
+      {"\033[1mA", 'A', 0x0F},                    // bold default is white
+      {"\033[1;91mA", 'A', 0x0C},                 // already light
+      {"\033[97;104mA", 'A', 0x9F},               // bright colours, bright background
+      {"\033[7;32;40mA", 'A', 0x02 << 4 | 0x00},  // reverse swaps
+      {"\033[38;5;196;48;5;21mA", 'A', 0x14},     // 256 colours by nearness
+      {"\033[38;2;255;255;85mA", 'A', 0x0E},      // true colour by nearness
+      {"\033[1;38;5;196mA", 'A', 0x04},           // bold does not lighten a 256 colour
+      {"\xe2\x95\x94", 201, 0x07},                // box drawing is code page 437
+      {"\xc3\xa9", 0x82, 0x07},                   // e acute
+      {"\xe2\x82\xac", '?', 0x07},                // the euro sign has no glyph
+      {"\033[44m\033[K", ' ', 0x17},              // erased in the background colour
   };
   for (const Case& c : cases) {
     PtyScreen screen(80, 25);
@@ -101,7 +101,9 @@ TEST(PtyScreen, FollowsTheCursorLinesAndScrolling) {
 TEST(PtyScreen, BrailleBecomesDotCellsWithAHalfBlockBeside) {
   pc::window::PtyScreen screen(80, 25);
   // Dots 1 and 8 (top left, bottom right), dots 1 and 4 (the top row), and a letter.
-  screen.write("\033[32m\xe2\xa2\x81\xe2\xa0\x89" "A");
+  screen.write(
+      "\033[32m\xe2\xa2\x81\xe2\xa0\x89"
+      "A");
   pc::Video video;
   video.setMode(pc::kModeColourText);
   screen.copyTo(video);
@@ -124,10 +126,11 @@ TEST(PtyScreen, AnswersTheChildsQueries) {
 // Whatever a child writes, the screen stays 80x25 with the cursor on it, and every cell
 // reads back (run under the sanitizers, this is where faults would show).
 TEST(PtyScreen, AnyOutputLeavesAValidScreen) {
-  const std::string pieces[] = {"\033[", "\033]0;", "\007", "\033P", "\033\\", ";", "38;5;",
-                                "48;2;", "1;2;3", "m", "H", "J", "K", "r", "h", "l", "?1049",
-                                "?25", "\r\n", "\t", "\b", "\xe2\x95", "\xc3", "\x9b",
-                                "\xff", "\033(0", "\033(B", "\033#8", "999", "L", "M", "@"};
+  const std::string pieces[] = {
+      "\033[", "\033]0;", "\007",   "\033P",  "\033\\", ";",        "38;5;", "48;2;",
+      "1;2;3", "m",       "H",      "J",      "K",      "r",        "h",     "l",
+      "?1049", "?25",     "\r\n",   "\t",     "\b",     "\xe2\x95", "\xc3",  "\x9b",
+      "\xff",  "\033(0",  "\033(B", "\033#8", "999",    "L",        "M",     "@"};
   uint32_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 1103515245 + 12345;
@@ -181,7 +184,9 @@ TEST(PtyKeys, KeysBecomeTerminalInput) {
       {"Ctrl-Space", {keyDown(' ', SDL_SCANCODE_SPACE, KMOD_LCTRL)}, std::string(1, '\0')},
       // Alt with its text: the text is not typed a second time.
       {"Alt-x", {keyDown('x', SDL_SCANCODE_X, KMOD_LALT), textInput("x")}, "\033x"},
-      {"Alt-Shift-x", {keyDown('x', SDL_SCANCODE_X, KMOD_LALT | KMOD_LSHIFT), textInput("X")}, "\033X"},
+      {"Alt-Shift-x",
+       {keyDown('x', SDL_SCANCODE_X, KMOD_LALT | KMOD_LSHIFT), textInput("X")},
+       "\033X"},
       // AltGr types characters.
       {"AltGr-q", {keyDown('q', SDL_SCANCODE_Q, KMOD_RALT | KMOD_MODE), textInput("@")}, "@"},
       // Text after a key without text is typed.

@@ -39,7 +39,7 @@ class Terminal {
     grantpt(master_);
     unlockpt(master_);
     path_ = ptsname(master_);
-    struct stat s{};
+    struct stat s {};
     stat(path_.c_str(), &s);
     device_ = s.st_rdev;
   }

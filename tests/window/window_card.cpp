@@ -14,11 +14,11 @@
 #include <string>
 
 #include "pc/host/headless.h"
-#include "pc/rom_font.h"
 #include "pc/host/window/window_entry.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "pc/rom_font.h"
 #include "pc/timer.h"
 #include "pc/video.h"
 
@@ -122,8 +122,8 @@ pc::Host* openWindow() {
     std::fprintf(stderr, "%s\n", dlerror());
     return nullptr;
   }
-  auto create = reinterpret_cast<decltype(&pc_create_window_host)>(
-      dlsym(module, "pc_create_window_host"));
+  auto create =
+      reinterpret_cast<decltype(&pc_create_window_host)>(dlsym(module, "pc_create_window_host"));
   return create ? create(&kProgramInfo) : nullptr;
 }
 

@@ -47,8 +47,8 @@ int stripes(const Image& shot, int left, int top, int width, int height, bool ro
   int screenSize = rows ? 350 : 640, destSize = rows ? dest.h : dest.w;
   int destFrom = rows ? dest.y : dest.x;
   // The window line through the middle of screen line `across`.
-  int otherAt = rows ? dest.x + (2 * across + 1) * dest.w / 1280
-                     : dest.y + (2 * across + 1) * dest.h / 700;
+  int otherAt =
+      rows ? dest.x + (2 * across + 1) * dest.w / 1280 : dest.y + (2 * across + 1) * dest.h / 700;
   // Along it, for screen lines from..to: 0 blue, 1 white, 2 blended; and the colour
   // each pixel shows most of (a blended one by its red channel).
   std::vector<int> kinds, leans;
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     }
   }
   double share = static_cast<double>(mismatches) / (static_cast<double>(dest.w) * dest.h);
-  std::printf("screen %dx%d+%d+%d mismatch %.5f bars %ld lit %ld\n", dest.w, dest.h, dest.x,
-              dest.y, share, barPixels, litBar);
+  std::printf("screen %dx%d+%d+%d mismatch %.5f bars %ld lit %ld\n", dest.w, dest.h, dest.x, dest.y,
+              share, barPixels, litBar);
   return share < 0.001 && litBar == 0 ? 0 : 1;
 }

@@ -136,11 +136,16 @@ TEST_F(WindowInput, EachKeyCountsOnceWhetherItBringsTextOrNot) {
     std::vector<KeyPress> keys;
     bool breaks = false;
   } cases[] = {
-      {"letter", {keyDown(SDL_SCANCODE_A, 0), textInput("a"), keyUp(SDL_SCANCODE_A, 0)}, {{'a', false}}},
+      {"letter",
+       {keyDown(SDL_SCANCODE_A, 0), textInput("a"), keyUp(SDL_SCANCODE_A, 0)},
+       {{'a', false}}},
       {"shifted letter",
-       {keyDown(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), keyDown(SDL_SCANCODE_A, KMOD_LSHIFT), textInput("A")},
+       {keyDown(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), keyDown(SDL_SCANCODE_A, KMOD_LSHIFT),
+        textInput("A")},
        {{'A', true}}},
-      {"Alt+X brings text too", {keyDown(SDL_SCANCODE_X, KMOD_LALT), textInput("x")}, {{0x2D00, false}}},
+      {"Alt+X brings text too",
+       {keyDown(SDL_SCANCODE_X, KMOD_LALT), textInput("x")},
+       {{0x2D00, false}}},
       {"Ctrl-C", {keyDown(SDL_SCANCODE_C, KMOD_LCTRL), textInput("c")}, {}, true},
       {"Enter", {keyDown(SDL_SCANCODE_RETURN, 0)}, {{13, false}}},
       {"dead key then letter",
@@ -151,14 +156,20 @@ TEST_F(WindowInput, EachKeyCountsOnceWhetherItBringsTextOrNot) {
        {keyDown(SDL_SCANCODE_SEMICOLON, KMOD_LCTRL), textInput(";")},
        {}},
       {"a key SDL does not know, bound to a character",
-       {keyDown(SDL_SCANCODE_UNKNOWN, 0), textInput("\xC3\xA9")}, {{0x82, false}}},
+       {keyDown(SDL_SCANCODE_UNKNOWN, 0), textInput("\xC3\xA9")},
+       {{0x82, false}}},
       {"text from an input method, several characters",
-       {textInput("\xC3\xBC" "b\xE2\x82\xAC" "\xC2\xBD")},
+       {textInput("\xC3\xBC"
+                  "b\xE2\x82\xAC"
+                  "\xC2\xBD")},
        {{0x81, false}, {'b', false}, {0xAB, false}}},
       {"text after a code key belongs to a later key only when a key came between",
        {keyDown(SDL_SCANCODE_F1, 0), keyUp(SDL_SCANCODE_F1, 0), textInput("z")},
        {{0x3B00, false}, {'z', false}}},
-      {"malformed UTF-8 is dropped", {textInput("\xC3(\xFF" "k")}, {{'(', false}, {'k', false}}},
+      {"malformed UTF-8 is dropped",
+       {textInput("\xC3(\xFF"
+                  "k")},
+       {{'(', false}, {'k', false}}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,12 +193,10 @@ TEST(WindowGeometry, ScreenIsLetterboxedAtFourToThree) {
     int w, h;
     Rect expected;
   } cases[] = {
-      {640, 480, {0, 0, 640, 480}},
-      {1280, 960, {0, 0, 1280, 960}},
-      {1000, 600, {100, 0, 800, 600}},   // wide: bars left and right
-      {640, 700, {0, 110, 640, 480}},    // tall: bars above and below
-      {641, 480, {0, 0, 640, 480}},
-      {0, 480, {0, 0, 0, 0}},
+      {640, 480, {0, 0, 640, 480}},    {1280, 960, {0, 0, 1280, 960}},
+      {1000, 600, {100, 0, 800, 600}},  // wide: bars left and right
+      {640, 700, {0, 110, 640, 480}},   // tall: bars above and below
+      {641, 480, {0, 0, 640, 480}},    {0, 480, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -200,8 +209,8 @@ TEST(WindowGeometry, ScreenIsLetterboxedAtFourToThree) {
 
 TEST(WindowGeometry, WindowPointsMapToPixelsOrCells) {
   Viewport plain{640, 480, 640, 480};
-  Viewport hiDpi{640, 480, 1280, 960};     // output twice the window's points
-  Viewport wide{1000, 600, 1000, 600};     // screen at x 100..899
+  Viewport hiDpi{640, 480, 1280, 960};  // output twice the window's points
+  Viewport wide{1000, 600, 1000, 600};  // screen at x 100..899
   struct Case {
     const char* name;
     Viewport viewport;

@@ -36,8 +36,8 @@ pc::Host* createHost(const pc::ProgramInfo& info = kInfo) {
     ADD_FAILURE() << dlerror();
     return nullptr;
   }
-  auto create = reinterpret_cast<decltype(&pc_create_window_host)>(
-      dlsym(module, "pc_create_window_host"));
+  auto create =
+      reinterpret_cast<decltype(&pc_create_window_host)>(dlsym(module, "pc_create_window_host"));
   if (!create) {
     ADD_FAILURE() << "no pc_create_window_host";
     return nullptr;
@@ -75,8 +75,8 @@ SDL_Color windowPixel(int x, int y) {
 }
 
 void expectColour(SDL_Color got, pc::Rgb want, const char* where) {
-  EXPECT_EQ((pc::Rgb{got.r, got.g, got.b}), want) << where << ": " << int(got.r) << ","
-                                                  << int(got.g) << "," << int(got.b);
+  EXPECT_EQ((pc::Rgb{got.r, got.g, got.b}), want)
+      << where << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b);
 }
 
 // The window's whole picture, read back from its surface.
@@ -89,8 +89,8 @@ std::vector<uint32_t> windowPicture() {
     return picture;
   }
   for (int y = 0; y < surface->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                        y * surface->pitch);
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
     picture.insert(picture.end(), row, row + surface->w);
   }
   return picture;
@@ -240,9 +240,9 @@ TEST_P(WindowModule, TheTextPointerShowsOnceTheMouseWasInTheWindow) {
 
 TEST_P(WindowModule, TextCursorAndBlinkingCellsBlink) {
   pc::video().setMode(pc::kModeColourText);
-  pc::video().setCell(0, 0, pc::Cell{' ', 0x07});           // the cursor's cell
-  pc::video().setCell(1, 0, pc::Cell{0xDB, 0x8F});          // a blinking white block
-  pc::video().setCell(2, 0, pc::Cell{0xDB, 0x0F});          // a steady one
+  pc::video().setCell(0, 0, pc::Cell{' ', 0x07});   // the cursor's cell
+  pc::video().setCell(1, 0, pc::Cell{0xDB, 0x8F});  // a blinking white block
+  pc::video().setCell(2, 0, pc::Cell{0xDB, 0x0F});  // a steady one
   pc::video().setCursor(0, 0);
   pc::Host* host = createHost();
   ASSERT_NE(host, nullptr);
@@ -441,11 +441,13 @@ TEST_P(WindowModule, DamageOnlyRedrawsEqualAFullRedraw) {
   v.setMode(pc::kModeGraphics);
   pc::mouse().moveTo(300, 160);
   for (int y = 0; y < pc::Video::kHeight; ++y) {
-    for (int x = 0; x < pc::Video::kWidth; x += 3) v.setPixel(x, y, static_cast<uint8_t>((x + y) % 16));
+    for (int x = 0; x < pc::Video::kWidth; x += 3)
+      v.setPixel(x, y, static_cast<uint8_t>((x + y) % 16));
   }
   compare("graphics");
   for (int y = 100; y < pc::Video::kHeight; ++y) {
-    for (int x = 0; x < pc::Video::kWidth; ++x) v.setPixel(x, y, static_cast<uint8_t>((x / 7 + y) % 16));
+    for (int x = 0; x < pc::Video::kWidth; ++x)
+      v.setPixel(x, y, static_cast<uint8_t>((x / 7 + y) % 16));
   }
   compare("lower rows under the pointer");
   pc::mouse().moveTo(20, 330);

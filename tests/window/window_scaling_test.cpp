@@ -117,9 +117,8 @@ TEST(WindowScaling, SeamsBlendInOneOutputPixelAtMostAndWeightsAddUp) {
     int minPure;
   };
   const Case cases[] = {
-      {640, 640, 1},  {640, 1280, 2}, {640, 1920, 3}, {640, 1000, 0}, {640, 1440, 1},
-      {350, 350, 1},  {350, 480, 0},  {350, 700, 2},  {350, 960, 1},  {350, 1080, 1},
-      {350, 1050, 3}, {350, 2160, 5},
+      {640, 640, 1}, {640, 1280, 2}, {640, 1920, 3}, {640, 1000, 0}, {640, 1440, 1}, {350, 350, 1},
+      {350, 480, 0}, {350, 700, 2},  {350, 960, 1},  {350, 1080, 1}, {350, 1050, 3}, {350, 2160, 5},
   };
   for (const Case& c : cases) {
     std::vector<Taps> taps = axisTaps(c.source, c.size);
@@ -144,7 +143,8 @@ TEST(WindowScaling, SeamsBlendInOneOutputPixelAtMostAndWeightsAddUp) {
       }
     }
     for (int s = 0; s < c.source; ++s) {
-      EXPECT_GE(pure[static_cast<size_t>(s)], c.minPure) << c.source << "->" << c.size << " pixel " << s;
+      EXPECT_GE(pure[static_cast<size_t>(s)], c.minPure)
+          << c.source << "->" << c.size << " pixel " << s;
     }
   }
 }
@@ -239,7 +239,7 @@ TEST(WindowScaling, IndexedRowsComeBackInTheColumnsThatChanged) {
     const int height = width * 3 / 4;
     ScreenScaler scaler, whole;
     scaler.configure(width, height, 16, 8, 0);
-    auto loadAll = [&](ScreenScaler& s, const Rgb (&c)[16]) {
+    auto loadAll = [&](ScreenScaler& s, const Rgb(&c)[16]) {
       for (int y = 0; y < Video::kHeight; ++y) s.loadIndexed(y, &indexes[y * Video::kWidth], c);
     };
     loadAll(scaler, colours);

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <span>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "pc/host/unique_fd.h"
@@ -96,7 +96,8 @@ bool ScreenReader::read(const SharedScreen& shared, Video& video) {
     if (pixelCopied[y]) pixelSeen_[y] = s.pixelRowFrame[y];
   }
   int mode = s.mode;
-  if (mode != kModeColourText && mode != kModeMonoText && mode != kModeGraphics) mode = kModeColourText;
+  if (mode != kModeColourText && mode != kModeMonoText && mode != kModeGraphics)
+    mode = kModeColourText;
   // A new mode clears the parent's video: every row is given again from the staging,
   // which holds all of them.
   const bool all = !known_ || video.mode() != mode;
@@ -122,7 +123,9 @@ bool ScreenReader::read(const SharedScreen& shared, Video& video) {
   return true;
 }
 
-bool receive(const SharedScreen& shared, Video& video) { return ScreenReader().read(shared, video); }
+bool receive(const SharedScreen& shared, Video& video) {
+  return ScreenReader().read(shared, video);
+}
 
 int sendMessage(int socket, Message message, int descriptor) {
   iovec data{&message, sizeof message};

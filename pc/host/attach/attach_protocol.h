@@ -33,16 +33,18 @@ namespace pc::attach {
 
 inline constexpr const char* kOfferVariable = "PC_ATTACH";
 
+// clang-format off
 enum class MessageType : uint8_t {
   Hello = 1, Accepted, Refused,       // meeting; Hello and Accepted carry a descriptor
   Changed, Show, Hide, Detach,        // child to parent
   Key, Shift, Break, Close,           // parent to child
 };
+// clang-format on
 
 struct Message {
   MessageType type;
-  uint8_t flag = 0;    // Key: Shift held with it; Shift: held
-  uint16_t code = 0;   // Key: the BIOS key code
+  uint8_t flag = 0;   // Key: Shift held with it; Shift: held
+  uint16_t code = 0;  // Key: the BIOS key code
 };
 
 inline constexpr uint32_t kScreenMagic = 0x50435343;  // "PCSC"

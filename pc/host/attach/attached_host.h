@@ -12,10 +12,10 @@
 
 #include "pc/child_process.h"
 #include "pc/host.h"
+#include "pc/host/attach/attach_protocol.h"
 #include "pc/host/mapping.h"
 #include "pc/host/pacer.h"
 #include "pc/host/unique_fd.h"
-#include "pc/host/attach/attach_protocol.h"
 
 namespace pc::attach {
 

@@ -59,8 +59,8 @@ class Attachment {
   attach::ScreenReader reader_;
   std::unique_ptr<Video> screen_;
   std::unique_ptr<KeySink> keys_;
-  bool onScreen_ = false;  // a read of the attached screen succeeded
-  bool unread_ = false;    // it presented since the last read
+  bool onScreen_ = false;                // a read of the attached screen succeeded
+  bool unread_ = false;                  // it presented since the last read
   uint64_t reads_[kReadsPerFrame] = {};  // when the last reads were, the oldest first
 };
 

@@ -18,7 +18,8 @@ using attach::Message;
 using attach::MessageType;
 
 int ScreenOffer::open(std::function<void()> notify) {
-  if (int error = makeSocketPair(SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, meeting_, childEnd_);
+  if (int error =
+          makeSocketPair(SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, meeting_, childEnd_);
       error != 0) {
     return error;
   }

@@ -37,7 +37,8 @@ bool parseOffer(const std::string& text, Offer& offer) {
   const char* end = text.data() + text.size();
   auto [p1, e1] = std::from_chars(text.data(), text.data() + colon, offer.socket);
   auto [p2, e2] = std::from_chars(text.data() + colon + 1, end, offer.terminal);
-  if (e1 != std::errc() || e2 != std::errc() || p1 != text.data() + colon || p2 != end) return false;
+  if (e1 != std::errc() || e2 != std::errc() || p1 != text.data() + colon || p2 != end)
+    return false;
   if (offer.socket < 3) return false;
   int type = 0;
   socklen_t length = sizeof type;
@@ -47,7 +48,7 @@ bool parseOffer(const std::string& text, Offer& offer) {
 
 // Standard input is the terminal the offer was made with.
 bool onOfferedTerminal(const Offer& offer) {
-  struct stat input{};
+  struct stat input {};
   return ::fstat(0, &input) == 0 && S_ISCHR(input.st_mode) &&
          static_cast<unsigned long long>(input.st_rdev) == offer.terminal;
 }
@@ -55,7 +56,7 @@ bool onOfferedTerminal(const Offer& offer) {
 // Memory of the shared screen's size that no one can make shorter or longer any more: a
 // parent that shrank memory the program writes into would end it with SIGBUS.
 bool sealedScreen(int memory) {
-  struct stat size{};
+  struct stat size {};
   if (::fstat(memory, &size) != 0 || size.st_size != static_cast<off_t>(sizeof(SharedScreen))) {
     return false;
   }

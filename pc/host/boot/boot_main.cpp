@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   boot::DisplayEnvironment env = boot::readDisplayEnvironment(info.fullScreen);
   boot::DisplayChoice choice = boot::chooseDisplay(env);
   if (choice.unknownSetting) {
-    std::fprintf(stderr, "%s: PC_DISPLAY=%s is not one of window, vga, colour, mono, vga-text, auto\n",
+    std::fprintf(stderr,
+                 "%s: PC_DISPLAY=%s is not one of window, vga, colour, mono, vga-text, auto\n",
                  command, env.setting.c_str());
   }
 
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     if (choice.pictures != boot::Pictures::Never && info.fullScreen) {
       answers = term::askTerminal(0, 1);
       pictures = answers.pictures;
-      if (!pictures && choice.pictures == boot::Pictures::Always) pictures = term::PictureAbilities{};
+      if (!pictures && choice.pictures == boot::Pictures::Always)
+        pictures = term::PictureAbilities{};
       if (pictures) choice.machine = boot::pictureMachine();
     }
     choice.machine.mousePresent = info.fullScreen;

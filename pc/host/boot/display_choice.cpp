@@ -16,7 +16,9 @@ MachineConfig machine(int adapter, int display, int mode) {
   return m;
 }
 
-MachineConfig colourMachine() { return machine(kAdapterEga, kDisplayEnhancedColour, kModeColourText); }
+MachineConfig colourMachine() {
+  return machine(kAdapterEga, kDisplayEnhancedColour, kModeColourText);
+}
 MachineConfig monoMachine() { return machine(kAdapterMda, kDisplayMono, kModeMonoText); }
 MachineConfig vgaMachine() { return machine(kAdapterVga, kDisplayAnalogColour, kModeColourText); }
 

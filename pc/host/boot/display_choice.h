@@ -11,10 +11,10 @@ namespace pc::boot {
 enum class HostKind { Window, Terminal };
 
 struct DisplayEnvironment {
-  std::string setting;          // PC_DISPLAY: window, vga, colour, mono, vga-text, auto or empty
+  std::string setting;            // PC_DISPLAY: window, vga, colour, mono, vga-text, auto or empty
   bool graphicalDisplay = false;  // DISPLAY or WAYLAND_DISPLAY set
-  bool fullScreen = true;       // the program's kind
-  bool terminalColours = true;  // the terminal shows colours and NO_COLOR is not set
+  bool fullScreen = true;         // the program's kind
+  bool terminalColours = true;    // the terminal shows colours and NO_COLOR is not set
   // Inside tmux or screen (TMUX, STY, TERM), or on a terminal that is known to draw no
   // pictures (the Linux console, a dumb terminal): the terminal is not asked.
   bool noPictures = false;
@@ -27,8 +27,8 @@ enum class Pictures { Never, Ask, Always };
 struct DisplayChoice {
   HostKind host = HostKind::Terminal;
   MachineConfig machine;
-  bool explicitWindow = false;  // the window was asked for by name
-  bool unknownSetting = false;  // PC_DISPLAY held something else (auto is used)
+  bool explicitWindow = false;          // the window was asked for by name
+  bool unknownSetting = false;          // PC_DISPLAY held something else (auto is used)
   Pictures pictures = Pictures::Never;  // for the terminal host
 };
 

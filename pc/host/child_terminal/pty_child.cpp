@@ -50,8 +50,7 @@ ChildEnvironment childEnvironment(const std::string& offer) {
 }
 
 // Opens a new pseudo-terminal of the given size: the master, and the slave's path.
-int openTerminal(int columns, int rows, UniqueFd& master, std::string& slavePath,
-                 UniqueFd& slave) {
+int openTerminal(int columns, int rows, UniqueFd& master, std::string& slavePath, UniqueFd& slave) {
   master.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!master.valid()) return errno;
   char name[128];
@@ -86,7 +85,7 @@ int spawnOn(const std::string& slavePath, int slave, const std::vector<std::stri
   if (offer >= 0) {
     offerCopy.reset(::fcntl(offer, F_DUPFD_CLOEXEC, 10));
     if (!offerCopy.valid()) return errno;
-    struct stat terminal{};
+    struct stat terminal {};
     if (::fstat(slave, &terminal) != 0) return errno;
     offerText = std::to_string(kOfferDescriptor) + ":" +
                 std::to_string(static_cast<unsigned long long>(terminal.st_rdev));
@@ -117,7 +116,7 @@ int PtyChild::start(const std::vector<std::string>& arguments, int columns, int 
   UniqueFd slave;
   int error = openTerminal(columns, rows, master_, slavePath, slave);
   if (error == 0) error = makePipe(stopRead_, stopWrite_, O_CLOEXEC);
-  struct stat device{};
+  struct stat device {};
   if (error == 0 && ::fstat(slave.get(), &device) == 0) terminal_ = device.st_rdev;
   // The spawn returns once the child runs the program, so the terminal is open on its
   // side by then and the parent's slave descriptor can go.

@@ -23,7 +23,8 @@ VTermKey terminalKey(SDL_Keycode key) {
     case SDLK_PAGEDOWN: return VTERM_KEY_PAGEDOWN;
     default: break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<VTermKey>(VTERM_KEY_FUNCTION(key - SDLK_F1 + 1));
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return static_cast<VTermKey>(VTERM_KEY_FUNCTION(key - SDLK_F1 + 1));
   return VTERM_KEY_NONE;
 }
 
@@ -46,8 +47,7 @@ bool PtyKeys::apply(const SDL_Event& event, PtyScreen& screen) {
       if (!dropText) screen.text(event.text.text);
       return true;
     case SDL_KEYUP:
-    case SDL_TEXTEDITING:
-      return true;
+    case SDL_TEXTEDITING: return true;
     case SDL_KEYDOWN: break;
     default: return false;
   }

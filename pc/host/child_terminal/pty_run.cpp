@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "pc/clock.h"
+#include "pc/host/attach/attachment.h"
 #include "pc/host/child_status.h"
 #include "pc/host/child_terminal/pty_child.h"
 #include "pc/host/child_terminal/pty_keys.h"
 #include "pc/host/child_terminal/pty_screen.h"
-#include "pc/host/attach/attachment.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
 
@@ -46,6 +46,7 @@ bool isWindowEvent(Uint32 type) {
 }
 
 bool isModifier(SDL_Keycode key) {
+  // clang-format off
   switch (key) {
     case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
     case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE:
@@ -53,6 +54,7 @@ bool isModifier(SDL_Keycode key) {
       return true;
     default: return false;
   }
+  // clang-format on
 }
 
 bool blankRow(const Video& video, int row) {
@@ -235,8 +237,8 @@ class PtyRun {
 };
 
 // The child from its start to its end; `closed` when the window was closed meanwhile.
-int runOnPty(const PtyRunHooks& hooks, const std::vector<std::string>& arguments,
-             int& exitCode, bool& closed) {
+int runOnPty(const PtyRunHooks& hooks, const std::vector<std::string>& arguments, int& exitCode,
+             bool& closed) {
   const Uint32 outputEvent = eventType<0>(), offerEvent = eventType<1>();
   if (outputEvent == static_cast<Uint32>(-1) || offerEvent == static_cast<Uint32>(-1)) {
     return EAGAIN;

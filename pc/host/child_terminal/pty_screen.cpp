@@ -68,8 +68,7 @@ int pcColourOfIndex(int index) {
 }
 
 PtyScreen::PtyScreen(int columns, int rows)
-    : columns_(columns), rows_(rows), terminal_(vterm_new(rows, columns)),
-      filter_(columns * rows) {
+    : columns_(columns), rows_(rows), terminal_(vterm_new(rows, columns)), filter_(columns * rows) {
   vterm_set_utf8(terminal_, 1);
   vterm_output_set_callback(terminal_, &PtyScreen::output, this);
   screen_ = vterm_obtain_screen(terminal_);
@@ -121,7 +120,8 @@ void PtyScreen::output(const char* bytes, size_t size, void* self) {
 }
 
 int PtyScreen::setTermProp(VTermProp prop, VTermValue* value, void* self) {
-  if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtyScreen*>(self)->cursorVisible_ = value->boolean;
+  if (prop == VTERM_PROP_CURSORVISIBLE)
+    static_cast<PtyScreen*>(self)->cursorVisible_ = value->boolean;
   return 1;
 }
 
@@ -162,9 +162,8 @@ void PtyScreen::copyTo(Video& video) const {
     for (int column = 0; column < columns; ++column) {
       // A Braille character (a player's displays) is a dot cell, its half block beside.
       VTermScreenCell c{};
-      const uint8_t dots = vterm_screen_get_cell(screen_, VTermPos{row, column}, &c)
-                               ? brailleDots(c.chars[0])
-                               : 0;
+      const uint8_t dots =
+          vterm_screen_get_cell(screen_, VTermPos{row, column}, &c) ? brailleDots(c.chars[0]) : 0;
       Cell shown = cell(column, row);
       if (dots) shown.ch = (dots & 0x0F) && (dots & 0xF0) ? 219 : (dots & 0x0F) ? 223 : 220;
       video.setDotCell(column, row, shown, dots);

@@ -11,6 +11,7 @@ struct Codes {
   uint8_t plain, shift, ctrl, alt;  // scan codes; 0 = none (falls back to plain)
 };
 
+// clang-format off
 constexpr std::array<Codes, 23> kNamed = {{
     {0x48, 0x48, 0x8D, 0x98},  // Up
     {0x50, 0x50, 0x91, 0xA0},  // Down
@@ -36,6 +37,7 @@ constexpr std::array<Codes, 23> kNamed = {{
     {0x85, 0x87, 0x89, 0x8B},  // F11
     {0x86, 0x88, 0x8A, 0x8C},  // F12
 }};
+// clang-format on
 
 // Scan codes of the letter keys, 'a' to 'z'.
 constexpr std::array<uint8_t, 26> kLetterScan = {
@@ -46,6 +48,7 @@ constexpr std::array<uint8_t, 26> kLetterScan = {
 // Alt codes of the other typing keys.
 uint8_t altScan(uint8_t ch) {
   if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(0x78 + (ch - '1'));
+  // clang-format off
   switch (ch) {
     case '0': return 0x81;
     case '-': case '_': return 0x82;
@@ -65,6 +68,7 @@ uint8_t altScan(uint8_t ch) {
     case 13: return 0x1C;
     default: return 0;
   }
+  // clang-format on
 }
 
 KeyPress scan(uint8_t code, bool shift) {
@@ -110,6 +114,7 @@ std::optional<KeyPress> typedKey(uint8_t ch, int mods) {
   }
   if (ctrl) {
     if (letter) return KeyPress{static_cast<uint16_t>(std::tolower(ch) - 'a' + 1), shift};
+    // clang-format off
     switch (ch) {
       case '@': case ' ': case '2': return scan(0x03, shift);  // Ctrl-@ is NUL
       case '[': return KeyPress{27, shift};
@@ -121,6 +126,7 @@ std::optional<KeyPress> typedKey(uint8_t ch, int mods) {
       case 13: return KeyPress{10, shift};
       default: break;
     }
+    // clang-format on
   }
   if (shift && letter) ch = static_cast<uint8_t>(std::toupper(ch));
   return KeyPress{ch, shift};

@@ -9,10 +9,12 @@
 
 namespace pc::term {
 
+// clang-format off
 enum class NamedKey : uint8_t {
   Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete, Centre,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
+// clang-format on
 
 // Modifier bits as xterm encodes them in "CSI 1;m" (m - 1).
 enum : int { kModShift = 1, kModAlt = 2, kModCtrl = 4, kModMeta = 8 };

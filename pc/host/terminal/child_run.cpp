@@ -15,8 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/clock.h"
 #include "pc/child_process.h"
+#include "pc/clock.h"
 #include "pc/host/child_status.h"
 #include "pc/host/terminal/process_group.h"
 #include "pc/host/terminal/terminal_mode.h"
@@ -276,20 +276,23 @@ std::optional<CursorReport> parseCursorReport(std::string_view bytes) {
 
 std::string childModeReset(bool linuxConsole) {
   std::string out = kEndOpenString;
-  out += "\x1b[0m";                 // colours and attributes
-  out += "\x1b[4l\x1b[20l";         // insert mode, line-feed/new-line mode
-  out += "\x0f\x1b(B\x1b)B";        // G0 active, G0 and G1 ASCII
-  out += "\x1b>\x1b[?1l";           // numeric keypad, normal cursor keys
+  out += "\x1b[0m";                    // colours and attributes
+  out += "\x1b[4l\x1b[20l";            // insert mode, line-feed/new-line mode
+  out += "\x0f\x1b(B\x1b)B";           // G0 active, G0 and G1 ASCII
+  out += "\x1b>\x1b[?1l";              // numeric keypad, normal cursor keys
   out += "\x1b[?5l\x1b[?7h\x1b[?25h";  // normal video, auto-wrap as usual, cursor shown
-  for (const char* mode : {"9", "1000", "1001", "1002", "1003", "1004", "1005", "1006", "1015",
-                           "1016", "2004"}) {
+  for (const char* mode :
+       {"9", "1000", "1001", "1002", "1003", "1004", "1005", "1006", "1015", "1016", "2004"}) {
     out += std::string("\x1b[?") + mode + "l";  // mouse, focus and paste reporting
   }
   // The scroll region and the side margins move the cursor home when reset; it is saved
   // around them, so that what follows lands under the child's last output. Restoring it
   // may turn origin mode on again, harmless now that the region is the whole screen;
   // originModeOff() ends it.
-  out += "\x1b" "7\x1b[?69l\x1b[r\x1b" "8";
+  out +=
+      "\x1b"
+      "7\x1b[?69l\x1b[r\x1b"
+      "8";
   // The palette and the default colours.
   out += linuxConsole ? "\x1b]R" : "\x1b]104\x07\x1b]110\x07\x1b]111\x07";
   return out;

@@ -81,9 +81,10 @@ char boxAscii(uint8_t lines) {
 // Line-drawing characters (VT100 names) for the shades, half blocks and signs.
 char otherAcs(uint8_t ch) {
   switch (ch) {
-    case 177: case 178: return 'a';  // medium and dark shade: the checkerboard
-    case 220: return 's';            // lower half block: the lowest scan line
-    case 223: return 'o';            // upper half block: the highest scan line
+    case 177:
+    case 178: return 'a';  // medium and dark shade: the checkerboard
+    case 220: return 's';  // lower half block: the lowest scan line
+    case 223: return 'o';  // upper half block: the highest scan line
     case 4: return '`';
     case 156: return '}';
     case 227: return '{';
@@ -91,7 +92,8 @@ char otherAcs(uint8_t ch) {
     case 242: return 'z';
     case 243: return 'y';
     case 248: return 'f';
-    case 249: case 250: return '~';
+    case 249:
+    case 250: return '~';
     default: return 0;
   }
 }

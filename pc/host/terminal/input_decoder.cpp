@@ -54,6 +54,7 @@ Params parse(const std::string& text) {
 }
 
 std::optional<NamedKey> letterKey(uint8_t final) {
+  // clang-format off
   switch (final) {
     case 'A': return NamedKey::Up;
     case 'B': return NamedKey::Down;
@@ -68,11 +69,13 @@ std::optional<NamedKey> letterKey(uint8_t final) {
     case 'S': return NamedKey::F4;
     default: return std::nullopt;
   }
+  // clang-format on
 }
 
 // "CSI n ~" numbers; `shifted` is set for the rxvt and Linux console Shift-F keys.
 std::optional<NamedKey> tildeKey(int n, bool& shifted) {
   shifted = false;
+  // clang-format off
   switch (n) {
     case 1: case 7: return NamedKey::Home;
     case 2: return NamedKey::Insert;
@@ -94,6 +97,7 @@ std::optional<NamedKey> tildeKey(int n, bool& shifted) {
     case 24: return NamedKey::F12;
     default: break;
   }
+  // clang-format on
   shifted = true;
   switch (n) {
     case 25: return NamedKey::F3;
@@ -191,22 +195,12 @@ void InputDecoder::expire(std::vector<InputEvent>& out) {
 
 void InputDecoder::byte(uint8_t b, std::vector<InputEvent>& out) {
   switch (state_) {
-    case State::Ground:
-      ground(b, out);
-      break;
-    case State::Escape:
-      escape(b, out);
-      break;
-    case State::Csi:
-      csi(b, out);
-      break;
-    case State::Ss3:
-      ss3(b, out);
-      break;
+    case State::Ground: ground(b, out); break;
+    case State::Escape: escape(b, out); break;
+    case State::Csi: csi(b, out); break;
+    case State::Ss3: ss3(b, out); break;
     case State::String:
-    case State::StringEscape:
-      string(b, out);
-      break;
+    case State::StringEscape: string(b, out); break;
     case State::LinuxFunction:
       state_ = State::Ground;
       if (b >= 'A' && b <= 'E') {
@@ -246,9 +240,7 @@ void InputDecoder::ground(uint8_t b, std::vector<InputEvent>& out) {
   bool afterCr = afterCr_;
   afterCr_ = b == '\r';
   switch (b) {
-    case 3:
-      out.push_back(InputEvent::breakEvent());
-      return;
+    case 3: out.push_back(InputEvent::breakEvent()); return;
     case 27:
       state_ = State::Escape;
       escapes_ = 1;
@@ -257,18 +249,11 @@ void InputDecoder::ground(uint8_t b, std::vector<InputEvent>& out) {
     case '\n':
       if (!afterCr) key(KeyPress{13, false}, out);
       return;
-    case '\r':
-      key(KeyPress{13, false}, out);
-      return;
+    case '\r': key(KeyPress{13, false}, out); return;
     case 8:
-    case 127:
-      key(KeyPress{8, false}, out);
-      return;
-    case 0:
-      key(KeyPress{0x0300, false}, out);
-      return;
-    default:
-      break;
+    case 127: key(KeyPress{8, false}, out); return;
+    case 0: key(KeyPress{0x0300, false}, out); return;
+    default: break;
   }
   if (b < 0x80) {
     key(KeyPress{b, false}, out);
@@ -334,8 +319,8 @@ void InputDecoder::csi(uint8_t b, std::vector<InputEvent>& out) {
   }
   if (b >= 0x20 && b <= 0x3F) {
     // rxvt ends Shift-modified keys with '$', which is otherwise an intermediate byte.
-    bool digits = !params_.empty() &&
-                  std::all_of(params_.begin(), params_.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool digits = !params_.empty() && std::all_of(params_.begin(), params_.end(),
+                                                  [](char c) { return c >= '0' && c <= '9'; });
     if (b == '$' && digits && !overflow_) {
       state_ = State::Ground;
       dispatchCsi(b, out);
@@ -377,9 +362,7 @@ void InputDecoder::string(uint8_t b, std::vector<InputEvent>& out) {
     }
   }
   switch (b) {
-    case 27:
-      state_ = State::StringEscape;
-      return;
+    case 27: state_ = State::StringEscape; return;
     case 7:  // BEL ends an OSC
       state_ = State::Ground;
       endString(out);
@@ -486,7 +469,10 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
     return;
   }
   switch (final) {
-    case 'a': case 'b': case 'c': case 'd': {  // rxvt: Shift with the arrows
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': {  // rxvt: Shift with the arrows
       static constexpr NamedKey kArrows[] = {NamedKey::Up, NamedKey::Down, NamedKey::Right,
                                              NamedKey::Left};
       key(namedKey(kArrows[final - 'a'], mods | kModShift), out);
@@ -497,7 +483,10 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
         if (p.at(0, 0) < 128) key(*k, out);
       }
       return;
-    case '~': case '$': case '^': case '@': {
+    case '~':
+    case '$':
+    case '^':
+    case '@': {
       if (final == '$') mods |= kModShift;
       if (final == '^') mods |= kModCtrl;
       if (final == '@') mods |= kModCtrl | kModShift;
@@ -515,8 +504,7 @@ void InputDecoder::dispatchCsi(uint8_t final, std::vector<InputEvent>& out) {
       }
       return;
     }
-    default:
-      return;  // unknown: swallowed
+    default: return;  // unknown: swallowed
   }
 }
 
@@ -541,7 +529,8 @@ void InputDecoder::mouseReport(int code, int x, int y, bool release, bool sgr,
     buttons_ = bit ? buttons_ | bit : 0;  // motion with no button: any release was lost
   } else if (bit) {
     if (buttons_ & bit) {  // pressed again: the release went missing
-      out.push_back(InputEvent::mouseEvent(std::max(x, 0), std::max(y, 0), buttons_ & ~bit, pixels));
+      out.push_back(
+          InputEvent::mouseEvent(std::max(x, 0), std::max(y, 0), buttons_ & ~bit, pixels));
     }
     buttons_ |= bit;
   }

@@ -39,14 +39,16 @@ struct Reply {
 struct InputEvent {
   enum class Kind : uint8_t { Key, Break, Mouse, Reply };
   Kind kind = Kind::Key;
-  KeyPress key;     // Key
-  int column = 0;   // Mouse: 0-based terminal cell, or pixel with `pixels`
+  KeyPress key;    // Key
+  int column = 0;  // Mouse: 0-based terminal cell, or pixel with `pixels`
   int row = 0;
-  int buttons = 0;  // Mouse: buttons held after this report (1 left, 2 right, 4 middle)
+  int buttons = 0;      // Mouse: buttons held after this report (1 left, 2 right, 4 middle)
   bool pixels = false;  // Mouse: column and row are pixels of the terminal's text area
   Reply reply;          // Reply
 
-  static InputEvent keyEvent(KeyPress key) { return InputEvent{Kind::Key, key, 0, 0, 0, false, {}}; }
+  static InputEvent keyEvent(KeyPress key) {
+    return InputEvent{Kind::Key, key, 0, 0, 0, false, {}};
+  }
   static InputEvent breakEvent() { return InputEvent{Kind::Break, {}, 0, 0, 0, false, {}}; }
   static InputEvent mouseEvent(int column, int row, int buttons, bool pixels = false) {
     return InputEvent{Kind::Mouse, {}, column, row, buttons, pixels, {}};
@@ -76,11 +78,13 @@ class InputDecoder {
   void setPixelMouse(bool on) { pixelMouse_ = on; }
 
  private:
+  // clang-format off
   enum class State : uint8_t {
     Ground, Escape, Csi, LinuxFunction, Ss3, X10, Utf8,
     String,        // APC, DCS or OSC: to ST or BEL
     StringEscape,  // an ESC inside one: ST when a backslash follows
   };
+  // clang-format on
 
   void byte(uint8_t b, std::vector<InputEvent>& out);
   void ground(uint8_t b, std::vector<InputEvent>& out);
@@ -114,8 +118,8 @@ class InputDecoder {
   int buttons_ = 0;       // mouse buttons held, as reported so far
   std::optional<std::array<int16_t, 128>> narrow_;
   bool pixelMouse_ = false;
-  char introducer_ = 0;    // String: '_' APC, 'P' DCS, ']' OSC
-  std::string string_;     // String: the first bytes, enough to know a reply
+  char introducer_ = 0;  // String: '_' APC, 'P' DCS, ']' OSC
+  std::string string_;   // String: the first bytes, enough to know a reply
 };
 
 }  // namespace pc::term

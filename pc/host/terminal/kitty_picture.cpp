@@ -43,8 +43,8 @@ void appendKittyPicture(std::span<const uint8_t> rgb, int width, int height, uin
   // Pictures of the screen are mostly flat colour: the fastest level packs them well.
   uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<uint8_t> packed(packedSize);
-  bool compressed = compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()),
-                              Z_BEST_SPEED) == Z_OK;
+  bool compressed = compress2(packed.data(), &packedSize, rgb.data(),
+                              static_cast<uLong>(rgb.size()), Z_BEST_SPEED) == Z_OK;
   std::string payload = compressed ? base64(std::span(packed.data(), packedSize)) : base64(rgb);
   std::string head = "a=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
                      ",i=" + std::to_string(id) + ",p=1,X=" + std::to_string(offsetX) +

@@ -89,8 +89,8 @@ bool getString(std::string_view& in, std::string& text) {
 
 std::string encode(const TerminalInfo& t, const std::string& codeset) {
   std::string out;
-  for (bool flag : {t.known, t.cursorAddress, t.brightColours, t.directColour, t.mouse, t.titles,
-                    t.repeat}) {
+  for (bool flag :
+       {t.known, t.cursorAddress, t.brightColours, t.directColour, t.mouse, t.titles, t.repeat}) {
     out += flag ? '1' : '0';
   }
   putString(out, std::to_string(t.colours));
@@ -102,8 +102,8 @@ std::string encode(const TerminalInfo& t, const std::string& codeset) {
 }
 
 bool decode(std::string_view in, TerminalInfo& t, std::string& codeset) {
-  bool* flags[] = {&t.known, &t.cursorAddress, &t.brightColours,
-                   &t.directColour, &t.mouse, &t.titles, &t.repeat};
+  bool* flags[] = {&t.known, &t.cursorAddress, &t.brightColours, &t.directColour,
+                   &t.mouse, &t.titles,        &t.repeat};
   constexpr size_t kFlags = std::size(flags);
   if (in.size() < kFlags) return false;
   for (size_t i = 0; i < kFlags; ++i) *flags[i] = in[i] == '1';
@@ -111,8 +111,8 @@ bool decode(std::string_view in, TerminalInfo& t, std::string& codeset) {
   std::string colours;
   if (!getString(in, colours)) return false;
   t.colours = std::atoi(colours.c_str());
-  for (std::string* text : {&t.enterScreen, &t.leaveScreen, &t.acsPairs, &t.enterAcs,
-                            &t.leaveAcs, &t.enableAcs, &codeset}) {
+  for (std::string* text : {&t.enterScreen, &t.leaveScreen, &t.acsPairs, &t.enterAcs, &t.leaveAcs,
+                            &t.enableAcs, &codeset}) {
     if (!getString(in, *text)) return false;
   }
   return in.empty();

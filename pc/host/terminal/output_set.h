@@ -25,7 +25,7 @@ struct OutputSet {
   ColourSupport colours = ColourSupport::Sixteen;
   std::string enterScreen, leaveScreen;  // the alternate screen; empty without one
   bool mouse = true;
-  bool titles = true;  // the window title can be set and the old one given back
+  bool titles = true;   // the window title can be set and the old one given back
   bool repeat = false;  // REP repeats the last ASCII character (terminfo rep, ECMA-48 form)
   // The dot cells the player's displays may use: Braille or sextants in UTF-8, as the
   // platform setting PC_DOTS chooses, else none (half blocks).
@@ -35,10 +35,10 @@ struct OutputSet {
 
 struct OutputEnvironment {
   TerminalInfo terminal;
-  std::string codeset;   // nl_langinfo(CODESET) of the locale
-  bool noColour = false;  // NO_COLOR set and not empty
+  std::string codeset;        // nl_langinfo(CODESET) of the locale
+  bool noColour = false;      // NO_COLOR set and not empty
   bool directColour = false;  // COLORTERM=truecolor or 24bit
-  std::string dotsSetting;  // PC_DOTS: auto, braille, sextants, blocks or empty
+  std::string dotsSetting;    // PC_DOTS: auto, braille, sextants, blocks or empty
   bool linuxConsole = false;  // TERM=linux...: a console font, seldom with Braille
 };
 

@@ -64,7 +64,8 @@ void PicturePresenter::setCellSize(int width, int height) {
 }
 
 void PicturePresenter::setMaxSize(int width, int height) {
-  if (width <= 0 || height <= 0 || (width == abilities_.maxWidth && height == abilities_.maxHeight)) return;
+  if (width <= 0 || height <= 0 || (width == abilities_.maxWidth && height == abilities_.maxHeight))
+    return;
   abilities_.maxWidth = width;
   abilities_.maxHeight = height;
   layout();
@@ -78,8 +79,10 @@ void PicturePresenter::layout() {
     if (area >= count) return area / count;
     return fallback;
   };
-  cellWidth_ = cell(abilities_.cellWidth, pixelWidth_, abilities_.areaWidth, columns_, kDefaultCellWidth);
-  cellHeight_ = cell(abilities_.cellHeight, pixelHeight_, abilities_.areaHeight, rows_, kDefaultCellHeight);
+  cellWidth_ =
+      cell(abilities_.cellWidth, pixelWidth_, abilities_.areaWidth, columns_, kDefaultCellWidth);
+  cellHeight_ =
+      cell(abilities_.cellHeight, pixelHeight_, abilities_.areaHeight, rows_, kDefaultCellHeight);
   bool sixel = abilities_.protocol == PictureAbilities::Protocol::Sixel;
   areaWidth_ = columns_ * cellWidth_;
   // A sixel picture reaching the last row would scroll the screen when the cursor
@@ -148,8 +151,8 @@ void PicturePresenter::paint(const Video& video, std::string& out) {
       // one still seen.
       for (int y = 0; y < Video::kHeight; ++y) {
         spans[static_cast<size_t>(y)] = Span{0, Video::kWidth};
-        std::memcpy(&shown_[static_cast<size_t>(y) * Video::kWidth], &indexes_[static_cast<size_t>(y) * Video::kWidth],
-                    Video::kWidth);
+        std::memcpy(&shown_[static_cast<size_t>(y) * Video::kWidth],
+                    &indexes_[static_cast<size_t>(y) * Video::kWidth], Video::kWidth);
       }
       if (showing_) out += "\x1b[" + std::to_string(rows_) + "S";
       startOver(out);
@@ -181,7 +184,8 @@ void PicturePresenter::takeScreen(const Video& video, const PixelRows& rows) {
   palette_[kPointerBlack] = Rgb{0, 0, 0};
   for (int y = 0; y < Video::kHeight; ++y) {
     if (!rows[static_cast<size_t>(y)]) continue;
-    std::memcpy(&indexes_[static_cast<size_t>(y) * Video::kWidth], video.pixelRow(y), Video::kWidth);
+    std::memcpy(&indexes_[static_cast<size_t>(y) * Video::kWidth], video.pixelRow(y),
+                Video::kWidth);
   }
   PixelRows under = rows & pointerRows(video);
   if (under.none()) return;
@@ -215,7 +219,9 @@ int PicturePresenter::paintSixel(const std::vector<Span>& spans, std::string& ou
   // Pictures cover whole cells: a terminal may fill the rest of a cell a picture ends in
   // with its background.
   auto wholeCells = [](int pixels, int cell) { return (pixels + cell - 1) / cell * cell; };
-  auto changed = [&](int oy) { return !spans[static_cast<size_t>(sourceRow_[static_cast<size_t>(oy)])].empty(); };
+  auto changed = [&](int oy) {
+    return !spans[static_cast<size_t>(sourceRow_[static_cast<size_t>(oy)])].empty();
+  };
   int y = 0;
   while (y < place_.h) {
     if (!changed(y)) {
@@ -235,10 +241,12 @@ int PicturePresenter::paintSixel(const std::vector<Span>& spans, std::string& ou
       ++end;
     }
     // The output columns that show those screen columns, in whole cells.
-    int ox0 = static_cast<int>(std::lower_bound(sourceColumn_.begin(), sourceColumn_.end(), columns.first) -
-                               sourceColumn_.begin());
-    int ox1 = static_cast<int>(std::lower_bound(sourceColumn_.begin(), sourceColumn_.end(), columns.last) -
-                               sourceColumn_.begin());
+    int ox0 = static_cast<int>(
+        std::lower_bound(sourceColumn_.begin(), sourceColumn_.end(), columns.first) -
+        sourceColumn_.begin());
+    int ox1 = static_cast<int>(
+        std::lower_bound(sourceColumn_.begin(), sourceColumn_.end(), columns.last) -
+        sourceColumn_.begin());
     if (columns.first == 0) ox0 = -place_.x;  // the bar on the left goes along
     if (columns.last == Video::kWidth) ox1 = areaWidth_ - place_.x;
     const int column = (place_.x + ox0) / cellWidth_;
@@ -247,13 +255,15 @@ int PicturePresenter::paintSixel(const std::vector<Span>& spans, std::string& ou
     const int width = right - left;
     const int row = (place_.y + y) / cellHeight_;
     const int top = row * cellHeight_;
-    const int bottom = std::min(wholeCells(place_.y + last, cellHeight_), std::max(areaHeight_, place_.y + last));
+    const int bottom =
+        std::min(wholeCells(place_.y + last, cellHeight_), std::max(areaHeight_, place_.y + last));
     const int height = bottom - top;
     band_.assign(static_cast<size_t>(width) * height, black);
     for (int ty = top; ty < top + height; ++ty) {
       int oy = ty - place_.y;
       if (oy < 0 || oy >= place_.h) continue;
-      const uint8_t* source = &indexes_[static_cast<size_t>(sourceRow_[static_cast<size_t>(oy)]) * Video::kWidth];
+      const uint8_t* source =
+          &indexes_[static_cast<size_t>(sourceRow_[static_cast<size_t>(oy)]) * Video::kWidth];
       uint8_t* line = &band_[static_cast<size_t>(ty - top) * width];
       for (int tx = std::max(left, place_.x); tx < std::min(right, place_.x + place_.w); ++tx) {
         uint8_t index = source[sourceColumn_[static_cast<size_t>(tx - place_.x)]];
@@ -290,7 +300,8 @@ void PicturePresenter::paintKitty(const Video& video, const PixelRows& rows, std
   // The text rows the changed output rows lie in, each a picture of its own.
   std::vector<bool> strips(static_cast<size_t>(rows_), false);
   for (const window::Band& b : bands) {
-    for (int r = (place_.y + b.first) / cellHeight_; r <= (place_.y + b.last - 1) / cellHeight_; ++r) {
+    for (int r = (place_.y + b.first) / cellHeight_; r <= (place_.y + b.last - 1) / cellHeight_;
+         ++r) {
       if (r >= 0 && r < rows_) strips[static_cast<size_t>(r)] = true;
     }
   }

@@ -101,7 +101,7 @@ class PicturePresenter {
   window::Rect place_;
   bool all_ = true;
   bool showing_ = false;
-  int picturesShown_ = 0;  // sixel pictures sent since the whole one, itself among them
+  int picturesShown_ = 0;   // sixel pictures sent since the whole one, itself among them
   PixelRows pointerShown_;  // the rows the pointer was drawn over
 
   // Sixel: the screen as colour indexes (16 and 17 the pointer's white and black), each

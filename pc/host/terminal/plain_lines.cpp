@@ -6,19 +6,13 @@ namespace pc::term {
 
 void PlainLines::put(uint8_t ch) {
   switch (ch) {
-    case '\r':
-      column_ = 0;
-      return;
-    case '\n':
-      endLine();
-      return;
+    case '\r': column_ = 0; return;
+    case '\n': endLine(); return;
     case '\b':
       if (column_ > 0) --column_;
       return;
-    case 7:
-      return;
-    default:
-      break;
+    case 7: return;
+    default: break;
   }
   if (column_ < line_.size()) {
     line_[column_] = static_cast<char>(ch);

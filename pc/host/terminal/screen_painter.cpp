@@ -28,9 +28,7 @@ void horizontal(std::string& out, int by) {
 }  // namespace
 
 ScreenPainter::ScreenPainter(TerminalCaps caps, bool centred)
-    : caps_(caps),
-      glyphs_(caps.glyphs ? caps.glyphs : sharedUtf8Glyphs()),
-      centred_(centred) {}
+    : caps_(caps), glyphs_(caps.glyphs ? caps.glyphs : sharedUtf8Glyphs()), centred_(centred) {}
 
 void ScreenPainter::resize(int columns, int rows) {
   columns_ = columns > 0 ? columns : 80;
@@ -61,8 +59,8 @@ std::string ScreenPainter::cursorMove(int fromColumn, int fromRow, int column, i
   moveTo(best, column, row);
   if (fromColumn < 0 || fromRow < 0) return best;
   std::string vertical;
-  if (row != fromRow) relative(vertical, row > fromRow ? row - fromRow : fromRow - row,
-                               row > fromRow ? 'B' : 'A');
+  if (row != fromRow)
+    relative(vertical, row > fromRow ? row - fromRow : fromRow - row, row > fromRow ? 'B' : 'A');
   std::string across = vertical, fromStart = vertical + '\r';
   horizontal(across, column - fromColumn);
   horizontal(fromStart, column);
@@ -89,8 +87,8 @@ ScreenPainter::Look ScreenPainter::lookOf(const Video& video, int column, int ro
   const Cell cell = video.cell(column, row);
   // Without colours every screen shows as the monochrome adapter would show it.
   bool noColour = caps_.colours == ColourSupport::None;
-  TextLook t = textLook(cell.attr, noColour || video.mode() == kModeMonoText,
-                        video.brightBackground());
+  TextLook t =
+      textLook(cell.attr, noColour || video.mode() == kModeMonoText, video.brightBackground());
   Look look{cell.ch, t.fg, t.bg, 0};
   if (t.underline) look.flags |= kUnderline;
   if (t.blink) look.flags |= kBlink;
@@ -122,8 +120,7 @@ ScreenPainter::Pen ScreenPainter::penOf(const Look& look) const {
       pen.fg &= 7;
       pen.bg &= 7;
       break;
-    default:
-      break;
+    default: break;
   }
   return pen;
 }
@@ -245,9 +242,8 @@ void ScreenPainter::placeCursor(std::string& out, int column, int row, int index
 
 void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& out) {
   useDotShape(video);
-  cursorCell_ = video.cursorVisible()
-                    ? video.cursorRow() * Video::kColumns + video.cursorColumn()
-                    : -1;
+  cursorCell_ =
+      video.cursorVisible() ? video.cursorRow() * Video::kColumns + video.cursorColumn() : -1;
   View view = View::Screen;
   if (video.graphics()) {
     view = View::Graphics;
@@ -258,8 +254,9 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
     if (shown_ == view) return;
     shown_ = view;
     if (view == View::Graphics) {
-      notice(out, "This program has switched to a graphics mode, which a terminal cannot "
-                  "show. Run it in a window with PC_DISPLAY=window.");
+      notice(out,
+             "This program has switched to a graphics mode, which a terminal cannot "
+             "show. Run it in a window with PC_DISPLAY=window.");
     } else {
       std::string text = "Please make the terminal at least 80 x 25 characters large (it is " +
                          std::to_string(columns_) + " x " + std::to_string(rows_) + " now).";

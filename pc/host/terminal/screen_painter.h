@@ -26,7 +26,7 @@ struct TerminalCaps {
   // start, shows in the terminal's own default colours (as on a console it would).
   bool defaultColours = false;
   std::shared_ptr<const GlyphSet> glyphs;  // empty: UTF-8
-  bool repeat = false;  // REP (CSI n b) repeats the last ASCII character
+  bool repeat = false;                     // REP (CSI n b) repeats the last ASCII character
 };
 
 class ScreenPainter {

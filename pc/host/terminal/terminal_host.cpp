@@ -15,11 +15,11 @@
 
 #include "pc/clock.h"
 #include "pc/cp437.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
 #include "pc/host/terminal/child_run.h"
 #include "pc/host/terminal/kitty_picture.h"
 #include "pc/host/terminal/terminal_mode.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "pc/video.h"
 
 namespace pc::term {
@@ -75,7 +75,8 @@ TerminalHost::TerminalHost(bool fullScreen, OutputSet output)
   // A terminal that cannot address its cursor gets plain lines, as a pipe does.
   outFd_ = isatty(1) && output_.cursorAddress ? 1 : -1;
   if (outFd_ >= 0) out_ = std::make_unique<OutputQueue>(outFd_);
-  if (!output_.glyphs->utf8) decoder_.setNarrowInput(narrowInputTable(readOutputEnvironment().codeset));
+  if (!output_.glyphs->utf8)
+    decoder_.setNarrowInput(narrowInputTable(readOutputEnvironment().codeset));
 }
 
 TerminalHost::~TerminalHost() {
@@ -251,19 +252,16 @@ bool TerminalHost::deliver() {
     if (e.kind == InputEvent::Kind::Key && keyboard().count() >= Keyboard::kCapacity) break;
     any = true;
     switch (e.kind) {
-      case InputEvent::Kind::Key:
-        keyboard().push(e.key);
-        break;
-      case InputEvent::Kind::Break:
-        keyboard().signalBreak();
-        break;
+      case InputEvent::Kind::Key: keyboard().push(e.key); break;
+      case InputEvent::Kind::Break: keyboard().signalBreak(); break;
       case InputEvent::Kind::Reply:
         // A late answer; a cell size and the largest picture are still of use.
         if (picture_ && e.reply.kind == Reply::Kind::Window && e.reply.item == 6) {
           picture_->setCellSize(e.reply.b, e.reply.a);
           video().markAll();
         }
-        if (picture_ && e.reply.kind == Reply::Kind::Graphics && e.reply.item == 2 && e.reply.status == 0) {
+        if (picture_ && e.reply.kind == Reply::Kind::Graphics && e.reply.item == 2 &&
+            e.reply.status == 0) {
           picture_->setMaxSize(e.reply.a, e.reply.b);
           video().markAll();
         }
@@ -381,8 +379,9 @@ bool TerminalHost::collectInput(int timeoutMs) {
 TerminalHost::Settle TerminalHost::settleState() {
   const Video::Damage& d = video().damage();
   const Mouse& m = mouse();
-  return Settle{d.cells.count(), d.pixelRows.count(), d.all, d.palette, d.cursor,
-                m.visible(), m.x(),  m.y(),         m.heldButtons()};
+  return Settle{d.cells.count(), d.pixelRows.count(), d.all, d.palette,
+                d.cursor,        m.visible(),         m.x(), m.y(),
+                m.heldButtons()};
 }
 
 void TerminalHost::idle() {

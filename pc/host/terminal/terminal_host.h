@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/pacer.h"
 #include "pc/host.h"
+#include "pc/host/pacer.h"
 #include "pc/host/terminal/child_run.h"
 #include "pc/host/terminal/input_decoder.h"
 #include "pc/host/terminal/output_queue.h"
@@ -102,14 +102,14 @@ class TerminalHost final : public Host {
 
   bool fullScreen_;
   OutputSet output_;
-  int inFd_ = -1;   // input: a terminal or a pipe; -1 after the end of a pipe
+  int inFd_ = -1;  // input: a terminal or a pipe; -1 after the end of a pipe
   bool inTty_ = false;
   int outFd_ = -1;  // a terminal, or -1 when output goes out as plain lines
   ScreenPainter painter_;
   std::unique_ptr<PicturePresenter> picture_;  // set where the terminal draws pictures
-  std::unique_ptr<OutputQueue> out_;  // set where output goes to a terminal
-  uint64_t frameQueuedAt_ = 0;  // when the frame being written was sent
-  bool frameWriting_ = false;   // a frame is still being written
+  std::unique_ptr<OutputQueue> out_;           // set where output goes to a terminal
+  uint64_t frameQueuedAt_ = 0;                 // when the frame being written was sent
+  bool frameWriting_ = false;                  // a frame is still being written
   bool frameIsPicture_ = false;
   uint64_t framesSent_ = 0;
   uint64_t pictureDue_ = 0;  // no picture frame before this (the terminal was slow)

@@ -290,9 +290,7 @@ bool stopForShell() {
   return true;
 }
 
-void wakeOnChildEvents(bool on) {
-  install(SIGCHLD, on ? onChild : SIG_DFL, SA_RESTART);
-}
+void wakeOnChildEvents(bool on) { install(SIGCHLD, on ? onChild : SIG_DFL, SA_RESTART); }
 
 void drainWake() {
   char buffer[64];

@@ -19,12 +19,12 @@ struct TerminalSetup {
   int outFd = 1;            // a terminal, or -1 when output is not one
   std::string enterScreen;  // the alternate screen (smcup/rmcup); empty: none
   std::string leaveScreen;
-  bool mouse = false;       // mouse reporting 1000/1002/1006
-  bool pixelMouse = false;  // with the position in pixels (1016)
-  bool allMotion = false;   // motion without a button too (1003), for a drawn pointer
-  std::string clearPictures;  // what takes pictures off the screen on leaving
-  std::string title;        // the window title while the program runs; empty: left alone
-  std::string leaveLineDrawing;  // rmacs, for a terminal left in its line-drawing set
+  bool mouse = false;             // mouse reporting 1000/1002/1006
+  bool pixelMouse = false;        // with the position in pixels (1016)
+  bool allMotion = false;         // motion without a button too (1003), for a drawn pointer
+  std::string clearPictures;      // what takes pictures off the screen on leaving
+  std::string title;              // the window title while the program runs; empty: left alone
+  std::string leaveLineDrawing;   // rmacs, for a terminal left in its line-drawing set
   std::string enableLineDrawing;  // enacs, sent with the rest whenever the mode is entered
 };
 

@@ -27,14 +27,15 @@ void writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 std::string_view pictureQuestions() {
-  return "\x1b" "7"                                  // save the cursor
+  return "\x1b"
+         "7"                                           // save the cursor
          "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty: a 1x1 picture, not kept
-         "\x1b[?1;1;0S"                              // XTSMGRAPHICS: colour registers
-         "\x1b[?2;1;0S"                              //   the largest sixel picture
-         "\x1b[16t"                                  // a cell in pixels
-         "\x1b[14t"                                  // the text area in pixels
-         "\x1b[?1016$p"                              // SGR pixel mouse reports?
-         "\x1b[c";                                   // Primary Device Attributes
+         "\x1b[?1;1;0S"                                // XTSMGRAPHICS: colour registers
+         "\x1b[?2;1;0S"                                //   the largest sixel picture
+         "\x1b[16t"                                    // a cell in pixels
+         "\x1b[14t"                                    // the text area in pixels
+         "\x1b[?1016$p"                                // SGR pixel mouse reports?
+         "\x1b[c";                                     // Primary Device Attributes
 }
 
 std::optional<PictureAbilities> picturesFromReplies(std::span<const Reply> replies) {
@@ -42,12 +43,8 @@ std::optional<PictureAbilities> picturesFromReplies(std::span<const Reply> repli
   bool sixel = false, kitty = false;
   for (const Reply& r : replies) {
     switch (r.kind) {
-      case Reply::Kind::Attributes:
-        sixel = sixel || r.sixel;
-        break;
-      case Reply::Kind::Kitty:
-        kitty = kitty || r.ok;
-        break;
+      case Reply::Kind::Attributes: sixel = sixel || r.sixel; break;
+      case Reply::Kind::Kitty: kitty = kitty || r.ok; break;
       case Reply::Kind::Graphics:
         if (r.status != 0) break;  // 0 is success
         if (r.item == 1) a.colourRegisters = r.a;
@@ -61,8 +58,7 @@ std::optional<PictureAbilities> picturesFromReplies(std::span<const Reply> repli
         // 1 set, 2 reset: the terminal knows the mode; 0 it does not.
         if (r.item == 1016) a.pixelMouse = r.status == 1 || r.status == 2;
         break;
-      case Reply::Kind::None:
-        break;
+      case Reply::Kind::None: break;
     }
   }
   if (!kitty && !sixel) return std::nullopt;
@@ -95,7 +91,8 @@ QueryResult askTerminal(int inFd, int outFd, int timeoutMs) {
     uint8_t buffer[1024];
     ssize_t n = ::read(inFd, buffer, sizeof buffer);
     if (n <= 0) break;
-    for (const InputEvent& e : decoder.feed(std::span<const uint8_t>(buffer, static_cast<size_t>(n)), monotonicMs())) {
+    for (const InputEvent& e :
+         decoder.feed(std::span<const uint8_t>(buffer, static_cast<size_t>(n)), monotonicMs())) {
       if (e.kind != InputEvent::Kind::Reply) {
         result.typed.push_back(e);
         continue;
@@ -105,7 +102,9 @@ QueryResult askTerminal(int inFd, int outFd, int timeoutMs) {
     }
   }
   // A sequence cut off by the wait's end is dropped with the rest of the answers.
-  writeAll(outFd, "\x1b" "8\x1b[K");
+  writeAll(outFd,
+           "\x1b"
+           "8\x1b[K");
   tcsetattr(inFd, TCSANOW, &saved);
   result.pictures = picturesFromReplies(replies);
   return result;

@@ -28,8 +28,8 @@ std::optional<PictureAbilities> picturesFromReplies(std::span<const Reply> repli
 
 struct QueryResult {
   std::optional<PictureAbilities> pictures;
-  bool answered = false;            // the device attributes came
-  std::vector<InputEvent> typed;    // keys and clicks that came meanwhile
+  bool answered = false;          // the device attributes came
+  std::vector<InputEvent> typed;  // keys and clicks that came meanwhile
 };
 
 // Sends the questions on `outFd` and reads the answers from `inFd` (both terminals),

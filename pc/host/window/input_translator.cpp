@@ -48,8 +48,7 @@ InputTranslator::Outcome InputTranslator::apply(const SDL_Event& event) {
   dropNextText_ = false;
   switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      return key(event.key);
+    case SDL_KEYUP: return key(event.key);
     case SDL_TEXTINPUT:
       if (dropText) return Outcome::Nothing;
       typeText(event.text.text, keys_->shiftHeld(), *keys_);
@@ -83,19 +82,15 @@ InputTranslator::Outcome InputTranslator::apply(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: return Outcome::Close;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          releaseAll();
-          return Outcome::Input;
+        case SDL_WINDOWEVENT_FOCUS_LOST: releaseAll(); return Outcome::Input;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          return Outcome::Redraw;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return Outcome::Redraw;
         default: return Outcome::Nothing;
       }
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      return Outcome::Redraw;
+    case SDL_RENDER_DEVICE_RESET: return Outcome::Redraw;
     case SDL_QUIT: return Outcome::Close;
     default: return Outcome::Nothing;
   }
@@ -119,8 +114,7 @@ InputTranslator::Outcome InputTranslator::key(const SDL_KeyboardEvent& event) {
       // SDL still may: a character bound to a spare key code comes as text.
       dropNextText_ = event.keysym.mod & (KMOD_CTRL | KMOD_ALT);
       break;
-    case KeyKind::Text:
-      break;
+    case KeyKind::Text: break;
   }
   return Outcome::Input;
 }

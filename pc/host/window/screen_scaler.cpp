@@ -78,8 +78,8 @@ void blendTwo(const uint32_t* a, const uint32_t* b, uint32_t wa, uint32_t wb, ui
 
 }  // namespace
 
-void ScreenScaler::configure(int width, int height, int redShift, int greenShift,
-                             int blueShift, uint32_t opaque) {
+void ScreenScaler::configure(int width, int height, int redShift, int greenShift, int blueShift,
+                             uint32_t opaque) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   redShift_ = redShift;
@@ -219,7 +219,8 @@ const std::vector<Band>& ScreenScaler::commit(bool all) {
     const Columns c = changed[row];
     scaleRow(row, c);
     if (c.left < c.right) {
-      std::memcpy(&shown_[at + c.left], &next_[at + c.left], static_cast<size_t>(c.right - c.left) * 4);
+      std::memcpy(&shown_[at + c.left], &next_[at + c.left],
+                  static_cast<size_t>(c.right - c.left) * 4);
     }
   }
   touched_.reset();
@@ -251,9 +252,8 @@ const std::vector<Band>& ScreenScaler::commit(bool all) {
 ScreenScaler::Columns ScreenScaler::outputColumns(Columns screen) const {
   if (screen.left <= 0 && screen.right >= Video::kWidth) return Columns{0, width_};
   // The output pixels whose taps reach into the screen columns.
-  auto left = std::partition_point(columns_.begin(), columns_.end(), [&](const Taps& t) {
-    return t.first + t.count <= screen.left;
-  });
+  auto left = std::partition_point(columns_.begin(), columns_.end(),
+                                   [&](const Taps& t) { return t.first + t.count <= screen.left; });
   auto right = std::partition_point(left, columns_.end(),
                                     [&](const Taps& t) { return t.first < screen.right; });
   return Columns{static_cast<int>(left - columns_.begin()),

@@ -108,7 +108,7 @@ class ScreenScaler {
   // Each committed screen row scaled across; at the screen's own width the committed
   // rows themselves.
   std::vector<uint32_t> wide_;
-  bool fresh_ = true;                   // configured since the last commit
+  bool fresh_ = true;  // configured since the last commit
   // The screen rows loaded or drawn over since the last commit; only they can differ.
   std::bitset<Video::kHeight> touched_;
   // Rows known to differ from the committed screen (found as they were loaded).

@@ -1,8 +1,8 @@
 #include "pc/host/window/window_host.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -79,8 +79,8 @@ bool startVideo() {
 
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
-                                             const char* closeNotice, bool closeBreaks) {
+std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, const char* closeNotice,
+                                             bool closeBreaks) {
   // Signals keep the dispositions the platform gave them; closing the window is the
   // only way SDL ends the program.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -99,9 +99,9 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   int scale = initialScale();
-  SdlWindow window(SDL_CreateWindow(
-      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  SdlWindow window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    640 * scale, 480 * scale,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window || !SDL_GetWindowSurface(window.get())) {
     window.reset();
     SDL_Quit();
@@ -113,8 +113,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title,
 }
 
 WindowHost::WindowHost(SdlWindow window, const char* closeNotice, bool closeBreaks)
-    : window_(std::move(window)), closeNotice_(closeNotice ? closeNotice : ""),
-      closeEndsNormally_(closeNotice != nullptr), closeBreaks_(closeBreaks) {
+    : window_(std::move(window)),
+      closeNotice_(closeNotice ? closeNotice : ""),
+      closeEndsNormally_(closeNotice != nullptr),
+      closeBreaks_(closeBreaks) {
   updateViewport();
   video().markAll();
   mouse().changed = true;
@@ -246,8 +248,8 @@ bool WindowHost::prepareSurface(SDL_Surface* surface) {
   if (direct_) {
     scaler_.configure(dest_.w, dest_.h, f->Rshift, f->Gshift, f->Bshift, f->Amask);
   } else {
-    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(dest_.w, 1), std::max(dest_.h, 1),
-                                                 32, SDL_PIXELFORMAT_XRGB8888));
+    canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(dest_.w, 1), std::max(dest_.h, 1), 32,
+                                                 SDL_PIXELFORMAT_XRGB8888));
     scaler_.configure(canvas_ ? dest_.w : 0, canvas_ ? dest_.h : 0, 16, 8, 0);
   }
   return true;
@@ -426,8 +428,8 @@ void WindowHost::noteBlinkingRows(const Video& v, const PixelRows& rendered) {
 WindowHost::Settle WindowHost::settleState() const {
   const Video::Damage& d = video().damage();
   const Mouse& m = mouse();
-  return Settle{d.cells.count(), d.pixelRows.count(), d.all, d.palette, d.cursor,
-                m.visible(),     m.x(),             m.y()};
+  return Settle{d.cells.count(), d.pixelRows.count(), d.all, d.palette,
+                d.cursor,        m.visible(),         m.x(), m.y()};
 }
 
 int WindowHost::blinkBound() const {

@@ -132,11 +132,11 @@ class WindowHost final : public Host {
   bool redraw_ = true;
   const Video* shown_ = nullptr;  // the screen source shown last
   bool pointerDrawn_ = false;
-  PixelRows pointerRows_;  // where the pointer was drawn
-  std::vector<SDL_Rect> rects_;  // the rectangles of a frame, kept from frame to frame
+  PixelRows pointerRows_;                // where the pointer was drawn
+  std::vector<SDL_Rect> rects_;          // the rectangles of a frame, kept from frame to frame
   std::bitset<Video::kRows> blinkRows_;  // text rows with blinking characters
-  bool cursorBlinks_ = false;  // text mode with the cursor shown
-  bool charsBlink_ = false;    // text mode with blinking cells (no bright backgrounds)
+  bool cursorBlinks_ = false;            // text mode with the cursor shown
+  bool charsBlink_ = false;              // text mode with blinking cells (no bright backgrounds)
   bool cursorPhase_ = true, charPhase_ = true;
   int cursorTop_ = -1;  // the screen row where the cursor's drawn top is, or -1
   Pacer<Settle> pacer_;

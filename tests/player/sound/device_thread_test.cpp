@@ -64,7 +64,8 @@ class PulseServer {
              static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+      std::this_thread::sleep_for(50ms);
     std::this_thread::sleep_for(200ms);
     setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
     return std::filesystem::exists(socket);

@@ -45,10 +45,8 @@ TEST(TickRing, SamplesComeBackAsTheyWentInAcrossTheRingsEnd) {
     int count;
   };
   // Within one turn, across the ring's end, the whole ring, the newest frames.
-  const Case cases[] = {{ring.begin(), 100},
-                        {wrap - 50, 100},
-                        {ring.begin(), capacity},
-                        {ring.end() - 3000, 3000}};
+  const Case cases[] = {
+      {ring.begin(), 100}, {wrap - 50, 100}, {ring.begin(), capacity}, {ring.end() - 3000, 3000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
     std::vector<int16_t> out(static_cast<size_t>(c.count) * 2);
