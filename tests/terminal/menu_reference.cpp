@@ -9,6 +9,7 @@
 #include "menu/startup.h"
 #include "pc/host/headless.h"
 #include "pc/machine.h"
+#include "tests/terminal/vga_machine.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -19,12 +20,7 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     host.key(static_cast<uint16_t>(std::strtoul(argv[i], nullptr, 16)));
   }
-  pc::MachineConfig config;
-  config.adapter = pc::kAdapterVga;
-  config.display = pc::kDisplayAnalogColour;
-  config.initialMode = pc::kModeColourText;
-  config.mousePresent = true;
-  host.powerOn(config);
+  host.powerOn(vgaPictureMachine());
   pc::RunResult result = host.run([] { menu::SongpickMain(); }, false);
   if (result.ended) {
     std::fprintf(stderr, "menu_reference: the menu ended (%d)\n", result.exitCode);

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The VGA's graphics screen as a picture in real terminals under Xvfb: xterm started as
 # a VT340 (sixel), and mlterm (sixel) and kitty (its own protocol) where they run. The
-# enhanced menu (also after a resize), the menu after keys and the song info window are
-# compared pixel for pixel with the headless host's rendering of the same state, scaled
-# as the picture is (also after many small pictures and the window drawn again); the player with every display (run from the menu, on the same
-# terminal) is checked to show its frames and scopes, in the VGA's colours only where
-# the picture is sixel. The quit notice is left on a terminal with no picture.
-# Screenshots are left in SHOTS_DIR. Every wait is for a condition (a busy machine makes
-# terminals and programs slow), with a generous limit.
+# enhanced menu (also after a resize), the menu after keys, the song info window and the
+# player with every display (run from the menu, on the same terminal) are compared pixel
+# for pixel with the headless host's rendering of the same state, scaled as the picture
+# is (the menu also after many small pictures and the window drawn again). The song the
+# player plays is silent, so its scopes and analyser are flat, and stands on its first
+# row for minutes; it is paused, at a moment of its own, so its clock and progress bar
+# alone are masked. The quit notice is left on a terminal with no picture. Screenshots
+# are left in SHOTS_DIR. Every wait is for a condition (a busy machine makes terminals
+# and programs slow), with a generous limit.
 #
-# Usage: picture_e2e.sh SONGPICK PULS MENU_REFERENCE PICTURE_COMPARE SONG_GENERATOR SHOTS_DIR
-#        [--xterm-only]   (the sanitizer build: its slow programs try one terminal)
+# Usage: picture_e2e.sh SONGPICK PULS MENU_REFERENCE PLAYER_REFERENCE PICTURE_COMPARE
+#                       SONG_GENERATOR SHOTS_DIR [--xterm-only]
+#        (--xterm-only: the sanitizer build, whose slow programs try one terminal)
 set -uo pipefail
-songpick=$1 puls=$2 reference=$3 compare=$4 generator=$5 shots=$6 only=${7:-}
+songpick=$1 puls=$2 reference=$3 player_reference=$4 compare=$5 generator=$6 shots=$7 only=${8:-}
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xterm xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
@@ -33,6 +36,11 @@ pids+=("$xvfb")
 
 mkdir -p "$work/songs" "$work/bin"
 python3 "$generator" "$work/songs" --count 12 >/dev/null
+# The song the menu's keys below choose plays silence.
+python3 "$here/make_still_song.py" "$generator" "$work/songs/SONG05.MOD" "Still Song 05"
+# The player's sound goes to SDL's silent dummy device, here and in the reference alike
+# (the header names it).
+export SDL_AUDIODRIVER=dummy
 # The menu's PULS is the real player, and says that it ran.
 cat >"$work/bin/PULS" <<SCRIPT
 #!/bin/sh
@@ -44,6 +52,7 @@ cd "$work/songs" || exit 1
 "$reference" "$work/ref_menu.png" || fail "no menu reference"
 "$reference" "$work/ref_moved.png" 5000 5000 4d00 || fail "no reference after keys"
 "$reference" "$work/ref_info.png" 5000 5000 4d00 0d || fail "no info reference"
+"$player_reference" "$work/ref_player.png" SONG05 || fail "no player reference"
 # The X pointer stays away from the terminals: the PC's pointer stays where it starts.
 xdotool mousemove 1270 1010
 
@@ -78,19 +87,40 @@ start_terminal() {
   settle
 }
 
-# check NAME MODE REFERENCE: a screenshot once the picture is still, compared; taken
-# again while the program or the terminal may still be drawing (up to a minute).
+# check NAME MODE REFERENCE [--mask X,Y,W,H]...: a screenshot once the picture is
+# still, compared; taken again while the program or the terminal may still be drawing
+# (up to a minute).
 check() {
-  local out end=$((SECONDS + 60))
+  local out end=$((SECONDS + 60)) name=$1 mode=$2 reference=$3
+  shift 3
   while :; do
     settle
-    import -window "$wid" "$shots/$1.png" 2>/dev/null
-    out=$("$compare" "$2" "$shots/$1.png" $cells "$3") && break
+    import -window "$wid" "$shots/$name.png" 2>/dev/null
+    out=$("$compare" "$mode" "$shots/$name.png" $cells "$reference" "$@") && break
     [ "$SECONDS" -ge "$end" ] && break
     sleep 0.5
   done
-  echo "$1: $out"
-  "$compare" "$2" "$shots/$1.png" $cells "$3" >/dev/null || fail "$1 differs from the headless screen"
+  echo "$name: $out"
+  "$compare" "$mode" "$shots/$name.png" $cells "$reference" "$@" >/dev/null ||
+    fail "$name differs from the headless screen"
+}
+
+# The player's masks, in the 640x350 screen: its clock and its progress bar.
+player_masks=(--mask 72,56,32,14 --mask 200,56,240,14)
+# masks_hold NAME MODE: the player's shot, compared as above with references changed
+# inside the masks (still alike) and in the screen row just below the clock, which no
+# mask holds (then not alike; a row further down for the kitty picture, which blends
+# in the screen pixel next to a mask).
+masks_hold() {
+  local below=70
+  [ "$2" = kitty ] && below=71
+  convert "$work/ref_player.png" -fill red -draw "rectangle 72,56 103,69" \
+    -draw "rectangle 200,56 439,69" "$work/ref_inside.png"
+  convert "$work/ref_player.png" -fill red -draw "rectangle 72,$below 103,$below" "$work/ref_outside.png"
+  "$compare" "$2" "$shots/$1.png" $cells "$work/ref_inside.png" "${player_masks[@]}" >/dev/null ||
+    fail "$1: the masks do not hold the clock and the bar"
+  "$compare" "$2" "$shots/$1.png" $cells "$work/ref_outside.png" "${player_masks[@]}" >/dev/null &&
+    fail "$1: the masks hold more than the clock and the bar"
 }
 
 # player_shown NAME: the player's screenshot shows its blue frames and green scope.
@@ -128,6 +158,12 @@ menu_round() {
   if [ "$mode" = sixel ]; then
     "$compare" palette "$shots/${name}_player.png" $cells || fail "$name: the player shows other colours"
   fi
+  # Paused: the whole screen as the headless player's, paused too, but for what moves
+  # with time while the song stands on its first row: the clock (row 4, cells 9 to 12)
+  # and the progress bar (row 4, cells 25 to 54).
+  xdotool key space
+  check "${name}_paused" "$mode" "$work/ref_player.png" "${player_masks[@]}"
+  masks_hold "${name}_paused" "$mode"
   xdotool key q
   check "${name}_back" "$mode" "$work/ref_menu.png"
   xdotool key Tab Tab Return
