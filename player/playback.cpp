@@ -29,13 +29,7 @@ int Playback::fill(int16_t* samples, int frames) {
   int done = 0;
   while (done < frames) {
     if (sent_ >= ring_.end()) {
-      if (songOver_) break;
-      if (!decoder_.renderTick()) {
-        songOver_ = true;
-        songEnd_ = ring_.end();
-        break;
-      }
-      ring_.push(decoder_.frame(), decoder_.tickSamples());
+      if (!renderTick()) break;
       continue;
     }
     auto take = static_cast<int>(std::min<uint64_t>(ring_.end() - sent_, frames - done));
@@ -46,12 +40,27 @@ int Playback::fill(int16_t* samples, int frames) {
   return done;
 }
 
+bool Playback::renderTick() {
+  if (songOver_) return false;
+  if (!decoder_.renderTick()) {
+    songOver_ = true;
+    songEnd_ = ring_.end();
+    return false;
+  }
+  ring_.push(decoder_.frame(), decoder_.tickSamples());
+  return true;
+}
+
 void Playback::dropQueued() {
   uint64_t at = output_.dropQueued(sent_);
   sent_ = at;
   ring_.dropFrom(at);
   // A song that had run out of ticks goes on from its new place (or ends there again).
   songOver_ = false;
+  steeredAt_ = at;
+  // A paused device takes nothing until the resume: the first tick from the new place is
+  // decoded now, so that the screen shows where the song stands.
+  if (paused_) renderTick();
   output_.refill();
 }
 
@@ -114,6 +123,9 @@ void Playback::heard(Heard& result) {
   // from parts of the ring the device does not fill until it has gone round.
   output_.lock();
   uint64_t now = output_.played();
+  // Paused after a steer, a device that could not drop all it held (SDL's, the null
+  // output) still holds samples from before it; the song stands where it goes on.
+  if (paused_ && now < steeredAt_ && ring_.end() > steeredAt_) now = steeredAt_;
   result.position = now;
   result.paused = paused_;
   // A server's clock may stop a few frames short of the end it played (its own

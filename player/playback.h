@@ -81,6 +81,8 @@ class Playback {
   // Forgets what was rendered and not yet played, in the ring and in the device, and
   // fills the device anew (under the output's lock).
   void dropQueued();
+  // Decodes the next tick into the ring; false once the song is over.
+  bool renderTick();
   static int fillThunk(void* self, int16_t* samples, int frames);
   int fill(int16_t* samples, int frames);
 
@@ -91,6 +93,8 @@ class Playback {
   bool songOver_ = false;
   uint64_t songEnd_ = 0;  // the stream frame after the song's last sample
   bool paused_ = false;
+  // Where the last steer that dropped what was queued goes on (a stream frame).
+  uint64_t steeredAt_ = 0;
   SoundOutput output_;  // last: closed before the ring it fills from goes
 };
 

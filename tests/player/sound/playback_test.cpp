@@ -134,6 +134,33 @@ TEST_F(PlaybackTest, SteeringIsHeardWithTheNextBuffer) {
   EXPECT_LT(heard.frame.time, 500);  // the first order from its start again
 }
 
+TEST_F(PlaybackTest, SteeringWhilePausedShowsWhereTheSongGoesOn) {
+  Playback playback(decoder, kRate, false);
+  playback.start(now);
+  advance(playback, 3000);
+  playback.togglePause();
+  Heard heard;
+  playback.heard(heard);
+  ASSERT_GT(heard.frame.time, 2500);
+  // Back to the start while paused: shown at once, though nothing plays.
+  playback.seekTo(0);
+  advance(playback, 500);
+  playback.heard(heard);
+  EXPECT_TRUE(heard.paused);
+  EXPECT_EQ(heard.frame.pos, 0);
+  EXPECT_LT(heard.frame.time, 100);
+  playback.nextOrder();
+  playback.heard(heard);
+  EXPECT_EQ(heard.frame.pos, 1);
+  // The resume goes on from there.
+  const uint64_t at = heard.position;
+  playback.togglePause();
+  advance(playback, 500);
+  playback.heard(heard);
+  EXPECT_EQ(heard.frame.pos, 1);
+  EXPECT_NEAR(static_cast<double>(heard.position - at), kRate / 2.0, 2048 + 1);
+}
+
 TEST_F(PlaybackTest, AVolumeChangeKeepsWhatWasQueued) {
   const std::vector<int16_t> song = sound_test::renderedSong("four.mod");
   Playback playback(decoder, kRate, false);
