@@ -52,8 +52,8 @@ std::string PulseStream::open(int rate, Fill fill, void* context) {
   if (pa_context_get_state(context_) != PA_CONTEXT_READY) {
     why = pa_strerror(pa_context_errno(context_));
   } else {
-    pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate), 2};
-    stream_ = pa_stream_new(context_, "puls", &spec, nullptr);
+    pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate), 2};
+    stream_ = pa_stream_new(context_, "puls", &format, nullptr);
     if (!stream_) {
       why = pa_strerror(pa_context_errno(context_));
     } else {

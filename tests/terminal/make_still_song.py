@@ -14,9 +14,9 @@ import sys
 
 def main():
     generator, out, title = sys.argv[1:4]
-    spec = importlib.util.spec_from_file_location("make_demo_songs", generator)
-    songs = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(songs)
+    found = importlib.util.spec_from_file_location("make_demo_songs", generator)
+    songs = importlib.util.module_from_spec(found)
+    found.loader.exec_module(songs)
     samples = [("unplayed", bytes(64), 0, 0, 0)]
     # Row 0, one effect a channel: loop start (E60), speed 31 (F1F), delay 15 rows
     # (EEF), loop back 15 times (E6F).
