@@ -49,11 +49,13 @@ start_openbox() {
   done
 }
 
-# Waits up to 10 s for a visible window whose name matches the pattern ('.' for any) and
-# sets wid to it; fails (status 1) when none comes.
-find_window() {  # name pattern
+# Waits up to 10 s (or the seconds given) for a visible window whose name matches the
+# pattern ('.' for any) and sets wid to it; fails (status 1) when none comes. A search that
+# meets a window going away as it looks (BadWindow, as terminals that open and drop windows
+# at their start cause) is asked again.
+find_window() {  # name pattern [seconds]
   wid=""
-  for _ in $(seq 100); do
+  for _ in $(seq $((${2:-10} * 10))); do
     wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$wid" ] && return 0
     sleep 0.1

@@ -67,6 +67,20 @@ until_true() {
   done
 }
 
+# no_window: true once no window titled songpick shows.
+no_window() { ! xdotool search --onlyvisible --name "^songpick\$" >/dev/null 2>&1; }
+
+# end_terminal: the terminal started last is closed, whatever its round left behind, and
+# its window gone (X reuses window numbers: the next terminal's may be the same).
+terminal=""
+end_terminal() {
+  [ -n "$terminal" ] || return 0
+  kill "$terminal" 2>/dev/null
+  wait "$terminal" 2>/dev/null
+  terminal=""
+  until_true 30 no_window || fail "a terminal's window stays after it ended"
+}
+
 # start_terminal NAME COMMAND...: the menu in the terminal; sets wid, cells (from the
 # terminal itself: columns, rows and a cell's size). The menu's exit status goes to
 # $work/NAME.status.
@@ -77,9 +91,9 @@ start_terminal() {
   env -u COLORTERM -u NO_COLOR PATH="$work/bin:$PATH" PC_DISPLAY=vga "$@" \
     sh -c "python3 '$here/terminal_cells.py' '$work/cells'; '$songpick'; echo \$? >'$work/$name.status'" \
     >"$work/$name.log" 2>&1 &
-  pids+=($!)
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^songpick\$" | head -1)
-  [ -n "$wid" ] || { fail "$name: no window titled songpick"; return 1; }
+  terminal=$!
+  pids+=("$terminal")
+  find_window "^songpick\$" 60 || { fail "$name: no window titled songpick"; return 1; }
   until_true 30 test -s "$work/cells"
   cells=$(cat "$work/cells" 2>/dev/null)
   echo "$name: cells $cells"
@@ -185,15 +199,14 @@ start_terminal xterm xterm -ti vt340 -fn 10x20 -geometry 80x25+0+0 -hold -e && {
   import -window "$wid" "$shots/xterm_quit.png"
   convert "$shots/xterm_quit.png" -format %c histogram:info:- >"$work/histogram"
   grep -Eq "\(0,0,1(69|70|71)\)" "$work/histogram" && fail "xterm: a picture is left after quitting"
-  kill "$(xdotool getwindowpid "$wid")" 2>/dev/null
 }
+end_terminal
 
 if [ "$only" = --xterm-only ]; then
   echo "xterm only: mlterm and kitty not tried"
 elif command -v mlterm >/dev/null; then
-  start_terminal mlterm mlterm -g 80x25+0+0 -e && {
-    menu_round mlterm sixel
-  }
+  start_terminal mlterm mlterm -g 80x25+0+0 -e && menu_round mlterm sixel
+  end_terminal
 else
   echo "mlterm missing: not tried"
 fi
@@ -202,9 +215,8 @@ if [ "$only" = --xterm-only ]; then
   :
 elif command -v kitty >/dev/null; then
   start_terminal kitty kitty --title songpick -o remember_window_size=no -o initial_window_width=820 \
-    -o initial_window_height=530 -o allow_remote_control=no && {
-    menu_round kitty kitty
-  }
+    -o initial_window_height=530 -o allow_remote_control=no && menu_round kitty kitty
+  end_terminal
 else
   echo "kitty missing: not tried"
 fi

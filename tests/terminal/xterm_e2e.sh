@@ -41,7 +41,7 @@ start_xterm() {
     xterm -T "$title" -geometry 80x25+0+0 -e "$songpick" >"$work/xterm.log" 2>&1) &
   pids+=($!)
   # The menu names the window after itself.
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --name "^songpick\$" | head -1)
+  find_window "^songpick\$" 60
   [ -n "$wid" ] || { fail "no xterm window titled songpick (started as $title)"; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   cell_w=$((WIDTH / 80)) cell_h=$((HEIGHT / 25))

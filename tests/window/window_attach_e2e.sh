@@ -72,7 +72,7 @@ visible_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l;
 export ATTACH_CARD_LOG="$work/card.log"
 PC_DISPLAY=window PROBE_CHILD="$card" "$probe" >"$work/probe.out" 2>"$work/probe.err" &
 parent=$!
-wid=$(xdotool search --sync --onlyvisible --name '^probe$' | head -1)
+find_window '^probe$' 60
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 xdotool windowfocus --sync "$wid"
 sleep 0.5
@@ -111,7 +111,7 @@ if [ -n "$songpick" ]; then
   (cd "$work/songs" && PATH="$work/bin:$PATH" PC_DISPLAY=window exec "$songpick") \
     >"$work/menu.out" 2>"$work/menu.err" &
   parent=$!
-  wid=$(xdotool search --sync --onlyvisible --name '^songpick$' | head -1)
+  find_window '^songpick$' 60
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   sleep 0.5
   shot menu

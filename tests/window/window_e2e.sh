@@ -31,7 +31,7 @@ start_card() {  # mode
   "$bin/window_card" "$1" "$work/ref_$1.png" >"$work/log_$1.txt" 2>"$work/err_$1.txt" &
   card=$!
   wait_for "$work/log_$1.txt" '^ready' || return 1
-  wid=$(xdotool search --sync --onlyvisible --name '^window_card$' | head -1)
+  find_window '^window_card$' 60
   eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
   xdotool windowfocus --sync "$wid"
 }
@@ -189,7 +189,7 @@ grep -q 'bye' "$work/log_text.txt" && fail "closing printed the end message"
 if [ -n "$probe" ]; then
   PC_DISPLAY=window "$probe" >"$work/log_probe.txt" 2>"$work/err_probe.txt" &
   card=$!
-  wid=$(xdotool search --sync --onlyvisible --name '^probe$' | head -1)
+  find_window '^probe$' 60
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool windowfocus --sync "$wid"
   xdotool mousemove --window "$wid" 4 7  # cell (0, 0), where the headless mouse starts

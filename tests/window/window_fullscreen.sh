@@ -25,7 +25,7 @@ start_xvfb
 "$bin/window_card" graphics "$work/ref.png" >"$work/log.txt" 2>"$work/err.txt" &
 card=$!
 for _ in $(seq 100); do grep -q '^ready' "$work/log.txt" && break; sleep 0.1; done
-wid=$(xdotool search --sync --onlyvisible --name '^window_card$' | head -1)
+find_window '^window_card$' 60
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 
 # X Y WIDTH HEIGHT of the window's inside, on the screen (the window manager's frame
