@@ -36,9 +36,17 @@ void drawAnalyser(Canvas& canvas, const FallingLevels& levels) {
     }
     const float peak = levels.peaks()[b];
     if (peak <= 0) continue;
-    const int y = height - 1 - static_cast<int>(std::lround(peak * (height - 1)));
-    canvas.hline(x0, x0 + barWidth - 1, y, Ink::Peak);
-    if (graphics) canvas.hline(x0, x0 + barWidth - 1, y + 1, Ink::Peak);
+    const int up = static_cast<int>(std::lround(peak * (height - 1)));
+    const int y = height - 1 - up;
+    if (graphics) {
+      canvas.hline(x0, x0 + barWidth - 1, y, Ink::Peak);
+      canvas.hline(x0, x0 + barWidth - 1, y + 1, Ink::Peak);
+    } else {
+      // In the colour of the bar at its height: the cells of a row then share one colour,
+      // where a mark of its own colour would change it twice in the row.
+      canvas.hline(x0, x0 + barWidth - 1, y,
+                   barInk(static_cast<float>(up - up % canvas.cellRows()) / height));
+    }
   }
 }
 

@@ -61,6 +61,10 @@ std::string ScreenPainter::cursorMove(int fromColumn, int fromRow, int column, i
   std::string vertical;
   if (row != fromRow)
     relative(vertical, row > fromRow ? row - fromRow : fromRow - row, row > fromRow ? 'B' : 'A');
+  // Output is not post-processed (raw mode): a line feed goes down a row and keeps the
+  // column, a byte where the sequence takes three or four.
+  if (row > fromRow && static_cast<size_t>(row - fromRow) < vertical.size())
+    vertical.assign(row - fromRow, '\n');
   std::string across = vertical, fromStart = vertical + '\r';
   horizontal(across, column - fromColumn);
   horizontal(fromStart, column);
