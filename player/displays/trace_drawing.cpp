@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "player/analysis/scope.h"
+
 namespace player {
 
 void drawTrace(Canvas& canvas, int x0, int top, int rows, std::span<const float> low,
@@ -19,6 +21,12 @@ void drawTrace(Canvas& canvas, int x0, int top, int rows, std::span<const float>
     previousTop = Canvas::rowOf(high[i], top, rows);
     previousBottom = Canvas::rowOf(low[i], top, rows);
   }
+}
+
+int scopeWindowOn(const Canvas& canvas, int rate) {
+  const int window = scopeWindowFrames(rate);
+  if (canvas.displayClass() == DisplayClass::Graphics) return window;
+  return window / (4 / canvas.cellColumns());
 }
 
 void drawCentre(Canvas& canvas, int x0, int x1, int top, int rows) {

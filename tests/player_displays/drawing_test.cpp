@@ -464,7 +464,8 @@ TEST_P(DotCells, ScopeCrossesTheCentreAtTheTonesPeriodAtTheFinerResolution) {
     if (previousTop > centre && top <= centre) rising.push_back(x);
     previousTop = top;
   }
-  const double columnsPerPeriod = 79 * 100.0 / scopeWindowFrames(44100);
+  // Two dots a cell: half the window across the scope.
+  const double columnsPerPeriod = 79 * 100.0 / (scopeWindowFrames(44100) / 2);
   ASSERT_GE(rising.size(), 4u);
   for (size_t i = 1; i < rising.size(); ++i) {
     EXPECT_NEAR(rising[i] - rising[i - 1], columnsPerPeriod, 1.5);
