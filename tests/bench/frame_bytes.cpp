@@ -90,10 +90,12 @@ Figures measure(const player::Song& song, pc::DotShape shape, int seconds, int r
         painter.paint(pc::video(), pc::mouse(), out);  // the first, full frame: not counted
         test_support::playFor(session, 2000);          // past the song's first moments
         painter.paint(pc::video(), pc::mouse(), out);
+        pc::video().clearDamage();
         for (int i = 0; i < seconds * rate; ++i) {
           if (!test_support::playFor(session, 1000 / rate)) break;
           out.clear();
           painter.paint(pc::video(), pc::mouse(), out);
+          pc::video().clearDamage();  // as the terminal host does after each frame
           figures.bytes += out.size();
           count(out, figures);
           ++figures.frames;
