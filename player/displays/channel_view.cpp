@@ -51,10 +51,12 @@ void drawChannelScopes(Canvas& canvas, const std::vector<CellRect>& boxes,
       canvas.vline(x0, y0, y1, Ink::Frame);
     }
     if (right < left || rows <= 0) continue;
-    drawCentre(canvas, left, right, top, rows);
-    if (!heard.module || !heard.frame) continue;
     const ChannelVoice voice =
-        channelVoice(*heard.module, *heard.frame, static_cast<int>(i), heard.rate);
+        heard.module && heard.frame
+            ? channelVoice(*heard.module, *heard.frame, static_cast<int>(i), heard.rate)
+            : ChannelVoice{};
+    // A silent channel shows its zero line whole.
+    drawCentre(canvas, left, right, top, rows, voice.sample != nullptr);
     if (!voice.sample) continue;
     const std::vector<float> trace =
         channelTrace(triggered(voice, window), right - left + 1, window);

@@ -19,7 +19,7 @@ void drawOscilloscope(Canvas& canvas, std::span<const int16_t> output, int rate)
       left = x0 + 3, right = x1 - 3, top = 2, rows = canvas.height() - 4;
     }
     if (right < left || rows <= 0) continue;
-    drawCentre(canvas, left, right, top, rows);
+    drawCentre(canvas, left, right, top, rows, true);
     const std::vector<ScopeColumn> trace = scopeTrace(output, channel, right - left + 1, window);
     std::vector<float> low(trace.size()), high(trace.size());
     // Pixels show every frame's extremes; a text column spans many frames, and their

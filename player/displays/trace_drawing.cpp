@@ -29,10 +29,14 @@ int scopeWindowOn(const Canvas& canvas, int rate) {
   return window / (4 / canvas.cellColumns());
 }
 
-void drawCentre(Canvas& canvas, int x0, int x1, int top, int rows) {
+void drawCentre(Canvas& canvas, int x0, int x1, int top, int rows, bool underTrace) {
   const int y = Canvas::rowOf(0, top, rows);
   if (canvas.displayClass() == DisplayClass::Graphics) {
     for (int x = x0; x <= x1; x += 4) canvas.set(x, y, Ink::Centre);
+    return;
+  }
+  if (!underTrace) {
+    for (int x = x0; x <= x1; ++x) canvas.set(x, y, Ink::Centre);
     return;
   }
   // A cell takes one colour: a line across would turn grey and back in every cell the

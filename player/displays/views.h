@@ -27,8 +27,8 @@ void drawTrace(Canvas& canvas, int x0, int top, int rows, std::span<const float>
 // few dots wide, so text shows a quarter of it with a dot a cell and half with two, and a
 // note's cycles stay apart instead of folding into a block.
 int scopeWindowOn(const Canvas& canvas, int rate);
-// The centre line of such a band: dotted across it in the graphics mode, a mark at each
-// end in text.
-void drawCentre(Canvas& canvas, int x0, int x1, int top, int rows);
+// The centre line of such a band: dotted across it in the graphics mode; in text a line
+// across where no trace is drawn over it, else a mark at each end.
+void drawCentre(Canvas& canvas, int x0, int x1, int top, int rows, bool underTrace);
 
 }  // namespace player

@@ -554,7 +554,7 @@ TEST(DotCells, AMovingTraceChangesOnlyTheCellsWhoseDotsMoved) {
     for (size_t i = 0; i < values.size(); ++i) values[i] = std::sin(0.2 * static_cast<double>(i));
     auto draw = [&] {
       canvas.clear();
-      drawCentre(canvas, 0, canvas.width() - 1, 0, canvas.height());
+      drawCentre(canvas, 0, canvas.width() - 1, 0, canvas.height(), true);
       drawTrace(canvas, 0, 0, canvas.height(), values, values, Ink::Left);
       canvas.show(video);
     };
@@ -627,15 +627,18 @@ TEST(TextColours, ScopeZeroMarksAtTheEndsAndAnalyserRowsOfOneColour) {
   for (pc::DotShape shape : {pc::DotShape::None, pc::DotShape::Braille, pc::DotShape::Sextant}) {
     SCOPED_TRACE(static_cast<int>(shape));
     Screen screen(pc::kModeColourText, shape);
-    // The zero of a band: a cell's width of dots at each end, nothing between.
+    // The zero of a band under a trace: a cell's width of dots at each end, nothing
+    // between; with no trace over it, a line across.
     Canvas canvas;
     canvas.reset({0, 10, 40, 4}, DisplayClass::ColourText, shape);
-    canvas.clear();
-    drawCentre(canvas, 0, canvas.width() - 1, 0, canvas.height());
     const int y = Canvas::rowOf(0, 0, canvas.height());
-    for (int x = 0; x < canvas.width(); ++x) {
-      const bool end = x < canvas.cellColumns() || x >= canvas.width() - canvas.cellColumns();
-      EXPECT_EQ(canvas.at(x, y), end ? Ink::Centre : Ink::Blank) << x;
+    for (bool underTrace : {true, false}) {
+      canvas.clear();
+      drawCentre(canvas, 0, canvas.width() - 1, 0, canvas.height(), underTrace);
+      for (int x = 0; x < canvas.width(); ++x) {
+        const bool end = x < canvas.cellColumns() || x >= canvas.width() - canvas.cellColumns();
+        EXPECT_EQ(canvas.at(x, y), end || !underTrace ? Ink::Centre : Ink::Blank) << x;
+      }
     }
     // Loud, then a moment of quiet: the bars fall below their held peaks. Each analyser
     // row shows one colour, peaks and bars alike.
