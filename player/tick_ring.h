@@ -48,7 +48,7 @@ class TickRing {
   void dropFrom(uint64_t frame);
 
  private:
-  // The frame info up to its channels; each tick's channels are kept in channels_.
+  // The frame info up to its channels; each tick's channels are kept in channelInfo_.
   static constexpr size_t kHeadSize = offsetof(xmp_frame_info, channel_info);
   struct Slot {
     unsigned char head[kHeadSize];
