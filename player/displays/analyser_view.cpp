@@ -1,5 +1,6 @@
 #include "player/displays/views.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -36,9 +37,19 @@ void drawAnalyser(Canvas& canvas, const FallingLevels& levels) {
     }
     const float peak = levels.peaks()[b];
     if (peak <= 0) continue;
-    const int y = height - 1 - static_cast<int>(std::lround(peak * (height - 1)));
-    canvas.hline(x0, x0 + barWidth - 1, y, Ink::Peak);
-    if (graphics) canvas.hline(x0, x0 + barWidth - 1, y + 1, Ink::Peak);
+    if (graphics) {
+      const int y = height - 1 - static_cast<int>(std::lround(peak * (height - 1)));
+      canvas.hline(x0, x0 + barWidth - 1, y, Ink::Peak);
+      canvas.hline(x0, x0 + barWidth - 1, y + 1, Ink::Peak);
+      continue;
+    }
+    // Text: the lowest dot row of the cell the peak reaches, so that a falling peak
+    // changes its cell only as it leaves it; in the colour of the bar at that height, so
+    // that the cells of a row share one colour (a mark of its own colour would change it
+    // twice in the row).
+    const int cell = canvas.cellRows();
+    const int up = std::min(height - 1, static_cast<int>(peak * (height - 1)) / cell * cell);
+    canvas.hline(x0, x0 + barWidth - 1, height - 1 - up, barInk(static_cast<float>(up) / height));
   }
 }
 

@@ -36,9 +36,7 @@ void drawChannelScopes(Canvas& canvas, const std::vector<CellRect>& boxes,
   const bool graphics = canvas.displayClass() == DisplayClass::Graphics;
   const int cellWidth = canvas.cellColumns(), cellHeight = canvas.cellRows();
   const CellRect area = canvas.area();
-  // A text box is a few dots wide: it shows a quarter of the stretch with a dot a cell,
-  // half with two, so that a note's cycles stay apart instead of folding into a block.
-  const int window = scopeWindowFrames(heard.rate) / (graphics ? 1 : 4 / cellWidth);
+  const int window = scopeWindowOn(canvas, heard.rate);
   for (size_t i = 0; i < boxes.size(); ++i) {
     const CellRect& box = boxes[i];
     const int x0 = (box.left - area.left) * cellWidth, y0 = (box.top - area.top) * cellHeight;

@@ -8,7 +8,7 @@ void drawOscilloscope(Canvas& canvas, std::span<const int16_t> output, int rate)
   canvas.clear();
   const bool graphics = canvas.displayClass() == DisplayClass::Graphics;
   const int half = canvas.width() / 2;
-  const int window = scopeWindowFrames(rate);
+  const int window = scopeWindowOn(canvas, rate);
   for (int channel = 0; channel < 2; ++channel) {
     // Graphics: a frame with a pixel of room inside; text: a blank column between the two.
     const int x0 = channel * half;

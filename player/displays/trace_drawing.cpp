@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "player/analysis/scope.h"
+
 namespace player {
 
 void drawTrace(Canvas& canvas, int x0, int top, int rows, std::span<const float> low,
@@ -21,10 +23,26 @@ void drawTrace(Canvas& canvas, int x0, int top, int rows, std::span<const float>
   }
 }
 
+int scopeWindowOn(const Canvas& canvas, int rate) {
+  const int window = scopeWindowFrames(rate);
+  if (canvas.displayClass() == DisplayClass::Graphics) return window;
+  return window / (4 / canvas.cellColumns());
+}
+
 void drawCentre(Canvas& canvas, int x0, int x1, int top, int rows) {
   const int y = Canvas::rowOf(0, top, rows);
-  const int stride = canvas.displayClass() == DisplayClass::Graphics ? 4 : 1;
-  for (int x = x0; x <= x1; x += stride) canvas.set(x, y, Ink::Centre);
+  if (canvas.displayClass() == DisplayClass::Graphics) {
+    for (int x = x0; x <= x1; x += 4) canvas.set(x, y, Ink::Centre);
+    return;
+  }
+  // A cell takes one colour: a line across would turn grey and back in every cell the
+  // trace leaves and enters, a colour change in each, every frame. A cell's width of
+  // dots at each end marks the zero instead.
+  const int mark = std::min(canvas.cellColumns(), x1 - x0 + 1);
+  for (int i = 0; i < mark; ++i) {
+    canvas.set(x0 + i, y, Ink::Centre);
+    canvas.set(x1 - i, y, Ink::Centre);
+  }
 }
 
 }  // namespace player

@@ -23,7 +23,12 @@ int analyserBands(const Canvas& canvas);
 // the band of rows [top, top + rows).
 void drawTrace(Canvas& canvas, int x0, int top, int rows, std::span<const float> low,
                std::span<const float> high, Ink ink);
-// The centre line of such a band: dotted in the graphics mode, solid in text.
+// The frames a scope shows across `canvas`: the whole window in pixels; a text cell is a
+// few dots wide, so text shows a quarter of it with a dot a cell and half with two, and a
+// note's cycles stay apart instead of folding into a block.
+int scopeWindowOn(const Canvas& canvas, int rate);
+// The centre line of such a band: dotted across it in the graphics mode, a mark at each
+// end in text.
 void drawCentre(Canvas& canvas, int x0, int x1, int top, int rows);
 
 }  // namespace player

@@ -3,11 +3,31 @@ import os
 
 
 def cpu_seconds(pid):
-    """User plus system time so far, in seconds (clock ticks from /proc/PID/stat)."""
+    """The time its threads have run so far, in seconds: the scheduler's nanoseconds of
+    each thread now alive (/proc/PID/task/*/schedstat), plus the threads that have ended
+    as /proc/PID/stat counts them in clock ticks; the clock ticks alone where there is no
+    schedstat."""
     with open(f"/proc/{pid}/stat") as f:
         # The command name may hold spaces and parentheses: the fields follow the last ')'.
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    ticks = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    running = 0.0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return ticks
+    tick_running = 0.0
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                running += int(f.read().split()[0]) / 1e9
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                t = f.read().rsplit(")", 1)[1].split()
+            tick_running += (int(t[11]) + int(t[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, IndexError, ValueError):
+            return ticks
+    # Ended threads: what the process's ticks hold beyond its live threads' ticks.
+    return running + max(0.0, ticks - tick_running)
 
 
 def status_kb(pid, field):

@@ -35,8 +35,9 @@ QUIT_NOTICE = b"Copyright"
 
 
 class Screen:
-    """Just enough of a terminal for what the host writes: cursor moves, clears, SGR
-    (ignored), charset switches, UTF-8 text, no auto-wrap."""
+    """Just enough of a terminal for what the host writes: cursor moves (absolute and
+    relative, line feeds), clears, SGR (ignored), charset switches, UTF-8 text, no
+    auto-wrap."""
 
     def __init__(self):
         self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
@@ -101,6 +102,12 @@ class Screen:
             self.row = max(1, values[0] if values else 1) - 1
             self.column = max(1, values[1] if len(values) > 1 else 1) - 1
             self.row, self.column = min(self.row, ROWS - 1), min(self.column, COLUMNS - 1)
+        elif final in "ABCD":
+            by = values[0] if values and values[0] > 0 else 1
+            if final in "AB":
+                self.row = max(0, min(ROWS - 1, self.row + (by if final == "B" else -by)))
+            else:
+                self.column = max(0, min(COLUMNS - 1, self.column + (by if final == "C" else -by)))
         elif final == "J":
             self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
 

@@ -464,7 +464,8 @@ TEST_P(DotCells, ScopeCrossesTheCentreAtTheTonesPeriodAtTheFinerResolution) {
     if (previousTop > centre && top <= centre) rising.push_back(x);
     previousTop = top;
   }
-  const double columnsPerPeriod = 79 * 100.0 / scopeWindowFrames(44100);
+  // Two dots a cell: half the window across the scope.
+  const double columnsPerPeriod = 79 * 100.0 / (scopeWindowFrames(44100) / 2);
   ASSERT_GE(rising.size(), 4u);
   for (size_t i = 1; i < rising.size(); ++i) {
     EXPECT_NEAR(rising[i] - rising[i - 1], columnsPerPeriod, 1.5);
@@ -611,6 +612,49 @@ TEST(DotCells, TheWindowAndThePicturesDrawTheDotsInTheCell) {
     // A character written over it makes it a character cell again.
     screen.video().setCell(3, 2, {'A', 7});
     EXPECT_EQ(screen.video().dots(3, 2), 0);
+  }
+}
+
+}  // namespace
+}  // namespace player
+
+namespace player {
+namespace {
+
+// In text a cell takes one colour, so that what is drawn in a row keeps to one colour
+// where it can: a colour change costs the terminal bytes in every frame.
+TEST(TextColours, ScopeZeroMarksAtTheEndsAndAnalyserRowsOfOneColour) {
+  for (pc::DotShape shape : {pc::DotShape::None, pc::DotShape::Braille, pc::DotShape::Sextant}) {
+    SCOPED_TRACE(static_cast<int>(shape));
+    Screen screen(pc::kModeColourText, shape);
+    // The zero of a band: a cell's width of dots at each end, nothing between.
+    Canvas canvas;
+    canvas.reset({0, 10, 40, 4}, DisplayClass::ColourText, shape);
+    canvas.clear();
+    drawCentre(canvas, 0, canvas.width() - 1, 0, canvas.height());
+    const int y = Canvas::rowOf(0, 0, canvas.height());
+    for (int x = 0; x < canvas.width(); ++x) {
+      const bool end = x < canvas.cellColumns() || x >= canvas.width() - canvas.cellColumns();
+      EXPECT_EQ(canvas.at(x, y), end ? Ink::Centre : Ink::Blank) << x;
+    }
+    // Loud, then a moment of quiet: the bars fall below their held peaks. Each analyser
+    // row shows one colour, peaks and bars alike.
+    Displays displays(answers(false, false, true), kBody, 4);
+    const std::vector<int16_t> loud = stereoTone(1000, 3000, 4096), quiet(8192, 0);
+    displays.draw(screen.video(), heardOf(loud));
+    for (int i = 0; i < 8; ++i) displays.draw(screen.video(), heardOf(quiet));
+    const CellRect area = displays.layout().analyser;
+    int marks = 0;
+    for (int row = area.top; row < area.top + area.rows; ++row) {
+      std::set<int> colours;
+      for (int column = area.left; column < area.left + area.columns; ++column) {
+        const pc::Cell cell = screen.video().cell(column, row);
+        if (cell.ch != ' ') colours.insert(cell.attr & 15);
+      }
+      marks += !colours.empty();
+      EXPECT_LE(colours.size(), 1u) << "row " << row;
+    }
+    EXPECT_GT(marks, 1);  // bars and peaks on more than one row
   }
 }
 

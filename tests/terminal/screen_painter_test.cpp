@@ -51,7 +51,13 @@ class TerminalModel {
         ++i;
         continue;
       }
-      ASSERT_GE(b, 0x20) << "no control bytes in a frame";
+      if (b == '\n') {  // raw output: down a row, the column kept
+        ASSERT_LT(row_ + 1, rows_) << "a line feed on the last row scrolls";
+        ++row_;
+        ++i;
+        continue;
+      }
+      ASSERT_GE(b, 0x20) << "no other control bytes in a frame";
       // One UTF-8 character.
       int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
       char32_t ch = length == 1 ? b : b & (0x3F >> (length - 1));
@@ -541,11 +547,12 @@ TEST(CursorMoves, TheShortestSequenceForEachMove) {
       {10, 5, 30, 5, "\x1b[20C"},   {10, 5, 9, 5, "\x1b[D"},  // back one
       {40, 5, 0, 5, "\r"},                                    // to the row's start
       {40, 5, 2, 5, "\x1b[38D"},  // as short as a return and two forward
-      {10, 5, 10, 6, "\x1b[B"},   // down one, same column
-      {10, 9, 10, 6, "\x1b[3A"},    {10, 5, 11, 6, "\x1b[B\x1b[C"},  // shorter than absolute
-      {10, 5, 12, 6, "\x1b[7;13H"},                                  // as short: absolute
-      {70, 3, 5, 20, "\x1b[21;6H"},                                  // absolute is shorter
-      {70, 13, 0, 14, "\x1b[B\r"},
+      {10, 5, 10, 6, "\n"},       // down one, same column: a line feed
+      {10, 5, 10, 8, "\n\n\n"},     {10, 5, 10, 9, "\x1b[4B"},      // line feeds while shorter
+      {10, 9, 10, 6, "\x1b[3A"},    {10, 5, 11, 6, "\n\x1b[C"},     // shorter than absolute
+      {10, 5, 13, 6, "\n\x1b[3C"},  {10, 5, 12, 9, "\x1b[10;13H"},  // as short: absolute
+      {70, 3, 5, 20, "\x1b[21;6H"},                                 // absolute is shorter
+      {70, 13, 0, 14, "\n\r"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScreenPainter::cursorMove(c.fromColumn, c.fromRow, c.column, c.row), c.bytes)

@@ -146,7 +146,7 @@ def main():
             with open(path, "wb") as f:
                 f.write(after[1])
             tmux("new-session", "-d", "-s", "replay", "-x", "80", "-y", "25",
-                 f"cat {path}; sleep 600")
+                 f"stty -opost; cat {path}; sleep 600")
             screen = settled("replay")
             tmux("kill-session", "-t", "replay", check=False)
             shown = strip(screen).split("\n")

@@ -61,6 +61,10 @@ std::string ScreenPainter::cursorMove(int fromColumn, int fromRow, int column, i
   std::string vertical;
   if (row != fromRow)
     relative(vertical, row > fromRow ? row - fromRow : fromRow - row, row > fromRow ? 'B' : 'A');
+  // Output is not post-processed (raw mode): a line feed goes down a row and keeps the
+  // column, a byte where the sequence takes three or four.
+  if (row > fromRow && static_cast<size_t>(row - fromRow) < vertical.size())
+    vertical.assign(row - fromRow, '\n');
   std::string across = vertical, fromStart = vertical + '\r';
   horizontal(across, column - fromColumn);
   horizontal(fromStart, column);
@@ -70,13 +74,14 @@ std::string ScreenPainter::cursorMove(int fromColumn, int fromRow, int column, i
   return best;
 }
 
-void ScreenPainter::useDotShape(const Video& video) {
+bool ScreenPainter::useDotShape(const Video& video) {
   const DotShape shape = glyphs_->utf8 ? video.dotShape() : DotShape::None;
-  if (shape == dotShape_) return;
+  if (shape == dotShape_) return false;
   dotShape_ = shape;
   for (int dots = 0; dots < 256; ++dots) {
     dotText_[dots] = dotCharacterUtf8(shape, static_cast<uint8_t>(dots));
   }
+  return true;
 }
 
 const std::string& ScreenPainter::textOf(const Look& look) const {
@@ -241,7 +246,7 @@ void ScreenPainter::placeCursor(std::string& out, int column, int row, int index
 }
 
 void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& out) {
-  useDotShape(video);
+  const bool newShape = useDotShape(video);
   cursorCell_ =
       video.cursorVisible() ? video.cursorRow() * Video::kColumns + video.cursorColumn() : -1;
   View view = View::Screen;
@@ -280,14 +285,28 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
       mouse.y() >= 0 && mouse.y() < Video::kRows) {
     pointer = mouse.y() * Video::kColumns + mouse.x();
   }
+  // A cell the video has not marked since the last frame shows what the terminal has:
+  // only marked cells (and the pointer's old and new cell) are looked at again.
+  const Video::Damage& damage = video.damage();
+  const bool everyCell = full || newShape || damage.all || damage.palette;
+  auto changed = [&](int index) {
+    return everyCell || damage.cells.test(index) || index == pointer || index == pointerCell_;
+  };
   std::array<Look, Video::kColumns> looks;
   for (int row = 0; row < Video::kRows; ++row) {
     const int termRow = originRow_ + row;
     const int rowStart = row * Video::kColumns;
+    bool rowChanged = false;
     for (int c = 0; c < Video::kColumns; ++c) {
+      if (!changed(rowStart + c)) {
+        looks[c] = cells_[rowStart + c];
+        continue;
+      }
+      rowChanged = true;
       looks[c] = lookOf(video, c, row);
       if (rowStart + c == pointer) std::swap(looks[c].fg, looks[c].bg);
     }
+    if (!rowChanged) continue;
     int column = 0;
     while (column < Video::kColumns) {
       const int index = rowStart + column;
@@ -331,6 +350,8 @@ void ScreenPainter::paint(const Video& video, const Mouse& mouse, std::string& o
       column += run;
     }
   }
+
+  pointerCell_ = pointer;
 
   bool cursor = video.cursorVisible();
   if (cursor) {

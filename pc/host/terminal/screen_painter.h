@@ -41,6 +41,8 @@ class ScreenPainter {
   void pointerReported() { pointerReported_ = true; }
 
   // Appends to `out` what brings the terminal up to date with `video` and the pointer.
+  // Only the cells the video marks as damaged are read again: whoever clears the damage
+  // between two frames without painting must invalidate() the painter.
   void paint(const Video& video, const Mouse& mouse, std::string& out);
 
   // The screen's rows 0 to lastRow - 1 in full and row lastRow up to lastColumn, with
@@ -81,7 +83,8 @@ class ScreenPainter {
   // shows: by the shortest move, or by writing the unchanged cells before it again
   // where that is shorter.
   void placeCursor(std::string& out, int column, int row, int index);
-  void useDotShape(const Video& video);
+  // Takes the video's dot shape; true when it changed.
+  bool useDotShape(const Video& video);
   Pen penOf(const Look& look) const;
   // Whether the terminal's pen shows `look` as it is in the screen's cell `index`.
   bool fits(const Look& look, int index) const;
@@ -107,6 +110,7 @@ class ScreenPainter {
   int cursorCell_ = -1;  // the screen cell under the visible cursor, or -1
   int lineDrawing_ = -1;
   bool pointerReported_ = false;
+  int pointerCell_ = -1;  // the cell the pointer was drawn in, or -1
   // The characters of the dot cells, for the video's dot shape.
   DotShape dotShape_ = DotShape::None;
   std::array<std::string, 256> dotText_;
