@@ -22,8 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the player's libxmp and SDL2 among them, so they are not named here a second time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The menu's desktop entry finds the music folder with xdg-user-dir, which no program
-# links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-user-dirs")
+# links; the terminal's pictures load libsixel and zlib when a terminal draws them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-user-dirs, libsixel1 (>= 1.10.3), zlib1g (>= 1:1.2.3.3.dfsg-1)")
 
 # Before the archive is made, the staged tree is brought into the shape Debian's policy
 # asks for: every manual page compressed, every ELF file stripped, plain permissions.

@@ -15,7 +15,7 @@ int ringFramesFor(int rate) {
 }  // namespace
 
 Playback::Playback(Decoder& decoder, int rate, bool useDevice)
-    : decoder_(decoder), ring_(ringFramesFor(rate)) {
+    : decoder_(decoder), ring_(ringFramesFor(rate), decoder.channels()) {
   output_.open(rate, useDevice, fillThunk, this);
 }
 
@@ -139,7 +139,7 @@ void Playback::heard(Heard& result) {
   result.soundLost = output_.lost();
 
   auto copyOut = [&] {
-    if (tick >= 0) result.frame = ring_.frame(tick);
+    if (tick >= 0) ring_.frame(tick, result.frame);
     result.output.resize(static_cast<size_t>(end - begin) * 2);
     ring_.copy(begin, static_cast<int>(end - begin), result.output.data());
   };

@@ -5,22 +5,27 @@
 
 namespace player {
 
-TickRing::TickRing(int frames)
+TickRing::TickRing(int frames, int channels)
     : capacity_(std::max(frames, XMP_MAX_FRAMESIZE / 2)),
+      channels_(std::clamp(channels, 0, XMP_MAX_CHANNELS)),
       samples_(static_cast<size_t>(capacity_) * 2, 0),
-      slots_(kTicks, Slot{xmp_frame_info{}, 0}) {}
+      slots_(kTicks, Slot{{}, 0}),
+      channelInfo_(static_cast<size_t>(kTicks) * static_cast<size_t>(channels_)) {}
 
 void TickRing::push(const xmp_frame_info& frame, std::span<const int16_t> samples) {
   auto frames = static_cast<int>(std::min(samples.size() / 2, static_cast<size_t>(capacity_)));
-  Slot& s = slots_[static_cast<size_t>(added_ % kTicks)];
-  s.frame = frame;
+  const size_t at = index(static_cast<int64_t>(added_));
+  Slot& s = slots_[at];
+  std::memcpy(s.head, &frame, kHeadSize);
+  std::copy_n(frame.channel_info, channels_,
+              channelInfo_.data() + at * static_cast<size_t>(channels_));
   s.start = end_;
   ++added_;
   if (added_ - oldest_ > kTicks) oldest_ = added_ - kTicks;
   // Two pieces at most: up to the ring's end, then from its start.
-  auto at = static_cast<int>(end_ % static_cast<uint64_t>(capacity_));
-  int first = std::min(frames, capacity_ - at);
-  std::memcpy(&samples_[static_cast<size_t>(at) * 2], samples.data(),
+  auto to = static_cast<int>(end_ % static_cast<uint64_t>(capacity_));
+  int first = std::min(frames, capacity_ - to);
+  std::memcpy(&samples_[static_cast<size_t>(to) * 2], samples.data(),
               static_cast<size_t>(first) * 2 * sizeof(int16_t));
   std::memcpy(samples_.data(), samples.data() + static_cast<size_t>(first) * 2,
               static_cast<size_t>(frames - first) * 2 * sizeof(int16_t));
@@ -34,6 +39,14 @@ void TickRing::copy(uint64_t from, int count, int16_t* to) const {
               static_cast<size_t>(first) * 2 * sizeof(int16_t));
   std::memcpy(to + static_cast<size_t>(first) * 2, samples_.data(),
               static_cast<size_t>(count - first) * 2 * sizeof(int16_t));
+}
+
+void TickRing::frame(int64_t number, xmp_frame_info& to) const {
+  const size_t at = index(number);
+  std::memcpy(&to, slots_[at].head, kHeadSize);
+  std::copy_n(channelInfo_.data() + at * static_cast<size_t>(channels_), channels_,
+              to.channel_info);
+  std::fill(std::begin(to.channel_info) + channels_, std::end(to.channel_info), xmp_channel_info{});
 }
 
 bool TickRing::holds(int64_t number) const {

@@ -1,12 +1,14 @@
 #pragma once
 // The song's rendered ticks on their way to the sound device: their samples end to end
 // on one stream of stereo frames, and for each tick the song's state at it (libxmp's
-// frame info) and the stream frame its first sample is at. Made at full size when the
-// song opens; adding a tick, reading samples back and dropping what lies ahead never
-// allocate, so that the sound device's own thread can fill from it.
+// frame info, with only the channels the song has) and the stream frame its first
+// sample is at. Made at full size when the song opens; adding a tick, reading samples
+// back and dropping what lies ahead never allocate, so that the sound device's own
+// thread can fill from it.
 
 #include <xmp.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,8 +20,9 @@ class TickRing {
   // Ticks kept: more than the samples hold at the fastest tempo a module can set.
   static constexpr int kTicks = 64;
 
-  // A ring of `frames` stereo frames (at least the longest tick libxmp renders).
-  explicit TickRing(int frames);
+  // A ring of `frames` stereo frames (at least the longest tick libxmp renders) for a
+  // song of `channels` channels: the state of the channels after them is not kept.
+  explicit TickRing(int frames, int channels = XMP_MAX_CHANNELS);
 
   int capacity() const { return capacity_; }
   // The stream frame after the latest sample, and the oldest one still held.
@@ -36,7 +39,8 @@ class TickRing {
   int64_t tickAt(uint64_t frame) const;
   // Whether tick `number` is still held, and its state and start.
   bool holds(int64_t number) const;
-  const xmp_frame_info& frame(int64_t number) const { return slot(number).frame; }
+  // The song's state at tick `number`; the channels not kept read as zero.
+  void frame(int64_t number, xmp_frame_info& to) const;
   uint64_t start(int64_t number) const { return slot(number).start; }
 
   // Forgets everything from stream frame `frame` on (at most end()): the ticks that
@@ -44,15 +48,20 @@ class TickRing {
   void dropFrom(uint64_t frame);
 
  private:
+  // The frame info up to its channels; each tick's channels are kept in channelInfo_.
+  static constexpr size_t kHeadSize = offsetof(xmp_frame_info, channel_info);
   struct Slot {
-    xmp_frame_info frame;
+    unsigned char head[kHeadSize];
     uint64_t start;
   };
-  const Slot& slot(int64_t number) const { return slots_[static_cast<size_t>(number % kTicks)]; }
+  static size_t index(int64_t number) { return static_cast<size_t>(number % kTicks); }
+  const Slot& slot(int64_t number) const { return slots_[index(number)]; }
 
   int capacity_;
+  int channels_;
   std::vector<int16_t> samples_;
   std::vector<Slot> slots_;
+  std::vector<xmp_channel_info> channelInfo_;  // kTicks x channels_
   uint64_t end_ = 0;
   // The ticks held are numbered oldest_ to added_ - 1, at most kTicks of them.
   uint64_t oldest_ = 0;

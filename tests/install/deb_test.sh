@@ -45,7 +45,7 @@ depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
 # when a device other than the sound server's is wanted) or libpulse; no other player. It
 # meets the desktop on the session bus through sd-bus; the menu's entry finds the music
 # folder with xdg-user-dir. The terminal host draws sixel pictures through libsixel and
-# packs kitty pictures with zlib.
+# packs kitty pictures with zlib (both loaded when a terminal draws pictures).
 for dependency in libc6 libsdl2-2.0-0 libxmp4 libkissfft-float131 libsystemd0 xdg-user-dirs \
   libsixel1 zlib1g; do
   echo "$depends" | grep -qxF "$dependency" || fail "Depends lacks $dependency"

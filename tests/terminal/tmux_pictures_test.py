@@ -3,7 +3,8 @@
 menu in tmux asked about pictures (tmux answers, without sixel), inside tmux (not asked),
 with TERM=linux, and with the questions going unanswered (a terminal that stays silent:
 the program waits its short time and goes on) each shows the same screen, byte for byte
-in tmux's capture with its colours, as with PC_DISPLAY=colour.
+in tmux's capture with its colours, as with PC_DISPLAY=colour. The libraries that make
+pictures (libsixel, zlib) are never mapped in such a terminal.
 
 Usage: tmux_pictures_test.py SONGPICK SONG_GENERATOR
 """
@@ -45,12 +46,35 @@ def settled(name, timeout=10.0):
     raise AssertionError(f"{name}: no still menu; screen:\n{last}")
 
 
+PICTURE_LIBRARIES = ("libsixel.so", "libz.so")
+# The picture libraries each run's menu had mapped, by the run's name.
+mapped = {}
+
+
+def picture_libraries_of(shell):
+    """The picture libraries the menu (the child of the pane's shell) maps."""
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                if int(f.read().rsplit(")", 1)[1].split()[1]) != shell:
+                    continue
+            with open(f"/proc/{entry}/maps") as f:
+                maps = f.read()
+        except (OSError, ValueError, IndexError):
+            continue
+        return sorted({lib for lib in PICTURE_LIBRARIES if lib in maps})
+    raise AssertionError("the menu's process was not found")
+
+
 def run(name, env):
     command = (f"cd {SONGS} && env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u NO_COLOR "
                f"-u PC_DISPLAY {env} {SONGPICK}; sleep 600")
     tmux("new-session", "-d", "-s", name, "-x", "80", "-y", "25", command)
     try:
-        return settled(name)
+        screen = settled(name)
+        mapped[name] = picture_libraries_of(int(tmux("display", "-p", "-t", name,
+                                                     "#{pane_pid}").strip()))
+        return screen
     finally:
         tmux("kill-session", "-t", name, check=False)
 
@@ -107,6 +131,9 @@ def main():
             if not same:
                 failures += 1
                 print(screen)
+        for name, libraries in mapped.items():
+            print(f"{name}: picture libraries mapped: {', '.join(libraries) or 'none'}")
+            failures += bool(libraries)
         # The silent terminal: the questions, then the text class once the wait is over.
         written = silent_terminal()
         questions = b"\x1b7\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"

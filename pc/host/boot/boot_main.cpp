@@ -111,6 +111,11 @@ int main(int argc, char** argv) {
       pictures = answers.pictures;
       if (!pictures && choice.pictures == boot::Pictures::Always)
         pictures = term::PictureAbilities{};
+      std::string why;
+      if (pictures && !term::picturesLoadable(*pictures, why)) {
+        std::fprintf(stderr, "%s: no pictures (%s); showing text\n", command, why.c_str());
+        pictures.reset();
+      }
       if (pictures) choice.machine = boot::pictureMachine();
     }
     choice.machine.mousePresent = info.fullScreen;

@@ -1,6 +1,6 @@
 #include "pc/host/terminal/kitty_picture.h"
 
-#include <zlib.h>
+#include "pc/host/terminal/picture_libraries.h"
 
 #include <algorithm>
 #include <vector>
@@ -41,10 +41,13 @@ void appendKittyPicture(std::span<const uint8_t> rgb, int width, int height, uin
                         int offsetX, int offsetY, std::string& out) {
   if (width <= 0 || height <= 0) return;
   // Pictures of the screen are mostly flat colour: the fastest level packs them well.
-  uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
+  // Without zlib they go as they are.
+  std::string why;
+  const ZlibCalls* zlib = zlibCalls(why);
+  uLongf packedSize = zlib ? zlib->compressBound(static_cast<uLong>(rgb.size())) : 0;
   std::vector<uint8_t> packed(packedSize);
-  bool compressed = compress2(packed.data(), &packedSize, rgb.data(),
-                              static_cast<uLong>(rgb.size()), Z_BEST_SPEED) == Z_OK;
+  bool compressed = zlib && zlib->compress2(packed.data(), &packedSize, rgb.data(),
+                                            static_cast<uLong>(rgb.size()), Z_BEST_SPEED) == Z_OK;
   std::string payload = compressed ? base64(std::span(packed.data(), packedSize)) : base64(rgb);
   std::string head = "a=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
                      ",i=" + std::to_string(id) + ",p=1,X=" + std::to_string(offsetX) +

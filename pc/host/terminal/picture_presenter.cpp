@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc/host/terminal/kitty_picture.h"
+#include "pc/host/terminal/picture_libraries.h"
 #include "pc/mouse.h"
 
 namespace pc::term {
@@ -19,6 +20,10 @@ void moveTo(std::string& out, int row, int column) {
 }
 
 }  // namespace
+
+bool picturesLoadable(const PictureAbilities& abilities, std::string& why) {
+  return abilities.protocol != PictureAbilities::Protocol::Sixel || sixelCalls(why) != nullptr;
+}
 
 std::vector<int> nearestSource(int source, int size) {
   std::vector<int> nearest;

@@ -30,6 +30,10 @@ struct PictureAbilities {
   bool pixelMouse = false;            // SGR mouse reports in pixels (?1016)
 };
 
+// Whether the library the terminal's pictures are made with loads (libsixel for sixel;
+// kitty pictures go unpacked without zlib); `why` tells what failed.
+bool picturesLoadable(const PictureAbilities& abilities, std::string& why);
+
 // Each output pixel's screen pixel when `source` screen pixels become `size`: the one
 // that weighs most in the window host's taps, so that whole multiples are exact and in
 // between only the pixel across a seam differs from the window. A sixel picture so keeps

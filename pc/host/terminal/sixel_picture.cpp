@@ -1,6 +1,6 @@
 #include "pc/host/terminal/sixel_picture.h"
 
-#include <sixel.h>
+#include "pc/host/terminal/picture_libraries.h"
 
 #include <algorithm>
 #include <array>
@@ -10,16 +10,19 @@
 namespace pc::term {
 
 SixelPicture::SixelPicture() {
-  if (SIXEL_FAILED(sixel_output_new(&output_, &SixelPicture::collect, this, nullptr))) {
+  std::string why;
+  sixel_ = sixelCalls(why);
+  if (!sixel_) throw std::runtime_error("no sixel pictures: " + why);
+  if (SIXEL_FAILED(sixel_->outputNew(&output_, &SixelPicture::collect, this, nullptr))) {
     throw std::runtime_error("no sixel output");
   }
   // Plain 7-bit ESC P ... ESC \, which every terminal and multiplexer reads.
-  sixel_output_set_8bit_availability(output_, 0);
-  sixel_output_set_encode_policy(output_, SIXEL_ENCODEPOLICY_FAST);
+  sixel_->outputSet8bitAvailability(output_, 0);
+  sixel_->outputSetEncodePolicy(output_, SIXEL_ENCODEPOLICY_FAST);
 }
 
 SixelPicture::~SixelPicture() {
-  if (output_) sixel_output_unref(output_);
+  if (output_) sixel_->outputUnref(output_);
 }
 
 int SixelPicture::collect(char* data, int size, void* context) {
@@ -49,14 +52,14 @@ void SixelPicture::encode(const uint8_t* indexes, int width, int height,
     compact_[i] = static_cast<uint8_t>(number[index]);
   }
   sixel_dither_t* dither = nullptr;
-  if (SIXEL_FAILED(sixel_dither_new(&dither, colours, nullptr))) return;
-  sixel_dither_set_palette(dither, rgb.data());
-  sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
+  if (SIXEL_FAILED(sixel_->ditherNew(&dither, colours, nullptr))) return;
+  sixel_->ditherSetPalette(dither, rgb.data());
+  sixel_->ditherSetPixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
   sink_ = &out;
   // libsixel reads the pixels only.
-  sixel_encode(compact_.data(), width, height, 8, dither, output_);
+  sixel_->encode(compact_.data(), width, height, 8, dither, output_);
   sink_ = nullptr;
-  sixel_dither_unref(dither);
+  sixel_->ditherUnref(dither);
 }
 
 }  // namespace pc::term

@@ -1,5 +1,5 @@
 #pragma once
-// Sixel pictures through libsixel: a picture of colour indexes with its own palette
+// Sixel pictures through libsixel (loaded when the first is made): a picture of colour indexes with its own palette
 // becomes one DCS string. The palette goes out as it is (no quantizing), so the 16
 // colours of the screen stay exact. Every pixel is drawn (libsixel's transparent colour
 // loses a column of the picture).
@@ -15,6 +15,8 @@ struct sixel_dither;
 struct sixel_output;
 
 namespace pc::term {
+
+struct SixelCalls;
 
 class SixelPicture {
  public:
@@ -33,6 +35,7 @@ class SixelPicture {
  private:
   static int collect(char* data, int size, void* context);
 
+  const SixelCalls* sixel_ = nullptr;  // libsixel's calls
   sixel_output* output_ = nullptr;
   std::string* sink_ = nullptr;
   std::vector<uint8_t> compact_;  // the picture in the colours it uses

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -26,6 +27,13 @@ xmp_frame_info tick(int number) {
   xmp_frame_info frame{};
   frame.frame = number;
   return frame;
+}
+
+// The number of the tick the ring holds as `number`.
+int tickNumber(const TickRing& ring, int64_t number) {
+  xmp_frame_info frame{};
+  ring.frame(number, frame);
+  return frame.frame;
 }
 
 TEST(TickRing, SamplesComeBackAsTheyWentInAcrossTheRingsEnd) {
@@ -66,7 +74,7 @@ TEST(TickRing, TheTickOfAFrameIsTheLatestStartingAtOrBeforeIt) {
   const Case cases[] = {{0, 0}, {99, 0}, {100, 1}, {250, 2}, {499, 4}, {100000, 4}};
   for (const Case& c : cases) {
     EXPECT_EQ(ring.tickAt(c.frame), c.tick) << c.frame;
-    EXPECT_EQ(ring.frame(ring.tickAt(c.frame)).frame, c.tick) << c.frame;
+    EXPECT_EQ(tickNumber(ring, ring.tickAt(c.frame)), c.tick) << c.frame;
   }
 }
 
@@ -95,7 +103,7 @@ TEST(TickRing, DroppingFromAFrameForgetsWhatStartsThereOrLater) {
   // The next tick goes where the drop was.
   ring.push(tick(40), numbered(350, 100));
   EXPECT_EQ(ring.tickAt(360), 4);
-  EXPECT_EQ(ring.frame(4).frame, 40);
+  EXPECT_EQ(tickNumber(ring, 4), 40);
   EXPECT_EQ(ring.start(4), 350u);
   std::vector<int16_t> out(200 * 2);
   ring.copy(250, 200, out.data());
@@ -114,7 +122,49 @@ TEST(TickRing, DroppingAfterManyTicksNeverReachesTicksOverwritten) {
   EXPECT_EQ(ring.end(), 0u);
   EXPECT_EQ(ring.tickAt(0), -1);
   ring.push(tick(7), numbered(0, 10));
-  EXPECT_EQ(ring.frame(ring.tickAt(5)).frame, 7);
+  EXPECT_EQ(tickNumber(ring, ring.tickAt(5)), 7);
+}
+
+TEST(TickRing, EachTickKeepsTheSongsChannelsAndNoMore) {
+  // A 4-channel song: every channel of the frame info is set, only the first four come
+  // back, each tick its own, also after the ring has gone round.
+  TickRing ring(0, 4);
+  auto numberedTick = [](int number) {
+    xmp_frame_info frame = tick(number);
+    frame.bpm = 125;
+    frame.virt_used = 6;
+    for (int c = 0; c < XMP_MAX_CHANNELS; ++c) {
+      frame.channel_info[c].note = static_cast<unsigned char>(number + c);
+      frame.channel_info[c].volume = 64;
+    }
+    return frame;
+  };
+  const int total = TickRing::kTicks + 3;
+  for (int i = 0; i < total; ++i) ring.push(numberedTick(i), numbered(ring.end(), 10));
+  for (int64_t n : {int64_t{3}, int64_t{TickRing::kTicks}, int64_t{total - 1}}) {
+    SCOPED_TRACE(n);
+    xmp_frame_info got;
+    std::memset(&got, 0xA5, sizeof got);  // whatever the reader's frame held before
+    ring.frame(n, got);
+    EXPECT_EQ(got.frame, n);
+    EXPECT_EQ(got.bpm, 125);
+    EXPECT_EQ(got.virt_used, 6);
+    for (int c = 0; c < XMP_MAX_CHANNELS; ++c) {
+      SCOPED_TRACE(c);
+      EXPECT_EQ(got.channel_info[c].note, c < 4 ? n + c : 0);
+      EXPECT_EQ(got.channel_info[c].volume, c < 4 ? 64 : 0);
+    }
+  }
+}
+
+TEST(TickRing, ASongWithoutChannelsKeepsOnlyItsPosition) {
+  TickRing ring(0, 0);
+  ring.push(tick(5), numbered(0, 10));
+  xmp_frame_info got = tick(0);
+  got.channel_info[0].note = 9;
+  ring.frame(ring.tickAt(0), got);
+  EXPECT_EQ(got.frame, 5);
+  EXPECT_EQ(got.channel_info[0].note, 0);
 }
 
 }  // namespace
