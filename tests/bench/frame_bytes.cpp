@@ -85,6 +85,7 @@ Figures measure(const player::Song& song, pc::DotShape shape, int seconds, int r
         pc::term::TerminalCaps caps;  // 16 colours, UTF-8, REP: tmux's xterm-256color
         caps.repeat = true;
         pc::term::ScreenPainter painter(caps, true);
+        painter.setLineFeeds(true);  // the terminal host's raw output
         painter.resize(80, 25);
         std::string out;
         painter.paint(pc::video(), pc::mouse(), out);  // the first, full frame: not counted

@@ -31,7 +31,9 @@ class TerminalModel {
     bool blink = false, underline = false, bold = false, reverse = false;
   };
 
-  TerminalModel(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+  // `lineFeeds`: output is not post-processed, so a line feed may come and goes down.
+  TerminalModel(int columns, int rows, bool lineFeeds = false)
+      : columns_(columns), rows_(rows), lineFeeds_(lineFeeds), cells_(columns * rows) {}
 
   void feed(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size();) {
@@ -52,6 +54,7 @@ class TerminalModel {
         continue;
       }
       if (b == '\n') {  // raw output: down a row, the column kept
+        ASSERT_TRUE(lineFeeds_) << "a line feed where output is post-processed";
         ASSERT_LT(row_ + 1, rows_) << "a line feed on the last row scrolls";
         ++row_;
         ++i;
@@ -189,6 +192,7 @@ class TerminalModel {
   }
 
   int columns_, rows_;
+  bool lineFeeds_;
   std::vector<Cell> cells_;
   Cell pen_;
   int column_ = 0, row_ = 0;
@@ -262,18 +266,22 @@ class ScreenPainterTest : public ::testing::Test {
 
 TEST_F(ScreenPainterTest, RandomChangesAlwaysShowTheScreen) {
   for (bool trueColour : {true, false}) {
-    ScreenPainter painter(Caps(trueColour ? ColourSupport::Direct : ColourSupport::Sixteen));
-    TerminalModel model(80, 25);
-    painter.resize(80, 25);
-    std::mt19937 random(7);
-    for (int frame = 0; frame < 40; ++frame) {
-      int changes = frame == 0 ? 2000 : static_cast<int>(random() % 60);
-      for (int i = 0; i < changes; ++i) {
-        video().setCell(random() % 80, random() % 25,
-                        Cell{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
+    for (bool lineFeeds : {true, false}) {
+      SCOPED_TRACE(lineFeeds ? "line feeds" : "no line feeds");
+      ScreenPainter painter(Caps(trueColour ? ColourSupport::Direct : ColourSupport::Sixteen));
+      painter.setLineFeeds(lineFeeds);
+      TerminalModel model(80, 25, lineFeeds);
+      painter.resize(80, 25);
+      std::mt19937 random(7);
+      for (int frame = 0; frame < 40; ++frame) {
+        int changes = frame == 0 ? 2000 : static_cast<int>(random() % 60);
+        for (int i = 0; i < changes; ++i) {
+          video().setCell(random() % 80, random() % 25,
+                          Cell{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
+        }
+        paint(painter, model);
+        expectModelMatches(model, painter);
       }
-      paint(painter, model);
-      expectModelMatches(model, painter);
     }
   }
 }
@@ -555,7 +563,7 @@ TEST(CursorMoves, TheShortestSequenceForEachMove) {
       {70, 13, 0, 14, "\n\r"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ScreenPainter::cursorMove(c.fromColumn, c.fromRow, c.column, c.row), c.bytes)
+    EXPECT_EQ(ScreenPainter::cursorMove(c.fromColumn, c.fromRow, c.column, c.row, true), c.bytes)
         << c.fromColumn << "," << c.fromRow << " to " << c.column << "," << c.row;
   }
 }

@@ -54,16 +54,17 @@ void ScreenPainter::moveTo(std::string& out, int column, int row) {
   out += 'H';
 }
 
-std::string ScreenPainter::cursorMove(int fromColumn, int fromRow, int column, int row) {
+std::string ScreenPainter::cursorMove(int fromColumn, int fromRow, int column, int row,
+                                      bool lineFeeds) {
   std::string best;
   moveTo(best, column, row);
   if (fromColumn < 0 || fromRow < 0) return best;
   std::string vertical;
   if (row != fromRow)
     relative(vertical, row > fromRow ? row - fromRow : fromRow - row, row > fromRow ? 'B' : 'A');
-  // Output is not post-processed (raw mode): a line feed goes down a row and keeps the
-  // column, a byte where the sequence takes three or four.
-  if (row > fromRow && static_cast<size_t>(row - fromRow) < vertical.size())
+  // Where output is not post-processed, a line feed goes down a row and keeps the column:
+  // a byte where the sequence takes three or four.
+  if (lineFeeds && row > fromRow && static_cast<size_t>(row - fromRow) < vertical.size())
     vertical.assign(row - fromRow, '\n');
   std::string across = vertical, fromStart = vertical + '\r';
   horizontal(across, column - fromColumn);
@@ -224,7 +225,7 @@ void ScreenPainter::notice(std::string& out, const char* text) {
 
 void ScreenPainter::placeCursor(std::string& out, int column, int row, int index) {
   if (atRow_ == row && atColumn_ == column) return;
-  const std::string move = cursorMove(atColumn_, atRow_, column, row);
+  const std::string move = cursorMove(atColumn_, atRow_, column, row, lineFeeds_);
   // The unchanged cells between here and there, written again in the pen the terminal
   // has now, where that costs less than the move.
   const int gap = column - atColumn_;

@@ -56,9 +56,11 @@ class ScreenPainter {
   // Writes a cursor move to the terminal's 0-based cell.
   static void moveTo(std::string& out, int column, int row);
   // The shortest sequence that moves the cursor from (fromColumn, fromRow) to (column,
-  // row): an absolute move, or relative moves and a carriage return. From an unknown
-  // place (-1) only the absolute move.
-  static std::string cursorMove(int fromColumn, int fromRow, int column, int row);
+  // row): an absolute move, or relative moves, line feeds (with `lineFeeds`) and a
+  // carriage return. From an unknown place (-1) only the absolute move.
+  static std::string cursorMove(int fromColumn, int fromRow, int column, int row, bool lineFeeds);
+  // The terminal's output is not post-processed (no OPOST): a line feed only goes down.
+  void setLineFeeds(bool on) { lineFeeds_ = on; }
 
  private:
   enum class View : uint8_t { Unknown, Screen, TooSmall, Graphics };
@@ -110,6 +112,7 @@ class ScreenPainter {
   int cursorCell_ = -1;  // the screen cell under the visible cursor, or -1
   int lineDrawing_ = -1;
   bool pointerReported_ = false;
+  bool lineFeeds_ = false;
   int pointerCell_ = -1;  // the cell the pointer was drawn in, or -1
   // The characters of the dot cells, for the video's dot shape.
   DotShape dotShape_ = DotShape::None;

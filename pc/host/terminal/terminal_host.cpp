@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -122,14 +123,18 @@ void TerminalHost::start() {
     lines_ = std::make_unique<PlainLines>(stdout, output_.glyphs.get());
     video().setTeletypeTap(&PlainLines::tap, lines_.get(), &PlainLines::cleared);
   }
-  querySize();
   enterTerminalMode();
   std::atexit([] { leaveTerminalMode(); });
+  querySize();
   // The first frame is the program's own, presented when it first waits.
 }
 
 void TerminalHost::querySize() {
   if (outFd_ < 0) return;
+  // Line feeds move the cursor only where the output's terminal does not post-process
+  // (it shares the input's raw mode, or was made so): else a line feed would also return.
+  termios mode{};
+  painter_.setLineFeeds(tcgetattr(outFd_, &mode) == 0 && !(mode.c_oflag & OPOST));
   winsize size{};
   if (ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     painter_.resize(size.ws_col, size.ws_row);

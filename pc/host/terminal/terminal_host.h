@@ -84,6 +84,7 @@ class TerminalHost final : public Host {
   void wait(uint64_t deadline, bool untilInput);
   bool deliver();
   void apply(const std::vector<InputEvent>& events);
+  // The terminal's size and whether its output is post-processed, for the painter.
   void querySize();
   // Bytes written before anything else goes out: the terminal waited for.
   void writeOut(const std::string& bytes);
