@@ -17,8 +17,10 @@ struct Spectrum::Plan {
   std::vector<kiss_fft_cpx> out = std::vector<kiss_fft_cpx>(kSize / 2 + 1);
   std::vector<float> window = hann();
   std::vector<float> power = std::vector<float>(kSize / 2 + 1);
-  // The band of every bin, kept for the rate and band count last asked for.
-  std::vector<int> binBands;
+  // For the rate and band count last asked for: the band of every bin, the bin nearest
+  // each band's middle, and the log of the span the bands cover.
+  std::vector<int> binBands, middleBins;
+  double logSpan = 0;
   int rate = 0, bands = 0;
 
   Plan() = default;
@@ -79,9 +81,22 @@ std::vector<float> Spectrum::levels(std::span<const int16_t> output, int rate, i
   if (p.rate != rate || p.bands != bands) {
     p.binBands.resize(kSize / 2 + 1);
     for (int k = 0; k <= kSize / 2; ++k) p.binBands[k] = bandOf(k * binWidth, bands, rate);
+    p.middleBins.resize(bands);
+    for (int b = 0; b < bands; ++b) {
+      const double middle = std::sqrt(bandEdge(b, bands, rate) * bandEdge(b + 1, bands, rate));
+      p.middleBins[b] = std::clamp(static_cast<int>(std::lround(middle / binWidth)), 0, kSize / 2);
+    }
+    p.logSpan = std::log(rate / 2.0 / kLowest);
     p.rate = rate;
     p.bands = bands;
   }
+  // bandOf(), with the span's log kept.
+  auto bandAt = [&](double frequency) {
+    if (frequency < kLowest) return -1;
+    const int band =
+        static_cast<int>(std::floor(bands * std::log(frequency / kLowest) / p.logSpan));
+    return std::min(band, bands - 1);
+  };
   // Every bin counts in the band its frequency falls in.
   for (int k = 1; k <= kSize / 2; ++k) {
     const int band = p.binBands[k];
@@ -98,15 +113,12 @@ std::vector<float> Spectrum::levels(std::span<const int16_t> output, int rate, i
     const double bend = a - 2 * b + c;
     const double offset = bend < 0 ? std::clamp(0.5 * (a - c) / bend, -0.5, 0.5) : 0.0;
     const double power = std::exp(b - 0.25 * (a - c) * offset);
-    const int band = bandOf((k + offset) * binWidth, bands, rate);
+    const int band = bandAt((k + offset) * binWidth);
     if (band >= 0) strongest[band] = std::max(strongest[band], power);
   }
   // Bands narrower than a bin hold none: they show the bin nearest their middle.
   for (int b = 0; b < bands; ++b) {
-    if (strongest[b] > 0) continue;
-    const double middle = std::sqrt(bandEdge(b, bands, rate) * bandEdge(b + 1, bands, rate));
-    const int k = std::clamp(static_cast<int>(std::lround(middle / binWidth)), 0, kSize / 2);
-    strongest[b] = p.power[k];
+    if (strongest[b] <= 0) strongest[b] = p.power[p.middleBins[b]];
   }
   for (int b = 0; b < bands; ++b) {
     const double db = 10 * std::log10(std::max(strongest[b] / reference, 1e-12));
