@@ -46,12 +46,22 @@ double bandEdge(int band, int bands, int rate) {
          std::pow(nyquist / Spectrum::kLowest, static_cast<double>(band) / bands);
 }
 
+namespace {
+
+// bandOf() with the log of the span the bands cover, log(nyquist / lowest), given.
+int bandInSpan(double frequency, int bands, double logSpan) {
+  if (frequency < Spectrum::kLowest) return -1;
+  const int band =
+      static_cast<int>(std::floor(bands * std::log(frequency / Spectrum::kLowest) / logSpan));
+  return std::min(band, bands - 1);
+}
+
+}  // namespace
+
 int bandOf(double frequency, int bands, int rate) {
   const double nyquist = rate / 2.0;
-  if (bands <= 0 || frequency < Spectrum::kLowest || nyquist <= Spectrum::kLowest) return -1;
-  const int band = static_cast<int>(std::floor(bands * std::log(frequency / Spectrum::kLowest) /
-                                               std::log(nyquist / Spectrum::kLowest)));
-  return std::min(band, bands - 1);
+  if (bands <= 0 || nyquist <= Spectrum::kLowest) return -1;
+  return bandInSpan(frequency, bands, std::log(nyquist / Spectrum::kLowest));
 }
 
 std::vector<float> Spectrum::levels(std::span<const int16_t> output, int rate, int bands) {
@@ -90,13 +100,7 @@ std::vector<float> Spectrum::levels(std::span<const int16_t> output, int rate, i
     p.rate = rate;
     p.bands = bands;
   }
-  // bandOf(), with the span's log kept.
-  auto bandAt = [&](double frequency) {
-    if (frequency < kLowest) return -1;
-    const int band =
-        static_cast<int>(std::floor(bands * std::log(frequency / kLowest) / p.logSpan));
-    return std::min(band, bands - 1);
-  };
+
   // Every bin counts in the band its frequency falls in.
   for (int k = 1; k <= kSize / 2; ++k) {
     const int band = p.binBands[k];
@@ -113,7 +117,7 @@ std::vector<float> Spectrum::levels(std::span<const int16_t> output, int rate, i
     const double bend = a - 2 * b + c;
     const double offset = bend < 0 ? std::clamp(0.5 * (a - c) / bend, -0.5, 0.5) : 0.0;
     const double power = std::exp(b - 0.25 * (a - c) * offset);
-    const int band = bandAt((k + offset) * binWidth);
+    const int band = bandInSpan((k + offset) * binWidth, bands, p.logSpan);
     if (band >= 0) strongest[band] = std::max(strongest[band], power);
   }
   // Bands narrower than a bin hold none: they show the bin nearest their middle.

@@ -236,17 +236,7 @@ TEST_F(DosFiles, AFullFileShowsAsAShortWrite) {
 
 TEST_F(DosFiles, DateTimeAttributesRenameAndRemove) {
   writeFile("A.DAT", "a");
-  std::tm when{};
-  when.tm_year = 91;
-  when.tm_mon = 11;
-  when.tm_mday = 25;
-  when.tm_hour = 8;
-  when.tm_min = 7;
-  when.tm_sec = 6;
-  when.tm_isdst = -1;
-  const std::time_t stamp = std::mktime(&when);
-  const timespec times[2] = {{stamp, 0}, {stamp, 0}};
-  utimensat(AT_FDCWD, "A.DAT", times, 0);
+  setModified("A.DAT", 1991, 12, 25, 8, 7, 6);
   int handle = -1;
   ASSERT_EQ(dos().open("a.dat", kOpenRead, handle), kDosOk);
   uint16_t date = 0, time = 0;

@@ -107,17 +107,7 @@ TEST_F(DosFind, FillsTheRecordAndKeepsTheNameAsStored) {
   writeFile("LongName.Mod", std::string(70000, 'x'));
   writeFile("a.mod", "abc");
   // 5 March 1991, 13:45:30 local time.
-  std::tm when{};
-  when.tm_year = 91;
-  when.tm_mon = 2;
-  when.tm_mday = 5;
-  when.tm_hour = 13;
-  when.tm_min = 45;
-  when.tm_sec = 30;
-  when.tm_isdst = -1;
-  const std::time_t stamp = std::mktime(&when);
-  const timespec times[2] = {{stamp, 0}, {stamp, 0}};
-  utimensat(AT_FDCWD, "a.mod", times, 0);
+  setModified("a.mod", 1991, 3, 5, 13, 45, 30);
 
   FindData record;
   for (int i = 0; i < 21; ++i) record.bytes[i] = 0xEE;

@@ -52,6 +52,13 @@ class RestartableServer(Server):
         return subprocess.run(["pactl", "list", "sink-inputs"], env=self.env,
                               capture_output=True, text=True).stdout
 
+    def wait_sink_inputs(self, text, seconds=5):
+        """The server's stream list once it holds `text` (or after `seconds`)."""
+        deadline = time.time() + seconds
+        while text not in self.sink_inputs() and time.time() < deadline:
+            time.sleep(0.05)
+        return self.sink_inputs()
+
 
 class Pane(TmuxPane):
     """puls in a pane of its own tmux server."""
@@ -159,10 +166,7 @@ class PulsThroughPulseAudio(unittest.TestCase):
             self.assertTrue(latency and latency[0] >= 100000, inputs)
             pane.key("Space")
             pane.wait_text("Paused")
-            deadline = time.time() + 5
-            while "Corked: yes" not in self.server.sink_inputs() and time.time() < deadline:
-                time.sleep(0.05)
-            self.assertIn("Corked: yes", self.server.sink_inputs())
+            self.assertIn("Corked: yes", self.server.wait_sink_inputs("Corked: yes"))
             pane.key("Space")
             pane.wait_text("Playing")
 
@@ -183,10 +187,7 @@ class PulsThroughPulseAudio(unittest.TestCase):
             pane.wait_text("Paused")
             pane.key("Space")
             pane.wait_text("Sound: pulseaudio")
-            deadline = time.time() + 5
-            while "Sink Input #" not in self.server.sink_inputs() and time.time() < deadline:
-                time.sleep(0.05)
-            self.assertIn("Sink Input #", self.server.sink_inputs())
+            self.assertIn("Sink Input #", self.server.wait_sink_inputs("Sink Input #"))
             pane.key("q")
             pane.wait(lambda t: "PULS" not in t.splitlines()[0], "puls to end")
         finally:
